@@ -1,0 +1,87 @@
+// TBackend: the four things a backend gives the core: time, input, pixels and sound.
+// The core never asks which backend runs; SDL's drivers follow the same idea.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "event.h"
+#include "pgmath.h"
+
+namespace PG50 {
+
+using BackendTextureId = uint32_t;   // 0 = none
+using BackendFontId = uint32_t;      // 0 = none
+using BackendSoundId = uint32_t;     // 0 = none
+using BackendVoiceId = uint32_t;     // 0 = none
+
+enum class BlendMode : uint8_t { kAlpha, kAdditive };
+
+struct TQuad {
+    TVec2 corners[4];   // top-left, top-right, bottom-right, bottom-left, in display coordinates
+    TVec2 uv[4];        // texture coordinates 0..1 of the same corners
+};
+
+struct TDisplayMode {
+    int width = 1024, height = 768;   // the logical display
+    bool fullscreen = false;
+    bool letterbox = false;
+};
+
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+    virtual const char* Name() const = 0;
+
+    // Time: milliseconds since the backend started; monotonic.
+    virtual uint64_t Milliseconds() = 0;
+    // Waits until the next frame is due (vsync or a sleep); never spins. Headless returns at once.
+    virtual void WaitForNextFrame() = 0;
+
+    // Display.
+    virtual bool OpenDisplay(const std::string& title, const TDisplayMode& mode) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual bool SetDisplayMode(const TDisplayMode& mode) = 0;
+    virtual bool IsFullscreen() const = 0;
+    virtual void ShowCursor(bool show) = 0;
+
+    // Input: false when no event is waiting.
+    virtual bool PollEvent(TEvent& event) = 0;
+
+    // Pixels. Textures are decoded by the backend from a file path; width and height are returned.
+    virtual BackendTextureId LoadTexture(const std::string& path, int& width, int& height) = 0;
+    // A texture from RGBA8 pixels (text, generated pictures).
+    virtual BackendTextureId CreateTexture(const uint8_t* rgba, int width, int height) = 0;
+    virtual void DestroyTexture(BackendTextureId id) = 0;
+    virtual void BeginFrame() = 0;
+    virtual void DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) = 0;
+    virtual void FillRect(const TRect& rect, const TColor& color) = 0;
+    virtual void SetClip(const TRect* rect) = 0;   // null: no clipping
+    virtual void EndFrame() = 0;
+
+    // Text rasterization.
+    virtual BackendFontId LoadFont(const std::string& path, int pixelSize) = 0;
+    virtual void DestroyFont(BackendFontId id) = 0;
+    // Width and height of one line of UTF-8 text; bold and underline as asked.
+    virtual bool MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) = 0;
+    virtual int FontLineHeight(BackendFontId font) = 0;
+    // One line of text as a white texture with alpha (tinted when drawn).
+    virtual BackendTextureId RenderText(BackendFontId font, const std::string& utf8, bool bold, bool underline,
+                                        int& width, int& height) = 0;
+
+    // Sound. Without an audio device every call succeeds silently after one log line.
+    virtual bool HasAudio() const = 0;
+    virtual BackendSoundId LoadSound(const std::string& path, bool stream) = 0;
+    virtual void DestroySound(BackendSoundId id) = 0;
+    virtual BackendVoiceId PlaySound(BackendSoundId sound, bool loop, float volume, float fadeInSeconds) = 0;
+    virtual void SetVoiceVolume(BackendVoiceId voice, float volume) = 0;
+    virtual void PauseVoice(BackendVoiceId voice, bool pause, float fadeSeconds) = 0;
+    virtual void StopVoice(BackendVoiceId voice, float fadeSeconds) = 0;
+    virtual bool IsVoicePlaying(BackendVoiceId voice) = 0;   // false once finished or stopped
+};
+
+// Each backend library defines this; the program links exactly one backend.
+std::unique_ptr<TBackend> pfCreateBackend();
+
+}  // namespace PG50

@@ -1,0 +1,65 @@
+// Files of the data tree and of the player's own folder.
+// Data names resolve inside the data tree; "user:" names inside the per-user folder
+// ($XDG_DATA_HOME/veltrana, else ~/.local/share/veltrana, or VELTRANA_USER_DIR when set).
+// A name with "..", an absolute path or a backslash is refused with a log line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "str.h"
+
+namespace PG50 {
+
+enum PfOpenMode { kPfRead = 0, kPfNew = 1, kPfAppend = 2 };
+
+class TFile {
+public:
+    TFile() = default;
+    explicit TFile(std::FILE* handle) : handle_(handle) {}
+    ~TFile();
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    bool IsValid() const { return handle_ != nullptr; }
+    std::FILE* Handle() const { return handle_; }
+    void Close();
+
+private:
+    std::FILE* handle_ = nullptr;
+};
+
+using TFileRef = std::shared_ptr<TFile>;
+
+// Opens a data or "user:" file; mode 0 reads, 1 creates anew, 2 appends. An invalid TFile on failure.
+TFileRef pf_open(const str& name, int mode);
+// Reads one line of at most size-1 bytes, keeping its line break, like fgets; null at the end.
+char* pf_gets(char* buffer, int size, const TFileRef& file);
+// One byte, or EOF at the end.
+int pf_getc(const TFileRef& file);
+size_t pf_write(const TFileRef& file, const void* bytes, size_t length);
+void pf_close(const TFileRef& file);
+
+// Where names resolve. The game finds its data tree next to itself or through VELTRANA_DATA.
+void pfSetDataRoot(const std::string& folder);
+const std::string& pfGetDataRoot();
+void pfSetUserRoot(const std::string& folder);
+const std::string& pfGetUserRoot();   // created on first use
+
+// The file system path of a name, or nothing when the name is refused (logged once per call).
+std::optional<std::string> pfResolvePath(const str& name);
+bool pfFileExists(const str& name);
+// A whole file, or nothing when it cannot be read.
+std::optional<std::string> pfReadFile(const str& name);
+
+// UTF-8 helpers the text readers use.
+namespace pf_utf8 {
+bool is_space(uint32_t codepoint);
+// Decodes the code point at `pos` and moves `pos` past it; invalid bytes decode as U+FFFD, one byte each.
+uint32_t next(const std::string& text, size_t& pos);
+}
+
+}  // namespace PG50
