@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Measures every level with the headless player and balances time limits and landmark costs.
+
+Usage: tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data [--seeds 4] [--jobs N]
+       [--levels 1-120] [--write-times] [--report docs/levels.md]
+
+For each level it runs `veltrana-sim play` with four seeds at the default pace and records whether the bot
+completed it in time, the share of the limit it used and what it earned. With --write-times a level whose
+runs used less than 50 % or more than 85 % of its limit on average (or failed) gets a new limit aimed at
+two thirds, written to times.json for make_levels.py. The report is the table of docs/levels.md.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TARGET_SHARE = 0.67
+LOW_SHARE, HIGH_SHARE = 0.50, 0.85
+
+
+def level_numbers(text):
+    first, _, last = text.partition("-")
+    return range(int(first), int(last or first) + 1)
+
+
+def station_level(number):
+    return (number - 1) // 6, (number - 1) % 6
+
+
+def run_once(sim, data, number, seed):
+    station, level = station_level(number)
+    cmd = [sim, "play", "--station", str(station), "--level", str(level), "--data", data, "--seed", str(seed)]
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        return {"error": out.stderr.strip()[-400:] or f"exit {out.returncode}"}
+    return json.loads(out.stdout)
+
+
+def read_limit(data, number):
+    with open(os.path.join(data, "levels", f"{number}-new"), newline="") as f:
+        for line in f:
+            line = line.split("-", 1)[0]
+            if line.startswith("remainingTime="):
+                return int(line.split('"')[1])
+    return 0
+
+
+def hits_in(data, number):
+    rows, in_table = [], False
+    with open(os.path.join(data, "levels", f"{number}-new"), newline="") as f:
+        for line in f:
+            if in_table and len(rows) < 10:
+                rows.append(line.rstrip("\r\n"))
+            if "[Table]" in line:
+                in_table = True
+    return sum(int(c) - 1 for row in rows for c in row if c in "12345")
+
+
+def measure(args):
+    jobs = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for number in level_numbers(args.levels):
+            for seed in range(1, args.seeds + 1):
+                jobs.append((number, seed, pool.submit(run_once, args.sim, args.data, number, seed)))
+        results = {}
+        for number, seed, future in jobs:
+            results.setdefault(number, []).append(future.result())
+    return results
+
+
+def summarise(data, results):
+    rows = []
+    for number in sorted(results):
+        runs = results[number]
+        limit = read_limit(data, number)
+        ok = [r for r in runs if "error" not in r]
+        completed = [r for r in ok if r.get("completed") and not r.get("timeOver")]
+        shares = [r["stats"]["timeMs"] / (limit * 1000.0) for r in ok if limit and r.get("completed")]
+        earnings = {k: sum(r["earnings"][k] for r in ok) / max(1, len(ok)) for k in
+                    ("points", "food", "money", "stone", "wood")}
+        rows.append({
+            "level": number,
+            "hits": hits_in(data, number),
+            "limit": limit,
+            "completed": len(completed),
+            "runs": len(runs),
+            "errors": [r["error"] for r in runs if "error" in r],
+            "share": sum(shares) / len(shares) if shares else None,
+            "botSeconds": (sum(r["stats"]["timeMs"] for r in ok) / max(1, len(ok))) / 1000.0,
+            "earnings": earnings,
+            "perRun": [{k: r["earnings"][k] for k in ("food", "money", "stone", "wood")} for r in ok],
+        })
+    return rows
+
+
+def new_times(rows, old_times):
+    times = dict(old_times)
+    for row in rows:
+        share = row["share"]
+        if row["completed"] == row["runs"] and share is not None and LOW_SHARE <= share <= HIGH_SHARE:
+            continue
+        bot = max(row["botSeconds"], 20.0)
+        times[str(row["level"])] = int(round(bot / TARGET_SHARE / 5.0)) * 5
+    return times
+
+
+def write_report(path, rows):
+    lines = [
+        "# Veltrana levels",
+        "",
+        "Measured by tools/levels/balance.py with the headless player at its default pace (four seeds a level).",
+        "Tiles to clear counts the hits the board needs; bot time and earnings are the averages of the runs.",
+        "",
+        "| level | station | tiles to clear | time limit (s) | completed | bot time (s) | share of limit | points | food | money | stone | wood |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for row in rows:
+        station, level = station_level(row["level"])
+        e = row["earnings"]
+        share = f"{row['share'] * 100:.0f} %" if row["share"] is not None else "-"
+        lines.append(
+            f"| {row['level']} | {station + 1}.{level + 1} | {row['hits']} | {row['limit']} | {row['completed']}/{row['runs']} | "
+            f"{row['botSeconds']:.1f} | {share} | {e['points']:.0f} | {e['food']:.0f} | {e['money']:.0f} | {e['stone']:.0f} | {e['wood']:.0f} |")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--seeds", type=int, default=4)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--levels", default="1-120")
+    parser.add_argument("--write-times", action="store_true")
+    parser.add_argument("--report")
+    parser.add_argument("--json", help="write the measured rows here")
+    args = parser.parse_args()
+
+    rows = summarise(args.data, measure(args))
+    failed = [r for r in rows if r["completed"] < r["runs"]]
+    for r in rows:
+        share = f"{r['share'] * 100:.0f}%" if r["share"] is not None else "-"
+        print(f"level {r['level']:3d}: {r['completed']}/{r['runs']} completed, share {share}, limit {r['limit']} s"
+              + (f", errors: {r['errors'][0]}" if r["errors"] else ""))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(rows, f, indent=1)
+    if args.write_times:
+        path = os.path.join(HERE, "times.json")
+        old = json.load(open(path)) if os.path.exists(path) else {}
+        with open(path, "w") as f:
+            json.dump(new_times(rows, old), f, indent=1, sort_keys=True)
+    if args.report:
+        write_report(args.report, rows)
+    print(f"{len(rows) - len(failed)} of {len(rows)} levels completed in every run")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
