@@ -1,0 +1,846 @@
+// TPrefsDB on SQLite: opening and recovering the store, reads, writes, profiles and transactions.
+#include "prefs/prefsdb.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iterator>
+#include <string_view>
+
+#include "base/debug.h"
+#include "base/file.h"
+
+namespace PG50 {
+
+namespace {
+
+// Marks a file as ours, so a stranger's database in our place is kept aside instead of being written to.
+constexpr int kApplicationId = 0x564c5046;   // "VLPF"
+constexpr int kSchemaVersion = 1;
+// Other processes (a second game, a tool) hold the file only for single short transactions.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Profiles get ids that never come back after a deletion, so a stale id can never name another player.
+// Section 0 is the shared section.
+constexpr const char* kSchemaSql =
+    "CREATE TABLE profiles(id INTEGER PRIMARY KEY AUTOINCREMENT);"
+    "CREATE TABLE prefs(section INTEGER NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
+    " PRIMARY KEY(section, key)) WITHOUT ROWID;"
+    "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+constexpr const char* kCurrentKey = "current";
+
+// The statements the store runs, in the order of TPrefsDB's statement members.
+constexpr const char* kStatementSql[] = {
+    "SELECT kind, value FROM prefs WHERE section = ?1 AND key = ?2",
+    "INSERT OR REPLACE INTO prefs(section, key, kind, value) VALUES(?1, ?2, ?3, ?4)",
+    "INSERT INTO profiles DEFAULT VALUES",
+    "DELETE FROM profiles WHERE id = ?1",
+    "DELETE FROM prefs WHERE section = ?1",
+    "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)",
+    "DELETE FROM meta WHERE key = ?1",
+};
+
+enum OpenFailure { kUnavailable, kDamaged };
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string LocalTimestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%S", &local);
+    return text;
+}
+
+// Renames without ever replacing an existing file; false with errno set otherwise.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: check first; the folder is the player's own.
+    if (PathExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void ConfigureConnection(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The file is outside data: it must never run code or rewrite its own schema through us.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// The first row's first column of a statement without parameters.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+int QueryNumber(sqlite3* db, const char* sql, int& out) {
+    std::string text;
+    int rc = QueryText(db, sql, text);
+    out = rc == SQLITE_OK ? std::atoi(text.c_str()) : 0;
+    return rc;
+}
+
+struct StoreShape {
+    int applicationId = 0;
+    int version = 0;
+    int objects = 0;
+    bool IsNew() const { return applicationId == 0 && objects == 0; }
+    bool IsOurs() const { return applicationId == kApplicationId && version == kSchemaVersion; }
+};
+
+int ReadShape(sqlite3* db, StoreShape& shape) {
+    int rc = QueryNumber(db, "PRAGMA application_id", shape.applicationId);
+    if (rc == SQLITE_OK) rc = QueryNumber(db, "PRAGMA user_version", shape.version);
+    if (rc == SQLITE_OK) rc = QueryNumber(db, "SELECT count(*) FROM sqlite_schema", shape.objects);
+    return rc;
+}
+
+std::string SchemaSql() {
+    return std::string(kSchemaSql) + "PRAGMA application_id=" + std::to_string(kApplicationId) +
+           ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+}
+
+// Looks at an existing file without writing to it: is it a sound store of ours (or an empty file)?
+// False with `failure` set when it is not.
+bool InspectFile(const std::string& path, int& failure) {
+    failure = kDamaged;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is not a file", path.c_str()));
+        return false;
+    }
+    if (info.st_size > 0) {
+        // A database starts with this header; anything else is not one, and SQLite need not touch it.
+        static const char kMagic[] = "SQLite format 3";
+        char header[sizeof kMagic] = {};
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot read %s: %s", path.c_str(), std::strerror(errno)));
+            return false;
+        }
+        size_t got = std::fread(header, 1, sizeof header, file);
+        std::fclose(file);
+        if (got != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is not a database", path.c_str()));
+            return false;
+        }
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::string reason;
+    StoreShape shape;
+    if (rc == SQLITE_OK) {
+        ConfigureConnection(db);
+        // The integrity check reads every page, so a short or scrambled file shows here, not later.
+        std::string verdict;
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(4)", -1, &check, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+            const unsigned char* line = sqlite3_column_text(check, 0);
+            if (!verdict.empty()) verdict += "; ";
+            verdict += line ? reinterpret_cast<const char*>(line) : "";
+            for (char& c : verdict) {
+                if (c == '\n') c = ' ';
+            }
+            rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_finalize(check);
+        if (rc == SQLITE_OK && verdict != "ok") reason = "integrity check failed: " + verdict;
+        if (rc == SQLITE_OK && reason.empty()) rc = ReadShape(db, shape);
+        if (rc == SQLITE_OK && reason.empty() && !shape.IsNew()) {
+            if (shape.applicationId != kApplicationId) {
+                reason = "not a preferences store of this game";
+            } else if (shape.version > kSchemaVersion) {
+                // A newer game's store: leave it as it is for that game.
+                pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s was written by a newer version (%d)",
+                                             path.c_str(), shape.version));
+                failure = kUnavailable;
+                sqlite3_close_v2(db);
+                return false;
+            } else if (shape.version < kSchemaVersion) {
+                reason = "no valid schema version";
+            } else {
+                // Our id with tables that do not take our statements: edited by someone, unusable.
+                for (const char* sql : kStatementSql) {
+                    sqlite3_stmt* statement = nullptr;
+                    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+                        reason = std::string("its tables are not ours: ") + sqlite3_errmsg(db);
+                        break;
+                    }
+                    sqlite3_finalize(statement);
+                }
+            }
+        }
+    }
+    if (rc != SQLITE_OK) {
+        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // A file that is there but cannot be read as a database is damage; a busy or failing disk is not.
+        failure = IsDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN ? kDamaged : kUnavailable;
+    }
+    sqlite3_close_v2(db);
+    if (reason.empty()) return true;
+    pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s: %s", path.c_str(), reason.c_str()));
+    return false;
+}
+
+// Resets a statement and clears its bindings when a read or write is done with it.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+const char* KindName(int kind) {
+    switch (kind) {
+        case 1: return "an int";
+        case 2: return "a string";
+        case 3: return "a binary value";
+        default: return "an unknown kind";
+    }
+}
+
+}  // namespace
+
+struct TPrefsDB::Stored {
+    int kind = 0;
+    int64_t number = 0;
+    std::string bytes;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Opening
+
+TPrefsDB::TPrefsDB(bool createIfMissing) {
+    Open(createIfMissing);
+}
+
+TPrefsDB::~TPrefsDB() {
+    if (transactionDepth_ > 0) {
+        pfWriteDbg("!E! TPrefsDB::~TPrefsDB: closed inside a transaction; its writes are dropped");
+        if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK", "TPrefsDB::~TPrefsDB");
+        transactionDepth_ = 0;
+    }
+    Flush();
+    CloseHandle();
+}
+
+void TPrefsDB::Open(bool createIfMissing) {
+    pfGetUserRoot();   // makes the per-user folder when it is not there yet
+    std::optional<std::string> resolved = pfResolvePath(kFileName);
+    if (!resolved) {
+        pfWriteDbg("!E! TPrefsDB::Open: no per-user folder; preferences are kept in memory for this run");
+        OpenInMemory();
+        return;
+    }
+    path_ = *resolved;
+    if (!createIfMissing && !PathExists(path_)) {
+        pfWriteDbg(str::getFormatted("TPrefsDB::Open: %s does not exist; an empty store is kept in memory",
+                                     path_.c_str()));
+        OpenInMemory();
+        return;
+    }
+    int failure = kUnavailable;
+    if (OpenFile(path_, failure)) {
+        persistent_ = true;
+        return;
+    }
+    if (failure == kDamaged) {
+        if (KeepAside(path_)) {
+            pfWriteDbg(str::getFormatted(
+                "!E! TPrefsDB::Open: the preferences file was damaged or could not be used; it is kept as %s "
+                "and a fresh store starts",
+                recoveredPath_.c_str()));
+            if (OpenFile(path_, failure)) {
+                persistent_ = true;
+                return;
+            }
+        }
+    }
+    pfWriteDbg(str::getFormatted(
+        "!E! TPrefsDB::Open: cannot use %s; preferences are kept in memory for this run and will not be saved",
+        path_.c_str()));
+    OpenInMemory();
+}
+
+bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
+    const char* caller = "TPrefsDB::Open";
+    // Everything that can show damage is looked at without writing, so a file kept aside is exactly
+    // the file the player had.
+    if (PathExists(path) && !InspectFile(path, failure)) return false;
+    // From here on a failure is the disk's or another process's, never a reason to move the file.
+    failure = kUnavailable;
+
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot open %s: %s", path.c_str(),
+                                     db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        CloseHandle();
+        return false;
+    }
+    ConfigureConnection(db_);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // A sound store that cannot be written is moved aside like a damaged one: kept, not lost,
+        // and the player's new progress has a place again.
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s cannot be written", path.c_str()));
+        failure = kDamaged;
+        CloseHandle();
+        return false;
+    }
+
+    // WAL: a commit is one append and one sync, and readers never see half a transaction.
+    std::string journal;
+    rc = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
+    if (rc != SQLITE_OK) {
+        LogSqlError(caller, "journal mode");
+        CloseHandle();
+        return false;
+    }
+    if (journal != "wal") {
+        pfWriteDbg(str::getFormatted("!W! TPrefsDB::Open: journal mode is %s, not wal", journal.c_str()));
+    }
+    sync_ = Sync::kUnknown;
+    if (!SetSync(Sync::kFull)) {
+        CloseHandle();
+        return false;
+    }
+
+    // Create the schema of a new file under the write lock, so two starting games cannot both do it.
+    if (!Exec("BEGIN IMMEDIATE", caller)) {
+        CloseHandle();
+        return false;
+    }
+    StoreShape shape;
+    rc = ReadShape(db_, shape);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) {
+        LogSqlError(caller, "reading the schema");
+    } else if (shape.IsNew()) {
+        ok = Exec(SchemaSql().c_str(), caller);
+    } else if (!shape.IsOurs()) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s was changed by another program while opening",
+                                     path.c_str()));
+        ok = false;
+    }
+    if (ok) ok = Exec("COMMIT", caller);
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        CloseHandle();
+        return false;
+    }
+    if (!Prepare() || !LoadProfiles()) {
+        CloseHandle();
+        return false;
+    }
+    return true;
+}
+
+void TPrefsDB::OpenInMemory() {
+    persistent_ = false;
+    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        if (Exec(kSchemaSql, "TPrefsDB::OpenInMemory") && Prepare() && LoadProfiles()) return;
+    }
+    pfWriteDbg("!E! TPrefsDB::OpenInMemory: no store at all; every read gives its default");
+    CloseHandle();
+}
+
+bool TPrefsDB::Prepare() {
+    sqlite3_stmt** statements[] = {&get_, &put_, &newProfile_, &dropProfile_, &dropSection_, &setMeta_, &clearMeta_};
+    static_assert(std::size(statements) == std::size(kStatementSql));
+    for (size_t i = 0; i < std::size(statements); ++i) {
+        if (sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, statements[i], nullptr) !=
+            SQLITE_OK) {
+            LogSqlError("TPrefsDB::Prepare", kStatementSql[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPrefsDB::CloseHandle() {
+    for (sqlite3_stmt** statement :
+         {&get_, &put_, &newProfile_, &dropProfile_, &dropSection_, &setMeta_, &clearMeta_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    sync_ = Sync::kUnknown;
+    profiles_.clear();
+    current_ = 0;
+}
+
+bool TPrefsDB::KeepAside(const std::string& path) {
+    const std::string base = path + ".broken-" + LocalTimestamp();
+    std::string aside = base;
+    for (int attempt = 2;; ++attempt) {
+        // The journal of a kept file travels with it, so its name must be free as well.
+        if (!PathExists(aside + "-wal")) {
+            if (RenameNoReplace(path, aside)) break;
+            if (errno != EEXIST && errno != ENOTEMPTY) {
+                pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot keep %s aside: %s", path.c_str(),
+                                             std::strerror(errno)));
+                return false;
+            }
+        }
+        if (attempt > 1000) {
+            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: no free name to keep %s aside", path.c_str()));
+            return false;
+        }
+        aside = base + "-" + std::to_string(attempt);
+    }
+    // A journal left beside the damaged file belongs to it; a fresh store must not replay it.
+    const std::string wal = path + "-wal";
+    if (PathExists(wal) && !RenameNoReplace(wal, aside + "-wal")) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot keep %s aside (%s); it is removed", wal.c_str(),
+                                     std::strerror(errno)));
+        unlink(wal.c_str());
+    }
+    unlink((path + "-shm").c_str());   // an index of the journal, rebuilt from it when needed
+    recoveredPath_ = aside;
+    return true;
+}
+
+bool TPrefsDB::LoadProfiles() {
+    profiles_.clear();
+    current_ = 0;
+    if (!db_) return false;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT id FROM profiles ORDER BY id", -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        profiles_.push_back(sqlite3_column_int64(statement, 0));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        LogSqlError("TPrefsDB::LoadProfiles", "profiles");
+        profiles_.clear();
+        return false;
+    }
+    rc = sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key = ?1", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, kCurrentKey, -1, SQLITE_STATIC);
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            SectionId id = sqlite3_column_int64(statement, 0);
+            for (SectionId profile : profiles_) {
+                if (profile == id) current_ = id;
+            }
+            rc = SQLITE_DONE;
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        LogSqlError("TPrefsDB::LoadProfiles", "current profile");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reads
+
+bool TPrefsDB::ReadSection(int user, const char* caller, SectionId& section) const {
+    if (user == kSharedUser) {
+        section = 0;
+        return true;
+    }
+    if (user == kCurrentUser) {
+        section = current_;
+        return current_ != 0;   // no current profile yet: a plain default, nothing to report
+    }
+    if (user >= 0 && static_cast<size_t>(user) < profiles_.size()) {
+        section = profiles_[user];
+        return true;
+    }
+    pfWriteDbg(str::getFormatted("!W! %s: there is no profile %d (%d profiles)", caller, user, GetNumUsers()));
+    return false;
+}
+
+bool TPrefsDB::Lookup(const str& key, int user, Kind kind, const char* caller, Stored& out) const {
+    if (!db_) return false;
+    SectionId section = 0;
+    if (!ReadSection(user, caller, section)) return false;
+    StatementUse use(get_);
+    sqlite3_bind_int64(get_, 1, section);
+    sqlite3_bind_text(get_, 2, key.c_str(), static_cast<int>(key.length()), SQLITE_STATIC);
+    int rc = sqlite3_step(get_);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) {
+        LogSqlError(caller, key.c_str());
+        return false;
+    }
+    out.kind = sqlite3_column_int(get_, 0);
+    if (out.kind != static_cast<int>(kind)) {
+        pfWriteDbg(str::getFormatted("!W! %s: \"%s\" holds %s", caller, key.c_str(), KindName(out.kind)));
+        return false;
+    }
+    if (kind == Kind::kInt) {
+        out.number = sqlite3_column_int64(get_, 1);
+    } else {
+        const void* bytes = sqlite3_column_blob(get_, 1);
+        int length = sqlite3_column_bytes(get_, 1);
+        if (bytes && length > 0) out.bytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    return true;
+}
+
+int TPrefsDB::GetInt(const str& key, int defaultValue, int user) const {
+    Stored stored;
+    if (!Lookup(key, user, Kind::kInt, "TPrefsDB::GetInt", stored)) return defaultValue;
+    if (stored.number < INT_MIN || stored.number > INT_MAX) return defaultValue;
+    return static_cast<int>(stored.number);
+}
+
+str TPrefsDB::GetString(const str& key, const str& defaultValue, int user) const {
+    Stored stored;
+    if (!Lookup(key, user, Kind::kString, "TPrefsDB::GetString", stored)) return defaultValue;
+    return str(std::move(stored.bytes));
+}
+
+int TPrefsDB::GetBinary(const str& key, void* buffer, int size, int user) const {
+    Stored stored;
+    if (!Lookup(key, user, Kind::kBinary, "TPrefsDB::GetBinary", stored)) return kAbsent;
+    const int length = static_cast<int>(stored.bytes.size());
+    if (size == 0 && buffer == nullptr) return length;   // a question about the length only
+    if (length != size) {
+        pfWriteDbg(str::getFormatted("!W! TPrefsDB::GetBinary: \"%s\" holds %d bytes, %d asked; not read",
+                                     key.c_str(), length, size));
+        return length;
+    }
+    if (length > 0) {
+        if (!buffer) return length;
+        std::memcpy(buffer, stored.bytes.data(), stored.bytes.size());
+    }
+    return length;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writes
+
+bool TPrefsDB::SetInt(const str& key, int value, int user, bool writeThrough) {
+    return Store(key, Kind::kInt, value, nullptr, 0, user, writeThrough, "TPrefsDB::SetInt");
+}
+
+bool TPrefsDB::SetString(const str& key, const str& value, int user, bool writeThrough) {
+    return Store(key, Kind::kString, 0, value.c_str(), value.length(), user, writeThrough, "TPrefsDB::SetString");
+}
+
+bool TPrefsDB::SetBinary(const str& key, const void* data, int size, int user, bool writeThrough) {
+    if (size < 0 || (size > 0 && data == nullptr)) {
+        return Refuse(str::getFormatted("!E! TPrefsDB::SetBinary: \"%s\": no data for %d bytes; not stored",
+                                        key.c_str(), size));
+    }
+    return Store(key, Kind::kBinary, 0, data, static_cast<size_t>(size), user, writeThrough,
+                 "TPrefsDB::SetBinary");
+}
+
+bool TPrefsDB::Store(const str& key, Kind kind, int64_t number, const void* bytes, size_t length, int user,
+                     bool writeThrough, const char* caller) {
+    if (!db_) return Refuse(str::getFormatted("!E! %s: no store; \"%s\" is not kept", caller, key.c_str()));
+    SectionId section = 0;
+    bool create = false;
+    if (user == kSharedUser) {
+        section = 0;
+    } else if (user == kCurrentUser) {
+        if (current_ == 0) {
+            return Refuse(str::getFormatted("!E! %s: no current profile; \"%s\" is not stored", caller,
+                                            key.c_str()));
+        }
+        section = current_;
+    } else if (user >= 0 && static_cast<size_t>(user) < profiles_.size()) {
+        section = profiles_[user];
+    } else if (user >= 0 && static_cast<size_t>(user) == profiles_.size()) {
+        create = true;   // the first value of the next profile brings it into being
+    } else {
+        return Refuse(str::getFormatted("!E! %s: there is no profile %d (%d profiles, the next one is %d); "
+                                        "\"%s\" is not stored",
+                                        caller, user, GetNumUsers(), GetNumUsers(), key.c_str()));
+    }
+
+    if (!BeginWrite(writeThrough, caller)) return false;
+    bool ok = true;
+    if (create) {
+        StatementUse use(newProfile_);
+        ok = sqlite3_step(newProfile_) == SQLITE_DONE;
+        if (ok) {
+            section = sqlite3_last_insert_rowid(db_);
+        } else {
+            LogSqlError(caller, "new profile");
+        }
+    }
+    if (ok) {
+        StatementUse use(put_);
+        sqlite3_bind_int64(put_, 1, section);
+        sqlite3_bind_text(put_, 2, key.c_str(), static_cast<int>(key.length()), SQLITE_STATIC);
+        sqlite3_bind_int(put_, 3, static_cast<int>(kind));
+        switch (kind) {
+            case Kind::kInt:
+                sqlite3_bind_int64(put_, 4, number);
+                break;
+            case Kind::kString:
+                sqlite3_bind_text(put_, 4, static_cast<const char*>(bytes), static_cast<int>(length),
+                                  SQLITE_STATIC);
+                break;
+            case Kind::kBinary:
+                // An empty blob must stay a blob, not become NULL.
+                if (length == 0) {
+                    sqlite3_bind_zeroblob(put_, 4, 0);
+                } else {
+                    sqlite3_bind_blob(put_, 4, bytes, static_cast<int>(length), SQLITE_STATIC);
+                }
+                break;
+        }
+        ok = sqlite3_step(put_) == SQLITE_DONE;
+        if (!ok) LogSqlError(caller, key.c_str());
+    }
+    if (ok && create) profiles_.push_back(section);
+    return EndWrite(ok, caller);
+}
+
+bool TPrefsDB::SetCurrentUser(int index) {
+    const char* caller = "TPrefsDB::SetCurrentUser";
+    if (index < -1 || index >= GetNumUsers()) {
+        return Refuse(str::getFormatted("!E! %s: there is no profile %d (%d profiles)", caller, index,
+                                        GetNumUsers()));
+    }
+    if (!db_) return Refuse(str::getFormatted("!E! %s: no store", caller));
+    SectionId id = index < 0 ? 0 : profiles_[index];
+    if (id == current_) return true;
+    if (!BeginWrite(true, caller)) return false;
+    bool ok;
+    if (id == 0) {
+        StatementUse use(clearMeta_);
+        sqlite3_bind_text(clearMeta_, 1, kCurrentKey, -1, SQLITE_STATIC);
+        ok = sqlite3_step(clearMeta_) == SQLITE_DONE;
+    } else {
+        StatementUse use(setMeta_);
+        sqlite3_bind_text(setMeta_, 1, kCurrentKey, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(setMeta_, 2, id);
+        ok = sqlite3_step(setMeta_) == SQLITE_DONE;
+    }
+    if (ok) {
+        current_ = id;
+    } else {
+        LogSqlError(caller, "current profile");
+    }
+    return EndWrite(ok, caller);
+}
+
+bool TPrefsDB::DeleteUser(int index) {
+    const char* caller = "TPrefsDB::DeleteUser";
+    if (index < 0 || index >= GetNumUsers()) {
+        return Refuse(str::getFormatted("!E! %s: there is no profile %d (%d profiles)", caller, index,
+                                        GetNumUsers()));
+    }
+    if (!db_) return Refuse(str::getFormatted("!E! %s: no store", caller));
+    const SectionId id = profiles_[index];
+    if (!BeginWrite(true, caller)) return false;
+    bool ok;
+    {
+        StatementUse use(dropSection_);
+        sqlite3_bind_int64(dropSection_, 1, id);
+        ok = sqlite3_step(dropSection_) == SQLITE_DONE;
+    }
+    if (ok) {
+        StatementUse use(dropProfile_);
+        sqlite3_bind_int64(dropProfile_, 1, id);
+        ok = sqlite3_step(dropProfile_) == SQLITE_DONE;
+    }
+    if (ok && current_ == id) {
+        StatementUse use(clearMeta_);
+        sqlite3_bind_text(clearMeta_, 1, kCurrentKey, -1, SQLITE_STATIC);
+        ok = sqlite3_step(clearMeta_) == SQLITE_DONE;
+    }
+    if (ok) {
+        profiles_.erase(profiles_.begin() + index);
+        if (current_ == id) current_ = 0;
+    } else {
+        LogSqlError(caller, "profile");
+    }
+    return EndWrite(ok, caller);
+}
+
+int TPrefsDB::GetNumUsers() const {
+    return static_cast<int>(profiles_.size());
+}
+
+int TPrefsDB::GetCurrentUser() const {
+    for (size_t i = 0; i < profiles_.size(); ++i) {
+        if (profiles_[i] == current_) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TPrefsDB::Flush() {
+    if (!db_) return false;
+    if (!persistent_) return true;
+    if (transactionDepth_ > 0) {
+        pfWriteDbg("!W! TPrefsDB::Flush: inside a transaction; its end makes the writes durable");
+        return false;
+    }
+    // A checkpoint syncs the journal before it copies it into the file, whatever writes it holds.
+    int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        LogSqlError("TPrefsDB::Flush", "checkpoint");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Write scaffolding
+
+bool TPrefsDB::BeginWrite(bool durable, const char* caller) {
+    if (transactionDepth_ > 0) {
+        // After a failed write the engine may already have rolled the transaction back; a later write
+        // would then be stored on its own and break the all-or-nothing promise.
+        if (transactionFailed_) {
+            pfWriteDbg(str::getFormatted("!E! %s: the open transaction has failed; not stored", caller));
+            return false;
+        }
+        return true;
+    }
+    if (!SetSync(durable ? Sync::kFull : Sync::kNormal)) return false;
+    return Exec("BEGIN IMMEDIATE", caller);
+}
+
+bool TPrefsDB::EndWrite(bool ok, const char* caller) {
+    if (transactionDepth_ > 0) {
+        if (!ok || sqlite3_get_autocommit(db_)) {
+            if (!transactionFailed_) {
+                pfWriteDbg(str::getFormatted("!E! %s: a write failed; the whole transaction will be dropped",
+                                             caller));
+            }
+            transactionFailed_ = true;
+            return false;
+        }
+        return true;
+    }
+    if (ok && Exec("COMMIT", caller)) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    LoadProfiles();   // the profile list in memory may hold what was just undone
+    return false;
+}
+
+bool TPrefsDB::Refuse(const str& line) {
+    pfWriteDbg(line);
+    // A refused write inside a transaction would leave the others stored without it.
+    if (transactionDepth_ > 0) transactionFailed_ = true;
+    return false;
+}
+
+bool TPrefsDB::SetSync(Sync sync) {
+    if (sync == sync_ || !db_) return true;
+    const char* sql = sync == Sync::kFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    if (!Exec(sql, "TPrefsDB::SetSync")) return false;
+    sync_ = sync;
+    return true;
+}
+
+bool TPrefsDB::Exec(const char* sql, const char* caller) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return true;
+    pfWriteDbg(str::getFormatted("!E! %s: %s failed: %s", caller, sql, message ? message : sqlite3_errstr(rc)));
+    sqlite3_free(message);
+    return false;
+}
+
+void TPrefsDB::LogSqlError(const char* caller, const char* what) const {
+    pfWriteDbg(str::getFormatted("!E! %s: %s: %s (%d)", caller, what, db_ ? sqlite3_errmsg(db_) : "no store",
+                                 db_ ? sqlite3_extended_errcode(db_) : 0));
+}
+
+void TPrefsDB::TransactionBegin() {
+    if (transactionDepth_++ > 0) return;
+    transactionFailed_ = false;
+    transactionCancelled_ = false;
+    if (!db_ || !SetSync(Sync::kFull) || !Exec("BEGIN IMMEDIATE", "TPrefsDB::Transaction")) {
+        pfWriteDbg("!E! TPrefsDB::Transaction: cannot begin; nothing written inside will be stored");
+        transactionFailed_ = true;
+    }
+}
+
+bool TPrefsDB::TransactionEnd(bool commit) {
+    if (transactionDepth_ == 0) return false;
+    if (!commit) transactionCancelled_ = true;
+    if (--transactionDepth_ > 0) return !transactionFailed_ && !transactionCancelled_;
+    if (!db_) return false;
+    if (!transactionFailed_ && !transactionCancelled_) {
+        if (Exec("COMMIT", "TPrefsDB::Transaction")) return true;
+        pfWriteDbg("!E! TPrefsDB::Transaction: commit failed; none of its writes is stored");
+    } else if (transactionFailed_) {
+        pfWriteDbg("!E! TPrefsDB::Transaction: dropped after a failed write; none of its writes is stored");
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    LoadProfiles();
+    return false;
+}
+
+TPrefsDB::Transaction::Transaction(TPrefsDB& prefs) : prefs_(&prefs) {
+    prefs_->TransactionBegin();
+}
+
+TPrefsDB::Transaction::~Transaction() {
+    if (!ended_) prefs_->TransactionEnd(true);
+}
+
+bool TPrefsDB::Transaction::Commit() {
+    if (ended_) return false;
+    ended_ = true;
+    return prefs_->TransactionEnd(true);
+}
+
+void TPrefsDB::Transaction::Cancel() {
+    if (ended_) return;
+    ended_ = true;
+    prefs_->TransactionEnd(false);
+}
+
+}  // namespace PG50
