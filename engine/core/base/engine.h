@@ -1,6 +1,9 @@
 // The main loop: pfPGInit, then pfEngineExec with the game's five callbacks.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+
 #include "event.h"
 #include "str.h"
 
@@ -44,12 +47,17 @@ public:
     bool IsQuitting() const { return quit_; }
     // Events injected by tests or tools are handled as if the backend had sent them.
     void PostEvent(const TEvent& event);
+    uint64_t GetFrameCount() const { return frames_; }
 
 private:
+    void Dispatch(const TEvent& event);
+
     TEngineCallbacks callbacks_;
     bool quit_ = false;
     bool started_ = false;
     uint64_t lastFrameMs_ = 0;
+    uint64_t frames_ = 0;
+    std::deque<TEvent> posted_;
 };
 
 }  // namespace PG50

@@ -36,8 +36,11 @@ public:
 
     void SetConfig(const str& name, const str& value);
     str GetConfig(const str& name, const str& defaultValue = str()) const;
-    // A configuration value counts as enabled when it is "1" or "true".
+    // A configuration value counts as enabled when it is "1" or "true". kFullscreen and kLetterbox
+    // answer the display's current state.
     bool IsEnabled(const str& name) const;
+    // Sets a switch: kFullscreen and kLetterbox change the display, any other name its configuration value.
+    void SetEnabled(const str& name, bool on);
 
     // Display: logical size 1024 x 768; full screen and letterbox as asked. Returns false when refused.
     bool SetDisplay(int width, int height, bool fullscreen, bool letterbox, int flags);
@@ -46,6 +49,9 @@ public:
     void SetFullscreen(bool on);
     void SetLetterbox(bool on);
     void ShowCursor(bool show);
+    // Opens the backend's display with the mode asked so far (the engine does this when it starts).
+    bool OpenDisplay();
+    bool IsDisplayOpen() const { return displayOpen_; }
 
     // Milliseconds of engine time (the backend's clock; the headless one moves only when told).
     uint32_t GetTime() const;
@@ -65,9 +71,15 @@ public:
     void AdoptTask(TAnimTaskRef task);
     void RunTasks();
     size_t GetTaskCount() const { return tasks_.size(); }
+    void ClearTasks() { tasks_.clear(); }
 
     TBackend* GetBackend() const { return backend_.get(); }
     void SetBackend(std::unique_ptr<TBackend> backend);
+    // Hands the backend back to the caller (the harness keeps one backend for a whole test program, so
+    // the textures and sounds that caches hold stay valid from one test to the next).
+    std::unique_ptr<TBackend> TakeBackend() { return std::move(backend_); }
+    // The display mode asked for (SetDisplay and the switches), whether or not a display is open.
+    const TDisplayMode& GetDisplayMode() const { return displayMode_; }
 
 private:
     TPlatform();
@@ -77,6 +89,9 @@ private:
     TRandom random_;
     TStringTable strings_;
     std::vector<TAnimTaskRef> tasks_;
+    bool displayOpen_ = false;
+    bool cursorShown_ = true;
+    uint64_t fallbackStartMs_ = 0;   // steady clock at creation: time before a backend exists
 };
 
 }  // namespace PG50

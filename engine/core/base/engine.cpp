@@ -1,0 +1,102 @@
+// The main loop: start, frames, stop, and pfEngineExec that strings them together.
+#include "engine.h"
+
+#include "debug.h"
+#include "platform.h"
+
+namespace PG50 {
+
+namespace {
+TEngine* gEngine = nullptr;
+}
+
+TEngine* TEngine::GetInstance() { return gEngine; }
+
+bool TEngine::Start(const str& commandLine, const TEngineCallbacks& callbacks) {
+    if (started_) return true;
+    TPlatform* platform = TPlatform::GetInstance();
+    if (!platform) {
+        pfPGInit();
+        platform = TPlatform::GetInstance();
+    }
+    if (!platform->GetBackend()) platform->SetBackend(pfCreateBackend());
+    if (!platform->GetBackend() || !platform->OpenDisplay()) {
+        pfWriteDbg("!E! TEngine::Start: no display, the game cannot run");
+        return false;
+    }
+    callbacks_ = callbacks;
+    quit_ = false;
+    started_ = true;
+    frames_ = 0;
+    posted_.clear();
+    gEngine = this;
+    lastFrameMs_ = platform->GetTime64();
+    if (callbacks_.init && !callbacks_.init(commandLine)) {
+        pfWriteDbg("!E! TEngine::Start: the game's initialisation failed");
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void TEngine::Dispatch(const TEvent& event) {
+    if (callbacks_.event) callbacks_.event(event);
+}
+
+bool TEngine::RunFrame() {
+    if (!started_) return false;
+    TPlatform* platform = TPlatform::GetInstance();
+    TBackend* backend = platform ? platform->GetBackend() : nullptr;
+    if (!backend) return false;
+
+    TEvent event;
+    while (backend->PollEvent(event)) Dispatch(event);
+    // Posted events wait their turn behind the backend's; the ones an event handler posts go next frame.
+    std::deque<TEvent> posted;
+    posted.swap(posted_);
+    for (const TEvent& e : posted) Dispatch(e);
+
+    platform->RunTasks();
+
+    const uint64_t now = platform->GetTime64();
+    const float seconds = now > lastFrameMs_ ? static_cast<float>(now - lastFrameMs_) / 1000.0f : 0.0f;
+    lastFrameMs_ = now;
+    if (callbacks_.update) callbacks_.update(seconds);
+
+    backend->BeginFrame();
+    if (callbacks_.draw) callbacks_.draw();
+    backend->EndFrame();
+    ++frames_;
+    backend->WaitForNextFrame();
+    return !quit_;
+}
+
+void TEngine::Stop() {
+    if (!started_) return;
+    started_ = false;
+    if (callbacks_.shutdown) callbacks_.shutdown();
+    posted_.clear();
+    if (gEngine == this) gEngine = nullptr;
+}
+
+void TEngine::PostEvent(const TEvent& event) { posted_.push_back(event); }
+
+int pfEngineExec(void* /*instance*/, void* /*previousInstance*/, const char* commandLine, int /*show*/,
+                 InitCallback init, EventCallback event, DrawCallback draw, UpdateCallback update,
+                 ShutdownCallback shutdown, bool windowed) {
+    TPlatform* platform = TPlatform::GetInstance();
+    if (!platform) {
+        pfPGInit();
+        platform = TPlatform::GetInstance();
+    }
+    if (windowed) platform->SetFullscreen(false);
+    TEngine engine;
+    TEngineCallbacks callbacks{init, event, draw, update, shutdown};
+    if (!engine.Start(commandLine ? commandLine : "", callbacks)) return 1;
+    while (engine.RunFrame()) {
+    }
+    engine.Stop();
+    return 0;
+}
+
+}  // namespace PG50

@@ -1,0 +1,209 @@
+// Files: the data and user roots, name checks, and the small stdio layer the game reads and writes through.
+#include "file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "debug.h"
+
+namespace fs = std::filesystem;
+
+namespace PG50 {
+
+namespace {
+
+constexpr std::string_view kUserPrefix = "user:";
+
+std::string gDataRoot;
+std::string gUserRoot;          // the folder in use once known
+std::string gUserRootOverride;  // set by pfSetUserRoot
+bool gUserRootReady = false;    // created (or tried) for the current root
+
+std::string defaultUserRoot() {
+    if (const char* dir = std::getenv("VELTRANA_USER_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
+        return (fs::path(xdg) / "veltrana").string();
+    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/veltrana").string();
+    // No home at all (a bare service account): the working folder still gives a usable place.
+    return (fs::current_path() / "veltrana-user").string();
+}
+
+// Why a name may not be used, or nullptr when it is fine.
+const char* refusal(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.find('\0') != std::string_view::npos) return "NUL byte in name";
+    if (name.find('\\') != std::string_view::npos) return "backslash in name";
+    if (name.find("..") != std::string_view::npos) return "'..' in name";
+    if (name.front() == '/') return "absolute path";
+    return nullptr;
+}
+
+const char* modeString(int mode) {
+    switch (mode) {
+        case kPfRead: return "rb";
+        case kPfNew: return "wb";
+        case kPfAppend: return "ab";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+TFile::~TFile() { Close(); }
+
+void TFile::Close() {
+    if (handle_) {
+        std::fclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+void pfSetDataRoot(const std::string& folder) { gDataRoot = folder; }
+const std::string& pfGetDataRoot() { return gDataRoot; }
+
+void pfSetUserRoot(const std::string& folder) {
+    gUserRootOverride = folder;
+    gUserRoot.clear();
+    gUserRootReady = false;
+}
+
+const std::string& pfGetUserRoot() {
+    if (!gUserRootReady) {
+        gUserRoot = gUserRootOverride.empty() ? defaultUserRoot() : gUserRootOverride;
+        gUserRootReady = true;
+        std::error_code ec;
+        fs::create_directories(gUserRoot, ec);
+        if (ec) pfWriteDbg("!E! pfGetUserRoot: cannot create the user folder '" + str(gUserRoot) + "': " + str(ec.message()));
+    }
+    return gUserRoot;
+}
+
+std::optional<std::string> pfResolvePath(const str& name) {
+    std::string_view rest = name;
+    const bool user = rest.starts_with(kUserPrefix);
+    if (user) rest.remove_prefix(kUserPrefix.size());
+    if (const char* why = refusal(rest)) {
+        pfWriteDbg("!E! pf_open: refused '" + name + "': " + why);
+        return std::nullopt;
+    }
+    const std::string& root = user ? pfGetUserRoot() : pfGetDataRoot();
+    if (root.empty()) return std::string(rest);
+    return (fs::path(root) / fs::path(std::string(rest))).string();
+}
+
+bool pfFileExists(const str& name) {
+    auto path = pfResolvePath(name);
+    if (!path) return false;
+    std::error_code ec;
+    return fs::is_regular_file(*path, ec);
+}
+
+std::optional<std::string> pfReadFile(const str& name) {
+    TFileRef file = pf_open(name, kPfRead);
+    if (!file->IsValid()) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file->Handle())) > 0) text.append(buffer, n);
+    if (std::ferror(file->Handle())) {
+        pfWriteDbg("!E! pfReadFile: read error in '" + name + "'");
+        return std::nullopt;
+    }
+    return text;
+}
+
+TFileRef pf_open(const str& name, int mode) {
+    const char* how = modeString(mode);
+    if (!how) {
+        pfWriteDbg(str::getFormatted("!E! pf_open: unknown mode %d for '%s'", mode, name.c_str()));
+        return std::make_shared<TFile>();
+    }
+    auto path = pfResolvePath(name);
+    if (!path) return std::make_shared<TFile>();
+    std::error_code ec;
+    if (fs::is_directory(*path, ec)) {
+        pfWriteDbg("!E! pf_open: '" + name + "' is a folder");
+        return std::make_shared<TFile>();
+    }
+    std::FILE* handle = std::fopen(path->c_str(), how);
+    if (!handle) {
+        // A missing file is the reader's to report (it knows what the file was for); anything else is odd.
+        if (mode != kPfRead || errno != ENOENT)
+            pfWriteDbg("!E! pf_open: cannot open '" + name + "' (" + str(*path) + "): " + str(std::strerror(errno)));
+        return std::make_shared<TFile>();
+    }
+    return std::make_shared<TFile>(handle);
+}
+
+char* pf_gets(char* buffer, int size, const TFileRef& file) {
+    if (!buffer || size <= 0 || !file || !file->IsValid()) return nullptr;
+    return std::fgets(buffer, size, file->Handle());
+}
+
+int pf_getc(const TFileRef& file) {
+    if (!file || !file->IsValid()) return EOF;
+    return std::fgetc(file->Handle());
+}
+
+size_t pf_write(const TFileRef& file, const void* bytes, size_t length) {
+    if (!file || !file->IsValid() || (!bytes && length > 0)) return 0;
+    if (length == 0) return 0;
+    size_t written = std::fwrite(bytes, 1, length, file->Handle());
+    if (written != length) pfWriteDbg("!E! pf_write: short write (disk full?)");
+    return written;
+}
+
+void pf_close(const TFileRef& file) {
+    if (file) file->Close();
+}
+
+namespace pf_utf8 {
+
+bool is_space(uint32_t c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+uint32_t next(const std::string& text, size_t& pos) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    if (pos >= text.size()) return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    int extra;
+    uint32_t cp, minimum;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        ++pos;
+        return kReplacement;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if (pos + i >= text.size() || (byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return kReplacement;
+    }
+    pos += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace pf_utf8
+
+}  // namespace PG50
