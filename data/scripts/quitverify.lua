@@ -1,0 +1,2 @@
+-- scripts/quitverify.lua: the close button asks before the game ends
+askToQuit()
