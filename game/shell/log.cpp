@@ -1,6 +1,7 @@
 // The log facility: one line per call, each opening, appending and closing its file, so the files
 // are complete up to the last line even when the process dies.
 #include "shell/log.h"
+#include "shell/log_internal.h"
 
 #include <array>
 
@@ -166,7 +167,6 @@ const str& getTraceFileName() { return state().traceFileName; }
 
 void resetLogState() { state() = LogState(); }
 
-// The dialog half lives with the window code: see log_dialog.cpp.
 namespace detail {
 bool takePendingError(str& text, int8_t& shownCount) {
     LogState& s = state();

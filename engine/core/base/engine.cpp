@@ -19,8 +19,13 @@ bool TEngine::Start(const str& commandLine, const TEngineCallbacks& callbacks) {
         pfPGInit();
         platform = TPlatform::GetInstance();
     }
-    if (!platform->GetBackend()) platform->SetBackend(pfCreateBackend());
-    if (!platform->GetBackend() || !platform->OpenDisplay()) {
+    // The program picks its backend (pfCreateBackend of the backend library it links) before the loop
+    // starts; the core never names one, so it links with any.
+    if (!platform->GetBackend()) {
+        pfWriteDbg("!E! TEngine::Start: no backend was set up");
+        return false;
+    }
+    if (!platform->OpenDisplay()) {
         pfWriteDbg("!E! TEngine::Start: no display, the game cannot run");
         return false;
     }

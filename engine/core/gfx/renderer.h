@@ -1,0 +1,72 @@
+// TRenderer: the 2D drawing calls of the engine, on top of the backend's quads and rectangles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/backend.h"
+#include "base/pgmath.h"
+#include "sprite.h"
+#include "texture.h"
+
+namespace PG50 {
+
+class TRenderer {
+public:
+    // A 2D bracket. Brackets nest; the outermost End2d drops the clip rectangles and offsets pushed inside,
+    // so a window that forgets a PopClip cannot clip the next one.
+    static void Begin2d();
+    static void End2d();
+    static bool In2d() { return depth_ > 0; }
+
+    // An offset added to everything drawn (and to clip rectangles) until the matching PopOffset:
+    // windows draw in their own coordinates. Offsets add up.
+    static void PushOffset(TVec2 offset);
+    static void PopOffset();
+    static TVec2 GetOffset();
+
+    // Clip rectangles in current (offset) coordinates; each one is intersected with the one before.
+    static void PushClip(const TRect& rect);
+    static void PopClip();
+    // The clip in display coordinates; false when nothing clips.
+    static bool GetClip(TRect& rect);
+
+    static void FillRect(const TRect& rect, const TColor& color);
+
+    // A picture as a sprite draws it: centred on the spec's translation (or placed by its hot spot), at its
+    // size times the linear part, tinted by colour and alpha, additive when the spec says so.
+    static void DrawTexture(const TTexture& texture, const TDrawSpec& spec);
+    // A backend texture of the given size with its top-left corner at `topLeft`, scaled about that corner
+    // (text lines, widget pictures).
+    static void DrawImage(BackendTextureId id, int width, int height, TVec2 topLeft, const TColor& color,
+                          float scale = 1, BlendMode blend = BlendMode::kAlpha);
+    // A picture stretched over a rectangle.
+    static void DrawImageRect(BackendTextureId id, const TRect& rect, const TColor& color,
+                              BlendMode blend = BlendMode::kAlpha);
+    // A transformed quad in current coordinates. With the configuration "softwaretextureculling" enabled,
+    // quads entirely outside the display (or the clip) are skipped before they reach the backend.
+    static void DrawQuad(BackendTextureId id, const TQuad& quad, const TColor& color, BlendMode blend);
+
+    // Statistics of the current frame: quads and rectangles sent to the backend, quads culled.
+    struct Stats {
+        uint32_t quads = 0;
+        uint32_t rects = 0;
+        uint32_t culled = 0;
+    };
+    static const Stats& GetStats() { return stats_; }
+    static void ResetStats() { stats_ = Stats(); }
+
+    // Back to the start state (no bracket, no clip, no offset); the engine calls it when a frame begins.
+    static void Reset();
+
+private:
+    static void ApplyClip();
+    static TBackend* Backend();
+
+    static int depth_;
+    static std::vector<TVec2> offsets_;
+    static std::vector<TRect> clips_;   // display coordinates, already intersected
+    static Stats stats_;
+};
+
+}  // namespace PG50

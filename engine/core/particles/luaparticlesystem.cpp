@@ -1,0 +1,617 @@
+// The Lua particle system: emitters read from a script table, particles stepped and drawn as quads.
+#include "luaparticlesystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include <lua.hpp>
+
+#include "base/debug.h"
+#include "base/file.h"
+#include "gfx/renderer.h"
+#include "script/luabind.h"
+#include "script/script.h"
+
+namespace PG50 {
+
+const void* const TParticleFunction::ClassId = &TParticleFunction::ClassId;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// One call of Update never advances more than this; a stalled game does not fire a second's worth at once.
+constexpr int32_t kMaxStepMs = 250;
+
+// Each system gets its own generator, so particles never take numbers from the game's one.
+uint64_t NextSeed() {
+    static uint64_t systems = 0;
+    return 0x9E3779B97F4A7C15ull * ++systems;
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// A value from keys spread evenly over a particle's life.
+float KeyAt(const std::vector<float>& keys, float t) {
+    if (keys.empty()) return 1;
+    if (keys.size() == 1) return keys[0];
+    float pos = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(keys.size() - 1);
+    size_t i = std::min(static_cast<size_t>(pos), keys.size() - 2);
+    return Lerp(keys[i], keys[i + 1], pos - static_cast<float>(i));
+}
+
+TColor ColourAt(const std::vector<TColor>& keys, float t) {
+    if (keys.empty()) return TColor();
+    if (keys.size() == 1) return keys[0];
+    float pos = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(keys.size() - 1);
+    size_t i = std::min(static_cast<size_t>(pos), keys.size() - 2);
+    float f = pos - static_cast<float>(i);
+    const TColor& a = keys[i];
+    const TColor& b = keys[i + 1];
+    return TColor(Lerp(a.r, b.r, f), Lerp(a.g, b.g, f), Lerp(a.b, b.b, f), Lerp(a.a, b.a, f));
+}
+
+// print() inside a particle script goes to the debug output, tagged with the script.
+int ScriptPrint(lua_State* L) {
+    const str* name = pfClosureSelf<const str>(L);
+    std::string line;
+    int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        const char* piece = lua_tostring(L, -1);
+        if (i > 1) line += '\t';
+        line += piece ? piece : "?";
+        lua_pop(L, 1);
+    }
+    pfWriteDbg("particle script " + (name ? *name : str()) + ": " + line);
+    return 0;
+}
+
+// Reads one emitter table, warning once per field that has the wrong shape.
+class FieldReader {
+public:
+    FieldReader(lua_State* L, const str& script, int index, std::set<std::string>& warned)
+        : L_(L), script_(script), index_(index), warned_(warned) {}
+
+    float Number(const char* key, float fallback) {
+        lua_getfield(L_, -1, key);
+        float value = fallback;
+        if (lua_type(L_, -1) == LUA_TNUMBER) {
+            value = Finite(static_cast<float>(lua_tonumber(L_, -1)), fallback);
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "a number");
+        }
+        lua_pop(L_, 1);
+        return value;
+    }
+
+    bool Bool(const char* key, bool fallback) {
+        lua_getfield(L_, -1, key);
+        bool value = lua_isnil(L_, -1) ? fallback : lua_toboolean(L_, -1) != 0;
+        lua_pop(L_, 1);
+        return value;
+    }
+
+    str String(const char* key) {
+        lua_getfield(L_, -1, key);
+        str value;
+        if (lua_type(L_, -1) == LUA_TSTRING) value = str(lua_tostring(L_, -1));
+        else if (!lua_isnil(L_, -1)) Warn(key, "a string");
+        lua_pop(L_, 1);
+        return value;
+    }
+
+    // A number, or {low, high}.
+    void Range(const char* key, float& low, float& high) {
+        lua_getfield(L_, -1, key);
+        if (lua_type(L_, -1) == LUA_TNUMBER) {
+            low = high = Finite(static_cast<float>(lua_tonumber(L_, -1)), low);
+        } else if (lua_istable(L_, -1)) {
+            low = Element(1, low);
+            high = Element(2, low);
+            if (high < low) std::swap(low, high);
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "a number or {low, high}");
+        }
+        lua_pop(L_, 1);
+    }
+
+    bool Vec2(const char* key, TVec2& out) {
+        lua_getfield(L_, -1, key);
+        bool found = false;
+        if (lua_istable(L_, -1)) {
+            out = TVec2(Element(1, 0), Element(2, 0));
+            found = true;
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "{x, y}");
+        }
+        lua_pop(L_, 1);
+        return found;
+    }
+
+    // A data source name or a fixed {x, y}.
+    void SourceOrVec2(const char* key, str& source, TVec2& value) {
+        lua_getfield(L_, -1, key);
+        if (lua_type(L_, -1) == LUA_TSTRING) {
+            source = str(lua_tostring(L_, -1));
+        } else if (lua_istable(L_, -1)) {
+            source = str();
+            value = TVec2(Element(1, 0), Element(2, 0));
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "a data source name or {x, y}");
+        }
+        lua_pop(L_, 1);
+    }
+
+    // A number, or a list of numbers.
+    void Keys(const char* key, std::vector<float>& out) {
+        lua_getfield(L_, -1, key);
+        if (lua_type(L_, -1) == LUA_TNUMBER) {
+            out.assign(1, Finite(static_cast<float>(lua_tonumber(L_, -1)), 1));
+        } else if (lua_istable(L_, -1)) {
+            std::vector<float> keys;
+            for (int i = 1; i <= static_cast<int>(lua_objlen(L_, -1)) && i <= 16; ++i) keys.push_back(Element(i, 1));
+            if (!keys.empty()) out = std::move(keys);
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "a number or a list of numbers");
+        }
+        lua_pop(L_, 1);
+    }
+
+    // One {r, g, b, a} or a list of them.
+    void Colours(const char* key, std::vector<TColor>& out) {
+        lua_getfield(L_, -1, key);
+        if (lua_istable(L_, -1)) {
+            lua_rawgeti(L_, -1, 1);
+            const bool single = lua_type(L_, -1) == LUA_TNUMBER;
+            lua_pop(L_, 1);
+            std::vector<TColor> keys;
+            if (single) {
+                keys.push_back(ColourHere());
+            } else {
+                for (int i = 1; i <= static_cast<int>(lua_objlen(L_, -1)) && i <= 16; ++i) {
+                    lua_rawgeti(L_, -1, i);
+                    if (lua_istable(L_, -1)) keys.push_back(ColourHere());
+                    else Warn(key, "a list of {r, g, b, a}");
+                    lua_pop(L_, 1);
+                }
+            }
+            if (!keys.empty()) out = std::move(keys);
+        } else if (!lua_isnil(L_, -1)) {
+            Warn(key, "{r, g, b, a} or a list of them");
+        }
+        lua_pop(L_, 1);
+    }
+
+private:
+    static float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
+    float Element(int i, float fallback) {
+        lua_rawgeti(L_, -1, i);
+        float value = lua_type(L_, -1) == LUA_TNUMBER ? Finite(static_cast<float>(lua_tonumber(L_, -1)), fallback)
+                                                      : fallback;
+        lua_pop(L_, 1);
+        return value;
+    }
+
+    TColor ColourHere() {
+        auto c = [&](int i) { return std::clamp(Element(i, 1), 0.0f, 1.0f); };
+        return TColor(c(1), c(2), c(3), c(4));
+    }
+
+    void Warn(const char* key, const char* shape) {
+        std::string id = script_.std_str() + '\n' + std::to_string(index_) + key;
+        if (!warned_.insert(id).second) return;
+        pfWriteDbg(str::getFormatted("!W! particle script %s: emitter %d: '%s' should be %s", script_.c_str(),
+                                     index_, key, shape));
+    }
+
+    lua_State* L_;
+    const str& script_;
+    int index_;
+    std::set<std::string>& warned_;
+};
+
+std::set<std::string>& Warned() {
+    // Per process: a script that is loaded again and again (a restarted effect) warns once.
+    static std::set<std::string>* warned = new std::set<std::string>();
+    return *warned;
+}
+
+}  // namespace
+
+TLuaParticleSystem::TLuaParticleSystem() : random_(NextSeed()) { OpenState(); }
+
+TLuaParticleSystem::~TLuaParticleSystem() { CloseState(); }
+
+void TLuaParticleSystem::OpenState() {
+    state_ = luaL_newstate();
+    if (state_ == nullptr) {
+        pfWriteDbg("!E! TLuaParticleSystem: no memory for a Lua state");
+        return;
+    }
+    // Particle scripts describe effects; they get no files, no processes and no module loader.
+    static const luaL_Reg kLibraries[] = {
+        {"", luaopen_base}, {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math}};
+    for (const luaL_Reg& lib : kLibraries) {
+        lua_pushcfunction(state_, lib.func);
+        lua_pushstring(state_, lib.name);
+        lua_call(state_, 1, 0);
+    }
+    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "module", "require"}) {
+        lua_pushnil(state_);
+        lua_setglobal(state_, name);
+    }
+    pfRegisterClosure(state_, "print", ScriptPrint, &scriptName_);
+    script_ = std::make_unique<TScript>(state_);
+}
+
+void TLuaParticleSystem::CloseState() {
+    script_.reset();
+    if (state_ != nullptr) lua_close(state_);
+    state_ = nullptr;
+}
+
+void TLuaParticleSystem::Clear() {
+    emitters_.clear();
+    particles_.clear();
+    loaded_ = false;
+    hasUpdateHook_ = false;
+}
+
+void TLuaParticleSystem::Fail(const str& message) {
+    pfWriteDbg("!E! particle script " + message);
+    Clear();
+}
+
+void TLuaParticleSystem::NewScript() {
+    lua_State* old = state_;
+    state_ = nullptr;
+    script_.reset();
+    Clear();
+    OpenState();
+    if (old == nullptr || state_ == nullptr) {
+        if (old) lua_close(old);
+        return;
+    }
+    // Carry the host's globals over: C functions (with plain upvalues) and light userdata.
+    lua_pushnil(old);
+    while (lua_next(old, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(old, -2) == LUA_TSTRING) {
+            const char* name = lua_tostring(old, -2);
+            lua_getglobal(state_, name);
+            const bool taken = !lua_isnil(state_, -1);
+            lua_pop(state_, 1);
+            if (!taken && lua_type(old, -1) == LUA_TLIGHTUSERDATA) {
+                lua_pushlightuserdata(state_, lua_touserdata(old, -1));
+                lua_setglobal(state_, name);
+            } else if (!taken && lua_iscfunction(old, -1)) {
+                int up = 0;
+                bool plain = true;
+                while (const char* upName = lua_getupvalue(old, -1, up + 1)) {
+                    (void)upName;
+                    switch (lua_type(old, -1)) {
+                        case LUA_TNIL: lua_pushnil(state_); break;
+                        case LUA_TBOOLEAN: lua_pushboolean(state_, lua_toboolean(old, -1)); break;
+                        case LUA_TNUMBER: lua_pushnumber(state_, lua_tonumber(old, -1)); break;
+                        case LUA_TLIGHTUSERDATA: lua_pushlightuserdata(state_, lua_touserdata(old, -1)); break;
+                        case LUA_TSTRING: {
+                            size_t length = 0;
+                            const char* bytes = lua_tolstring(old, -1, &length);
+                            lua_pushlstring(state_, bytes, length);
+                            break;
+                        }
+                        default: plain = false;
+                    }
+                    lua_pop(old, 1);
+                    if (!plain) break;
+                    ++up;
+                }
+                if (plain) {
+                    lua_pushcclosure(state_, lua_tocfunction(old, -1), up);
+                    lua_setglobal(state_, name);
+                } else {
+                    lua_pop(state_, up);
+                    pfWriteDbg(str("!W! TLuaParticleSystem::NewScript: '") + name +
+                               "' holds Lua values and does not carry over");
+                }
+            }
+        }
+        lua_pop(old, 1);
+    }
+    lua_close(old);
+}
+
+void TLuaParticleSystem::RegisterDataSource(const str& name, TParticleFunction* source) {
+    if (source == nullptr) sources_.erase(name);
+    else sources_[name] = source;
+}
+
+bool TLuaParticleSystem::ReadDataSource(const str& name, float* values, int& dimension) const {
+    auto it = sources_.find(name);
+    if (it == sources_.end()) return false;
+    dimension = it->second->GetDimension();
+    if (dimension < 0 || dimension > TParticleFunction::kMaxDimension) {
+        dimension = 0;
+        return false;
+    }
+    it->second->GetValue(values);
+    return true;
+}
+
+TVec2 TLuaParticleSystem::SourcePoint(const str& name, TVec2 fallback) const {
+    if (name.empty()) return fallback;
+    float values[TParticleFunction::kMaxDimension] = {};
+    int dimension = 0;
+    if (!ReadDataSource(name, values, dimension) || dimension < 2) {
+        std::string key = scriptName_.std_str() + '\n' + name.std_str();
+        if (Warned().insert(key).second) {
+            pfWriteDbg("!W! particle script " + scriptName_ + ": no two-value data source '" + name + "'");
+        }
+        return fallback;
+    }
+    return TVec2(values[0], values[1]);
+}
+
+bool TLuaParticleSystem::Load(const str& scriptName) {
+    Clear();
+    scriptName_ = scriptName;
+    emittedTotal_ = 0;
+    if (state_ == nullptr) {
+        Fail(scriptName + ": no Lua state");
+        return false;
+    }
+    std::optional<std::string> text = pfReadFile(scriptName);
+    if (!text) {
+        Fail(scriptName + ": cannot be read");
+        return false;
+    }
+    const std::string chunk = "@" + scriptName.std_str();
+    if (luaL_loadbuffer(state_, text->data(), text->size(), chunk.c_str()) != 0 ||
+        lua_pcall(state_, 0, 0, 0) != 0) {
+        const char* error = lua_tostring(state_, -1);
+        str message = error ? str(error) : str(scriptName + ": unknown error");
+        lua_pop(state_, 1);
+        Fail(message);
+        return false;
+    }
+    if (!ReadEmitters()) return false;
+    loaded_ = true;
+    return true;
+}
+
+bool TLuaParticleSystem::ReadEmitters() {
+    lua_getglobal(state_, "emitters");
+    if (!lua_istable(state_, -1)) {
+        lua_pop(state_, 1);
+        Fail(scriptName_ + ": the script sets no 'emitters' table");
+        return false;
+    }
+    int count = static_cast<int>(lua_objlen(state_, -1));
+    if (count > kMaxEmitters) {
+        if (Warned().insert(scriptName_.std_str() + "\ncount").second) {
+            pfWriteDbg(str::getFormatted("!W! particle script %s: %d emitters, only the first %d are used",
+                                         scriptName_.c_str(), count, kMaxEmitters));
+        }
+        count = kMaxEmitters;
+    }
+    if (static_cast<int>(emitters_.size()) > count) {
+        // Particles of emitters the script dropped go with them.
+        std::erase_if(particles_, [count](const TParticle& p) { return p.emitter >= count; });
+        emitters_.resize(count);
+    }
+    emitters_.resize(count);
+    for (int i = 0; i < count; ++i) {
+        lua_rawgeti(state_, -1, i + 1);
+        // Read afresh each time: the table is the truth, a field the hook removed is back at its default.
+        TParticleEmitterDef& d = emitters_[i].def;
+        d = TParticleEmitterDef();
+        if (lua_istable(state_, -1)) {
+            FieldReader f(state_, scriptName_, i + 1, Warned());
+            d.texture = f.String("texture");
+            f.SourceOrVec2("position", d.positionSource, d.position);
+            f.Vec2("offset", d.offset);
+            f.SourceOrVec2("direction", d.directionSource, d.direction);
+            d.spreadDegrees = std::clamp(f.Number("spread", 360), 0.0f, 360.0f);
+            d.rate = std::clamp(f.Number("rate", 0), 0.0f, 10000.0f);
+            d.burst = static_cast<int>(std::clamp(f.Number("burst", 0), 0.0f, 10000.0f));
+            d.duration = std::max(0.0f, f.Number("duration", 0));
+            d.delay = std::max(0.0f, f.Number("delay", 0));
+            d.gate = f.String("gate");
+            f.Range("life", d.lifeMin, d.lifeMax);
+            d.lifeMin = std::max(1.0f, d.lifeMin);
+            d.lifeMax = std::max(d.lifeMin, d.lifeMax);
+            f.Range("speed", d.speedMin, d.speedMax);
+            f.Vec2("gravity", d.gravity);
+            d.drag = std::clamp(f.Number("drag", 0), 0.0f, 1.0f);
+            f.Colours("colour", d.colours);
+            f.Colours("color", d.colours);
+            f.Keys("alpha", d.alphas);
+            f.Keys("size", d.sizes);
+            f.Range("spin", d.spinMin, d.spinMax);
+            f.Range("angle", d.angleMin, d.angleMax);
+            d.additive = f.Bool("additive", false);
+            d.maxParticles = static_cast<int>(std::clamp(f.Number("max", 500), 0.0f,
+                                                         static_cast<float>(kMaxParticlesPerSystem)));
+            d.finished = f.Bool("finished", false);
+        } else {
+            d.finished = true;
+            if (Warned().insert(scriptName_.std_str() + "\nshape" + std::to_string(i)).second) {
+                pfWriteDbg(str::getFormatted("!W! particle script %s: emitter %d is not a table",
+                                             scriptName_.c_str(), i + 1));
+            }
+        }
+        lua_pop(state_, 1);
+    }
+    lua_pop(state_, 1);
+    lua_getglobal(state_, "update");
+    hasUpdateHook_ = lua_isfunction(state_, -1);
+    lua_pop(state_, 1);
+    return true;
+}
+
+bool TLuaParticleSystem::CallUpdateHook(int32_t ms) {
+    lua_getglobal(state_, "update");
+    if (!lua_isfunction(state_, -1)) {
+        lua_pop(state_, 1);
+        hasUpdateHook_ = false;
+        return true;
+    }
+    lua_pushnumber(state_, ms);
+    if (lua_pcall(state_, 1, 0, 0) != 0) {
+        const char* error = lua_tostring(state_, -1);
+        str message = error ? str(error) : str(scriptName_ + ": error in update");
+        lua_pop(state_, 1);
+        Fail(message);
+        return false;
+    }
+    return ReadEmitters();
+}
+
+bool TLuaParticleSystem::GateOpen(const EmitterState& emitter) const {
+    if (emitter.def.gate.empty()) return true;
+    lua_getglobal(state_, emitter.def.gate.c_str());
+    bool open = lua_toboolean(state_, -1) != 0;
+    // Scripts written for 0/1 flags count 0 as closed, as a C programmer would expect.
+    if (lua_type(state_, -1) == LUA_TNUMBER && lua_tonumber(state_, -1) == 0) open = false;
+    lua_pop(state_, 1);
+    return open;
+}
+
+bool TLuaParticleSystem::CanEmitAgain(const EmitterState& e) const {
+    const TParticleEmitterDef& d = e.def;
+    if (d.finished) return false;
+    if (d.duration > 0 && e.emitTime >= d.duration) return false;
+    if (!d.gate.empty()) return true;   // it may open again
+    if (d.rate > 0) return true;
+    return d.burst > 0 && !e.burstDone;
+}
+
+bool TLuaParticleSystem::IsDone() const {
+    if (!loaded_) return true;
+    if (!particles_.empty()) return false;
+    for (const EmitterState& e : emitters_) {
+        if (CanEmitAgain(e)) return false;
+    }
+    return true;
+}
+
+void TLuaParticleSystem::Emit(EmitterState& emitter, uint16_t index, int count) {
+    const TParticleEmitterDef& d = emitter.def;
+    count = std::min(count, d.maxParticles - emitter.live);
+    count = std::min(count, kMaxParticlesPerSystem - static_cast<int>(particles_.size()));
+    if (count <= 0) return;
+    const TVec2 origin = SourcePoint(d.positionSource, d.position) + d.offset;
+    TVec2 dir = d.directionSource.empty() ? d.direction : SourcePoint(d.directionSource, d.direction);
+    const float centre = (dir.x == 0 && dir.y == 0) ? -kPi / 2 : std::atan2(dir.y, dir.x);
+    const float spread = d.spreadDegrees * kPi / 180.0f;
+    for (int n = 0; n < count; ++n) {
+        TParticle p;
+        p.position = origin;
+        const float angle = centre + (random_.RandFloat() - 0.5f) * spread;
+        const float speed = Lerp(d.speedMin, d.speedMax, random_.RandFloat());
+        p.velocity = TVec2(std::cos(angle) * speed, std::sin(angle) * speed);
+        p.life = Lerp(d.lifeMin, d.lifeMax, random_.RandFloat());
+        p.angle = Lerp(d.angleMin, d.angleMax, random_.RandFloat());
+        p.spin = Lerp(d.spinMin, d.spinMax, random_.RandFloat());
+        p.emitter = index;
+        particles_.push_back(p);
+    }
+    emitter.live += count;
+    emittedTotal_ += static_cast<uint64_t>(count);
+}
+
+void TLuaParticleSystem::Update(int32_t ms) {
+    if (!loaded_ || ms <= 0) return;
+    ms = std::min(ms, kMaxStepMs);
+    if (hasUpdateHook_ && !CallUpdateHook(ms)) return;
+    const float dt = static_cast<float>(ms);
+
+    // Move the living first, so that particles born in this step start exactly at their emitter.
+    for (size_t i = 0; i < particles_.size();) {
+        TParticle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.life) {
+            if (p.emitter < emitters_.size()) --emitters_[p.emitter].live;
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        const TParticleEmitterDef& d = emitters_[p.emitter].def;
+        p.velocity += d.gravity * dt;
+        if (d.drag > 0) p.velocity = p.velocity * std::max(0.0f, 1.0f - d.drag * dt);
+        p.position += p.velocity * dt;
+        p.angle += p.spin * dt;
+        ++i;
+    }
+
+    for (size_t i = 0; i < emitters_.size(); ++i) {
+        EmitterState& e = emitters_[i];
+        const TParticleEmitterDef& d = e.def;
+        const float before = e.elapsed;
+        e.elapsed += dt;
+        if (!CanEmitAgain(e) || e.elapsed <= d.delay) {
+            e.wasActive = false;
+            continue;
+        }
+        if (!GateOpen(e)) {
+            e.wasActive = false;
+            e.owed = 0;
+            continue;
+        }
+        // The part of this step that falls after the delay and inside the duration.
+        float active = std::min(dt, e.elapsed - std::max(before, d.delay));
+        if (d.duration > 0) active = std::min(active, d.duration - e.emitTime);
+        active = std::max(0.0f, active);
+        e.emitTime += active;
+        if (!e.wasActive) {
+            // Each time the emitter comes on (the first time, and each time its gate opens) it fires its burst.
+            e.wasActive = true;
+            if (d.burst > 0) Emit(e, static_cast<uint16_t>(i), d.burst);
+            e.burstDone = true;
+        }
+        e.owed += d.rate * active / 1000.0f;
+        const int whole = static_cast<int>(e.owed);
+        e.owed -= static_cast<float>(whole);
+        if (whole > 0) Emit(e, static_cast<uint16_t>(i), whole);
+    }
+}
+
+void TLuaParticleSystem::Draw(const TVec3& offset) {
+    if (particles_.empty()) return;
+    for (EmitterState& e : emitters_) {
+        if (e.def.texture != e.loadedTexture) {
+            e.loadedTexture = e.def.texture;
+            e.texture = e.def.texture.empty() ? TTextureRef() : TTexture::Get(e.def.texture);
+        }
+    }
+    const TVec2 shift(offset.x, offset.y);
+    static constexpr TVec2 kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const TParticle& p : particles_) {
+        const EmitterState& e = emitters_[p.emitter];
+        if (!e.texture) continue;
+        const float t = p.age / p.life;
+        const float size = KeyAt(e.def.sizes, t);
+        if (size <= 0) continue;
+        TColor colour = ColourAt(e.def.colours, t);
+        colour.a *= std::clamp(KeyAt(e.def.alphas, t), 0.0f, 1.0f);
+        if (colour.a <= 0) continue;
+        const float hw = static_cast<float>(e.texture->GetWidth()) * size / 2;
+        const float hh = static_cast<float>(e.texture->GetHeight()) * size / 2;
+        const float c = std::cos(p.angle), s = std::sin(p.angle);
+        const TVec2 centre = p.position + shift;
+        const TVec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+        TQuad quad;
+        for (int k = 0; k < 4; ++k) {
+            quad.corners[k] = centre + TVec2(local[k].x * c - local[k].y * s, local[k].x * s + local[k].y * c);
+            quad.uv[k] = kUv[k];
+        }
+        TRenderer::DrawQuad(e.texture->GetId(), quad, colour, e.def.additive ? BlendMode::kAdditive : BlendMode::kAlpha);
+    }
+}
+
+}  // namespace PG50

@@ -1,0 +1,71 @@
+// TFont: a font descriptor (.mvec) resolved to a TTF file and rasterized by the backend at any pixel size.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/backend.h"
+#include "base/str.h"
+
+namespace PG50 {
+
+// What a descriptor says: lines "key = value", '#' starts a comment line.
+struct TFontDescriptor {
+    str file;          // data name of the TTF; required
+    int size = 16;     // default pixel size
+    int outline = 0;   // outline width in pixels, 0 = none
+};
+
+class TFont;
+using TFontRef = std::shared_ptr<TFont>;
+
+class TFont {
+public:
+    // The face the engine falls back to when no descriptor has loaded yet.
+    static constexpr const char* kFallbackFile = "fonts/DejaVuSans.ttf";
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 512;
+
+    // A font by data name: a ".mvec" descriptor, or a ".ttf" file used directly with its own name as the face.
+    // Never empty: a missing or broken descriptor logs one debug line and gives the default font, so text is
+    // still shown. Fonts are shared by name while anyone holds them.
+    static TFontRef Get(const str& name);
+    // The engine's default font: the first descriptor that loaded in this run, else kFallbackFile.
+    static TFontRef GetDefault();
+    // Reads a descriptor's text; unknown keys and broken lines are skipped with a debug line naming `name`.
+    // False when the required "file" is missing.
+    static bool ParseDescriptor(const std::string& text, const str& name, TFontDescriptor& out);
+    // Forgets the default font and the names remembered as broken (tests that change the data tree).
+    static void ResetDefaults();
+
+    ~TFont();
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    const str& GetName() const { return name_; }           // the name it was asked for
+    const TFontDescriptor& GetDescriptor() const { return descriptor_; }
+    int GetDefaultSize() const { return descriptor_.size; }
+    int GetOutline() const { return descriptor_.outline; }
+    bool IsFallback() const { return fallback_; }          // true when the asked-for font could not be used
+
+    // The backend font of that pixel size, loaded on first use; 0 when the face cannot be loaded (logged once).
+    BackendFontId GetBackendFont(int pixelSize);
+    // One line of text: its size in pixels. False (0 x 0) when the face is unusable.
+    bool Measure(const std::string& utf8, int pixelSize, bool bold, int& width, int& height);
+    // One line as a white texture with alpha; 0 when nothing could be rendered. The caller owns the id.
+    BackendTextureId Render(const std::string& utf8, int pixelSize, bool bold, bool underline, int& width, int& height);
+
+private:
+    TFont(const str& name, const TFontDescriptor& descriptor, bool fallback);
+    static int ClampSize(int pixelSize);
+
+    str name_;
+    TFontDescriptor descriptor_;
+    bool fallback_ = false;
+    bool loadFailed_ = false;                    // logged once per font
+    std::map<int, BackendFontId> faces_;         // by pixel size
+    TBackend* owner_ = nullptr;                  // the backend the faces belong to
+};
+
+}  // namespace PG50

@@ -1,0 +1,58 @@
+// TModalWindow: focus, default focus, mouse listeners and the keys a dialog answers itself.
+#include "modalwindow.h"
+
+#include <algorithm>
+
+#include "base/event.h"
+#include "windowmanager.h"
+
+namespace PG50 {
+
+namespace {
+const char kModalClass = 0;
+}
+
+const TClassId TModalWindow::ClassId = &kModalClass;
+
+TModalWindow::TModalWindow() { modal_ = true; }
+
+TModalWindow::~TModalWindow() = default;
+
+void TModalWindow::Init(TWindowStyle& style) {
+    TWindow::Init(style);
+    escapeCommand_ = style.GetString("escape");
+    enterCommand_ = style.GetString("enter");
+}
+
+bool TModalWindow::KeyHit(int kind, int key) {
+    if (kind == kKeyOther && key == TEvent::kEscape && !escapeCommand_.empty())
+        return TWindowManager::GetInstance()->DoLuaString(this, escapeCommand_), true;
+    if (kind == kKeyOther && key == TEvent::kEnter && !enterCommand_.empty())
+        return TWindowManager::GetInstance()->DoLuaString(this, enterCommand_), true;
+    return TWindow::KeyHit(kind, key);
+}
+
+void TModalWindow::AddMouseListener(TWindow* window) {
+    if (!window) return;
+    if (std::find(listeners_.begin(), listeners_.end(), window) == listeners_.end()) listeners_.push_back(window);
+}
+
+void TModalWindow::RemoveMouseListener(TWindow* window) { std::erase(listeners_, window); }
+
+void TModalWindow::SetDefaultFocus(TWindow* window) { defaultFocus_ = window; }
+
+void TModalWindow::SetFocus(TWindow* window) { focus_ = window; }
+
+TWindow* TModalWindow::GetFocus() {
+    if (focus_ && focus_->IsShownOnScreen()) return focus_;
+    if (defaultFocus_ && defaultFocus_->IsShownOnScreen()) return defaultFocus_;
+    return this;
+}
+
+void TModalWindow::ForgetWindow(TWindow* window) {
+    RemoveMouseListener(window);
+    if (focus_ == window) focus_ = nullptr;
+    if (defaultFocus_ == window) defaultFocus_ = nullptr;
+}
+
+}  // namespace PG50

@@ -1,0 +1,61 @@
+// TTextEdit: a one-line text field with a caret. It takes the keyboard focus when clicked (and is the
+// default focus of a modal window that has none). Style keys: text, maxlength (code points, default 24),
+// font, fontsize, textcolor, fill (box colour), caretcolor, and the box picture "box".
+// Text is shown plain: markup a player types is shown as typed.
+#pragma once
+
+#include <memory>
+
+#include "text/textgraphic.h"
+#include "window.h"
+
+namespace PG50 {
+
+class TTextEdit : public TWindow {
+public:
+    static const TClassId ClassId;
+    static constexpr int kDefaultMaxLength = 24;
+
+    TTextEdit();
+    ~TTextEdit() override;
+    const char* GetTypeName() const override { return "TTextEdit"; }
+    bool IsKindOf(TClassId id) const override { return id == ClassId || TWindow::IsKindOf(id); }
+
+    void Init(TWindowStyle& style) override;
+    void PostChildrenInit(TWindowStyle& style) override;
+    void Draw() override;
+    bool OnMouseDown(const TVec2& point) override;
+    bool OnMouseUp(const TVec2& point) override;
+
+    // kKeyChar: a printable code point is inserted at the caret while the text is shorter than the maximum.
+    // kKeyOther: Backspace deletes before the caret, Delete after it; Left, Right, Home, End move the caret.
+    // True when the key changed the text or the caret; the text already holds the key when it returns.
+    bool KeyHit(int kind, int key) override;
+
+    void SetText(const str& text);   // the caret goes to the end
+    const str& GetText() const { return text_; }
+    size_t GetLength() const { return text_.codepoints(); }
+    // The caret as a code point index 0..length.
+    size_t GetCaret() const { return caret_; }
+    void SetCaret(size_t caret);
+    void SetMaxLength(int length) { maxLength_ = length > 0 ? length : 1; }
+    int GetMaxLength() const { return maxLength_; }
+    bool HasFocus();
+
+private:
+    size_t ByteOffset(size_t codepoint) const;
+    void Changed();
+
+    str text_;
+    size_t caret_ = 0;
+    int maxLength_ = kDefaultMaxLength;
+    str fontName_;
+    int fontSize_ = 0;
+    TColor textColor_;
+    TColor boxColor_;
+    TColor caretColor_;
+    TTextureRef box_;
+    std::unique_ptr<TTextGraphic> graphic_;
+};
+
+}  // namespace PG50

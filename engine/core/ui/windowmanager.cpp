@@ -1,0 +1,685 @@
+// TWindowManager: the modal stack, event delivery, drawing, layouts and the interface's Lua state.
+#include "windowmanager.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "base/debug.h"
+#include "base/platform.h"
+#include "button.h"
+#include "gfx/renderer.h"
+#include "image.h"
+#include "modalwindow.h"
+#include "slider.h"
+#include "text.h"
+#include "textedit.h"
+#include "windowscript.h"
+
+namespace PG50 {
+
+namespace {
+
+constexpr int kDisplayWidth = 1024;
+constexpr int kDisplayHeight = 768;
+
+TWindowManager* gManager = nullptr;
+
+template <class T>
+TWindow* MakeWindow() {
+    return new T();
+}
+
+}  // namespace
+
+TWindowManager::DispatchScope::DispatchScope() {
+    if (gManager) ++gManager->dispatchDepth_;
+}
+
+TWindowManager::DispatchScope::~DispatchScope() {
+    if (!gManager) return;
+    if (--gManager->dispatchDepth_ == 0) gManager->FlushGraveyard();
+}
+
+TWindowManager* TWindowManager::GetInstance() {
+    if (!gManager) new TWindowManager();   // the constructor publishes itself
+    return gManager;
+}
+
+bool TWindowManager::Exists() { return gManager != nullptr; }
+
+void TWindowManager::Destroy() { delete gManager; }
+
+TWindowManager::TWindowManager() {
+    gManager = this;   // windows made below register with it
+    script_ = std::make_unique<TWindowScript>();
+    AddWindowType("Window", &MakeWindow<TWindow>);
+    AddWindowType("ModalWindow", &MakeWindow<TModalWindow>);
+    AddWindowType("Text", &MakeWindow<TText>);
+    AddWindowType("Image", &MakeWindow<TImage>);
+    AddWindowType("Button", &MakeWindow<TButton>);
+    AddWindowType("Slider", &MakeWindow<TSlider>);
+    AddWindowType("TextInput", &MakeWindow<TTextEdit>);
+    auto screen = std::make_unique<TModalWindow>();
+    screen->SetName("screen");
+    screen->SetParentRelativeRect(TRect(0, 0, kDisplayWidth, kDisplayHeight));
+    modals_.push_back(std::move(screen));
+}
+
+TWindowManager::~TWindowManager() {
+    destroying_ = true;
+    ++dispatchDepth_;   // whatever the destructors close is destroyed here, below
+    for (TWindow* overlay : std::vector<TWindow*>(overlays_)) {
+        std::erase(overlays_, overlay);
+        delete overlay;
+    }
+    while (!modals_.empty()) {
+        std::unique_ptr<TModalWindow> modal = std::move(modals_.back());
+        modals_.pop_back();
+        modal.reset();
+    }
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<TWindow>> dead;
+        dead.swap(graveyard_);
+        while (!dead.empty()) dead.pop_back();
+    }
+    script_.reset();
+    gManager = nullptr;
+}
+
+// --- types -------------------------------------------------------------------------------------------------
+
+void TWindowManager::AddWindowType(const str& name, TWindowFactory factory) {
+    if (name.empty() || !factory) {
+        pfWriteDbg("!E! TWindowManager::AddWindowType: a type needs a name and a factory");
+        return;
+    }
+    types_[name] = factory;
+}
+
+bool TWindowManager::HasWindowType(const str& name) const { return types_.count(name) != 0; }
+
+TWindow* TWindowManager::CreateWindowOfType(const str& name) {
+    auto it = types_.find(name);
+    if (it == types_.end()) {
+        LogOnce("type:" + name, "!E! TWindowManager: unknown window type '" + name + "'");
+        return nullptr;
+    }
+    TWindow* window = it->second();
+    if (!window) LogOnce("factory:" + name, "!E! TWindowManager: the factory of '" + name + "' made no window");
+    return window;
+}
+
+// --- bookkeeping -------------------------------------------------------------------------------------------
+
+int TWindowManager::RegisterWindow(TWindow* window) {
+    const int id = nextId_++;
+    windows_[id] = window;
+    return id;
+}
+
+void TWindowManager::ForgetWindow(TWindow* window) {
+    windows_.erase(window->GetID());
+    for (auto& modal : modals_) {
+        if (modal) modal->ForgetWindow(window);
+    }
+    for (auto& dead : graveyard_) {
+        if (dead && dead->IsModal()) static_cast<TModalWindow*>(dead.get())->ForgetWindow(window);
+    }
+    std::erase(overlays_, window);
+    if (hoverId_ == window->GetID()) hoverId_ = 0;
+    if (captureId_ == window->GetID()) captureId_ = 0;
+}
+
+TWindow* TWindowManager::FindWindowById(int id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+void TWindowManager::LogOnce(const str& key, const str& message) {
+    if (logged_.insert(key).second) pfWriteDbg(message);
+}
+
+void TWindowManager::Bury(std::unique_ptr<TWindow> window) {
+    if (!window) return;
+    window->closing_ = true;
+    if (window->GetID() == hoverId_) hoverId_ = 0;
+    if (dispatchDepth_ > 0) {
+        graveyard_.push_back(std::move(window));
+    } else {
+        DispatchScope scope;   // what its destructor closes waits until it is gone
+        window.reset();
+    }
+}
+
+void TWindowManager::FlushGraveyard() {
+    if (destroying_) return;
+    ++dispatchDepth_;
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<TWindow>> dead;
+        dead.swap(graveyard_);
+        // Newest first: a dialog opened over another goes before the one below it.
+        while (!dead.empty()) dead.pop_back();
+    }
+    --dispatchDepth_;
+}
+
+void TWindowManager::FlushGraveyardIfIdle() {
+    // Only this manager call itself is running: no handler of a buried window is on the stack.
+    if (dispatchDepth_ <= 1 && !destroying_) {
+        --dispatchDepth_;
+        FlushGraveyard();
+        ++dispatchDepth_;
+    }
+}
+
+void TWindowManager::ReleaseCapture(TWindow* window) {
+    if (window && captureId_ == window->GetID()) captureId_ = 0;
+}
+
+// --- the modal stack -----------------------------------------------------------------------------------------
+
+TModalWindow* TWindowManager::GetScreenWindow() { return modals_.empty() ? nullptr : modals_.front().get(); }
+
+TModalWindow* TWindowManager::GetTopModalWindow() { return modals_.empty() ? nullptr : modals_.back().get(); }
+
+TModalWindow* TWindowManager::GetModal(size_t index) const {
+    return index < modals_.size() ? modals_[index].get() : nullptr;
+}
+
+bool TWindowManager::PopModal(int id) {
+    for (size_t i = 1; i < modals_.size(); ++i) {
+        if (modals_[i]->GetID() != id) continue;
+        // Dialogs opened over this one go with it, the newest first.
+        while (modals_.size() > i) {
+            std::unique_ptr<TWindow> modal = std::move(modals_.back());
+            modals_.pop_back();
+            Bury(std::move(modal));
+        }
+        captureId_ = 0;
+        hoverId_ = 0;
+        return true;
+    }
+    return false;
+}
+
+bool TWindowManager::PopModal() {
+    if (modals_.size() <= 1) return false;
+    return PopModal(modals_.back()->GetID());
+}
+
+TModalWindow* TWindowManager::FindModal(const str& name) const {
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+        if ((*it)->GetName() == name) return it->get();
+    }
+    return nullptr;
+}
+
+TWindow* TWindowManager::FindWindow(const str& name, TWindow* context) const {
+    if (name.empty()) return nullptr;
+    if (context && !context->IsClosing()) {
+        TModalWindow* modal = context->FindParentModal();
+        if (modal->GetName() == name) return modal;
+        if (TWindow* found = modal->GetChildWindow(name, -1)) return found;
+    }
+    for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+        if ((*it)->GetName() == name) return it->get();
+        if (TWindow* found = (*it)->GetChildWindow(name, -1)) return found;
+    }
+    for (TWindow* overlay : overlays_) {
+        if (overlay->GetName() == name) return overlay;
+        if (TWindow* found = overlay->GetChildWindow(name, -1)) return found;
+    }
+    return nullptr;
+}
+
+void TWindowManager::CloseWindow(TWindow* window) {
+    if (!window || window->IsClosing() || destroying_) return;
+    if (window->IsModal() && !window->GetParent() && window == GetScreenWindow()) {
+        pfWriteDbg("!W! TWindowManager::CloseWindow: the screen window stays open");
+        return;
+    }
+    if (window->IsModal()) {
+        for (auto& modal : modals_) {
+            if (modal.get() == window) {
+                PopModal(window->GetID());
+                return;
+            }
+        }
+    }
+    if (std::find(overlays_.begin(), overlays_.end(), window) != overlays_.end()) {
+        OrphanOverlayWindow(window);
+        Bury(std::unique_ptr<TWindow>(window));
+        return;
+    }
+    if (TWindow* parent = window->GetParent()) {
+        Bury(parent->RemoveChild(window));
+    }
+}
+
+TWindow* TWindowManager::GetFocus() {
+    TModalWindow* top = GetTopModalWindow();
+    return top ? top->GetFocus() : nullptr;
+}
+
+void TWindowManager::SetFocus(TWindow* window) {
+    if (window) window->FindParentModal()->SetFocus(window);
+}
+
+TWindow* TWindowManager::GetHoverWindow() const { return FindWindowById(hoverId_); }
+
+// --- overlays ----------------------------------------------------------------------------------------------
+
+void TWindowManager::AdoptOverlayWindow(TWindow* window) {
+    if (!window || std::find(overlays_.begin(), overlays_.end(), window) != overlays_.end()) return;
+    overlays_.push_back(window);
+    if (!window->OnNewParent()) window->RemoveFlags(TWindow::kShown);
+}
+
+bool TWindowManager::OrphanOverlayWindow(TWindow* window) {
+    auto it = std::find(overlays_.begin(), overlays_.end(), window);
+    if (it == overlays_.end()) return false;
+    overlays_.erase(it);
+    for (auto& modal : modals_) modal->RemoveMouseListener(window);
+    if (hoverId_ == window->GetID()) hoverId_ = 0;
+    if (captureId_ == window->GetID()) captureId_ = 0;
+    return true;
+}
+
+// --- assets and Lua ----------------------------------------------------------------------------------------
+
+TTextureRef TWindowManager::GetGUITexture(const str& name) {
+    if (name.empty()) return nullptr;
+    return assets_.GetTexture(name);
+}
+
+TWindowScript* TWindowManager::GetScript() { return script_.get(); }
+
+bool TWindowManager::DoLuaString(TWindow* window, const str& text) {
+    DispatchScope scope;
+    return script_->DoLuaStringFor(window, text);
+}
+
+// --- layouts -----------------------------------------------------------------------------------------------
+
+bool TWindowManager::LoadLayoutTable(const str& file, const char* caller, TLuaTable& out) {
+    lua_State* L = script_->GetState();
+    if (!script_->RunScriptResults(file, 1)) return false;   // the error is logged with file and line
+    if (lua_type(L, -1) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        pfWriteDbg(str("!E! ") + caller + ": " + file + " returned no layout table");
+        return false;
+    }
+    out = TLuaTable(script_.get(), -1);
+    lua_pop(L, 1);
+    return true;
+}
+
+namespace {
+
+// What a layout asked to run once it is built ("onopen"), in build order.
+struct OpenHook {
+    int windowId;
+    TLuaTable table;
+};
+std::vector<OpenHook>* gOpenHooks = nullptr;
+
+}  // namespace
+
+TWindow* TWindowManager::CreateFromTable(const TLuaTable& table, const str& file) {
+    const str type = table.GetString("type");
+    if (type.empty()) {
+        LogOnce("notype:" + file + ":" + table.GetString("name"),
+                "!E! Layout: a window without a type in " + file + " (name '" + table.GetString("name") + "')");
+        return nullptr;
+    }
+    if (!HasWindowType(type)) {
+        LogOnce("type:" + type, "!E! Layout: unknown window type '" + type + "' in " + file);
+        return nullptr;
+    }
+    return CreateWindowOfType(type);
+}
+
+void TWindowManager::InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth) {
+    const int id = window->GetID();
+    TWindowStyle style(table, file);
+    window->Init(style);
+    const int count = table.GetLength();
+    for (int i = 1; i <= count; ++i) {
+        TLuaTable child = table.GetTable(i);
+        if (!child.IsValid()) {
+            LogOnce(str::getFormatted("child:%s:%d", file.c_str(), i),
+                    str::getFormatted("!E! Layout: entry %d of '%s' in %s is no window table", i,
+                                      window->GetName().c_str(), file.c_str()));
+            continue;
+        }
+        BuildWindow(child, window, file, depth + 1);
+    }
+    window->PostChildrenInit(style);
+    if (gOpenHooks && table.Has("onopen")) gOpenHooks->push_back(OpenHook{id, table});
+}
+
+TWindow* TWindowManager::BuildWindow(const TLuaTable& table, TWindow* parent, const str& file, int depth) {
+    if (depth > kMaxLayoutDepth) {
+        LogOnce("depth:" + file, "!E! Layout: " + file + " nests windows too deep; the rest is skipped");
+        return nullptr;
+    }
+    TWindow* window = CreateFromTable(table, file);
+    if (!window) return nullptr;
+    parent->AddChild(window);
+    InitTree(window, table, file, depth);
+    return window;
+}
+
+namespace {
+
+// Runs the hooks collected while a layout was built: a string is Lua with the window as context, a function is
+// called with no arguments.
+void RunOpenHooks(TWindowManager& manager, std::vector<OpenHook>& hooks) {
+    TWindowScript* script = manager.GetScript();
+    lua_State* L = script->GetState();
+    for (OpenHook& hook : hooks) {
+        TWindow* window = manager.FindWindowById(hook.windowId);
+        if (!window || window->IsClosing()) continue;
+        if (!hook.table.Push()) continue;
+        lua_getfield(L, -1, "onopen");
+        lua_remove(L, -2);
+        if (lua_isfunction(L, -1)) {
+            script->Call(0, 0, "onopen");
+        } else {
+            const str text = lua_isstring(L, -1) ? str(lua_tostring(L, -1)) : str();
+            lua_pop(L, 1);
+            if (!text.empty()) manager.DoLuaString(window, text);
+        }
+    }
+}
+
+}  // namespace
+
+TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
+    DispatchScope scope;
+    TLuaTable root;
+    if (!LoadLayoutTable(file, caller, root)) return nullptr;
+    TWindow* window = CreateFromTable(root, file);
+    if (!window) {
+        pfWriteDbg(str("!E! ") + caller + ": " + file + " was not opened");
+        return nullptr;
+    }
+    std::vector<OpenHook> hooks;
+    std::vector<OpenHook>* outerHooks = gOpenHooks;
+    gOpenHooks = &hooks;
+
+    TModalWindow* below = GetTopModalWindow();
+    TModalWindow* modal = nullptr;
+    if (window->IsKindOf(TModalWindow::ClassId)) {
+        modal = static_cast<TModalWindow*>(window);
+        modal->parent_ = below;
+        modals_.emplace_back(modal);
+        if (!modal->OnNewParent()) modal->RemoveFlags(TWindow::kShown);
+        InitTree(modal, root, file, 0);
+    } else {
+        // Anything else is wrapped in a modal window of the display's size and the root's name.
+        modal = new TModalWindow();
+        modal->SetName(root.GetString("name"));
+        modal->SetParentRelativeRect(TRect(0, 0, kDisplayWidth, kDisplayHeight));
+        modal->parent_ = below;
+        modals_.emplace_back(modal);
+        modal->AddChild(window);
+        InitTree(window, root, file, 1);
+    }
+    gOpenHooks = outerHooks;
+    script_->SetTopWindow(modal);
+    RunOpenHooks(*this, hooks);
+    InvalidateScreen();
+    return modal;
+}
+
+TModalWindow* TWindowManager::DoModal(const str& file) { return PushLayout(file, "DoModal"); }
+
+TModalWindow* TWindowManager::DisplayDialog(const str& file, const str& titleKey, const str& bodyKey) {
+    TModalWindow* modal = PushLayout(file, "DisplayDialog");
+    if (!modal) return nullptr;
+    TStringTable* strings = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetStringTable() : nullptr;
+    auto fill = [&](const char* child, const str& key) {
+        if (key.empty()) return;
+        TWindow* window = modal->GetChildWindow(child, -1);
+        if (!window || !window->IsKindOf(TText::ClassId)) {
+            LogOnce(str("dialog:") + file + ":" + child,
+                    str("!E! DisplayDialog: ") + file + " has no text named '" + child + "'");
+            return;
+        }
+        static_cast<TText*>(window)->SetText(strings ? strings->GetString(key) : key);
+    };
+    fill("title", titleKey);
+    fill("body", bodyKey);
+    return modal;
+}
+
+TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
+    DispatchScope scope;
+    if (!parent) return nullptr;
+    TLuaTable root;
+    if (!LoadLayoutTable(file, "BuildLayout", root)) return nullptr;
+    std::vector<OpenHook> hooks;
+    std::vector<OpenHook>* outerHooks = gOpenHooks;
+    gOpenHooks = &hooks;
+    TWindow* window = BuildWindow(root, parent, file, 1);
+    gOpenHooks = outerHooks;
+    if (!window) {
+        pfWriteDbg("!E! BuildLayout: " + file + " was not opened");
+        return nullptr;
+    }
+    script_->SetTopWindow(window);
+    RunOpenHooks(*this, hooks);
+    InvalidateScreen();
+    return window;
+}
+
+TWindow* TWindowManager::ShowScreen(const str& file) {
+    DispatchScope scope;
+    TModalWindow* screen = GetScreenWindow();
+    TLuaTable root;
+    if (!LoadLayoutTable(file, "ShowScreen", root)) return nullptr;
+    if (!HasWindowType(root.GetString("type"))) {
+        LogOnce("type:" + root.GetString("type"),
+                "!E! Layout: unknown window type '" + root.GetString("type") + "' in " + file);
+        pfWriteDbg("!E! ShowScreen: " + file + " was not opened; the screen stays as it was");
+        return nullptr;
+    }
+    // The old screen goes first, so the new one's windows register their Lua functions after the old ones left.
+    while (screen->GetChildCount() > 0) {
+        Bury(screen->RemoveChild(screen->GetChild(screen->GetChildCount() - 1)));
+    }
+    FlushGraveyardIfIdle();
+    std::vector<OpenHook> hooks;
+    std::vector<OpenHook>* outerHooks = gOpenHooks;
+    gOpenHooks = &hooks;
+    TWindow* window = BuildWindow(root, screen, file, 1);
+    gOpenHooks = outerHooks;
+    if (!window) return nullptr;
+    script_->SetTopWindow(window);
+    RunOpenHooks(*this, hooks);
+    InvalidateScreen();
+    return window;
+}
+
+// --- events ------------------------------------------------------------------------------------------------
+
+TWindow* TWindowManager::HitTest(TWindow* window, const TVec2& point) const {
+    if ((window->GetFlags() & TWindow::kShownEnabled) != TWindow::kShownEnabled || window->IsClosing()) return nullptr;
+    const TRect r = window->GetScreenRect();
+    if (!r.IsInside(static_cast<int>(point.x), static_cast<int>(point.y))) return nullptr;
+    for (size_t i = window->GetChildCount(); i-- > 0;) {
+        if (TWindow* hit = HitTest(window->GetChild(i), point)) return hit;
+    }
+    return window;
+}
+
+bool TWindowManager::IsOpen(const TWindow* window) const {
+    if (!window || window->IsClosing()) return false;
+    const TWindow* root = window;
+    while (root->GetParent() && !root->IsModal()) root = root->GetParent();
+    for (const auto& modal : modals_) {
+        if (modal.get() == root) return true;
+    }
+    return std::find(overlays_.begin(), overlays_.end(), root) != overlays_.end();
+}
+
+void TWindowManager::UpdateHover(const TVec2& point) {
+    TModalWindow* top = GetTopModalWindow();
+    TWindow* hit = top ? HitTest(top, point) : nullptr;
+    const int id = hit ? hit->GetID() : 0;
+    if (id == hoverId_) return;
+    TWindow* old = FindWindowById(hoverId_);
+    hoverId_ = id;
+    if (old && !old->IsClosing()) old->OnMouseLeave();
+}
+
+bool TWindowManager::DeliverMouse(const TEvent& event) {
+    const TVec2 point = event.position;
+    TModalWindow* top = GetTopModalWindow();
+    if (!top) return false;
+
+    // Walks from `start` up to its modal window while the handlers pass the event on.
+    auto bubble = [&](TWindow* start, auto&& handler) {
+        for (TWindow* w = start; w; w = w->IsModal() ? nullptr : w->GetParent()) {
+            if (handler(w, w->ScreenToWindow(point))) return true;
+        }
+        return false;
+    };
+
+    switch (event.type) {
+        case TEvent::kMouseMove: {
+            std::vector<int> told;
+            std::vector<int> listeners;
+            for (TWindow* w : top->GetMouseListeners()) listeners.push_back(w->GetID());
+            for (TWindow* w : overlays_) listeners.push_back(w->GetID());
+            for (int id : listeners) {
+                if (std::find(told.begin(), told.end(), id) != told.end()) continue;
+                told.push_back(id);
+                TWindow* w = FindWindowById(id);
+                if (!w || w->IsClosing()) continue;
+                if (w->OnMouseMove(w->ScreenToWindow(point))) return true;
+            }
+            if (TWindow* captured = FindWindowById(captureId_)) {
+                if (!captured->IsClosing()) return captured->OnMouseMove(captured->ScreenToWindow(point));
+            }
+            UpdateHover(point);
+            TWindow* hit = HitTest(top, point);
+            return bubble(hit, [](TWindow* w, const TVec2& p) { return w->OnMouseMove(p); });
+        }
+        case TEvent::kMouseDown:
+        case TEvent::kMouseUp: {
+            const bool down = event.type == TEvent::kMouseDown;
+            if (event.param1 != 0) {
+                // Other buttons: right down 0, right up 1, middle down 2, middle up 3.
+                const int base = event.param1 == 1 ? TPlatform::kMouseRightDown : TPlatform::kMouseMiddleDown;
+                const int kind = base + (down ? 0 : 1);
+                return bubble(HitTest(top, point),
+                              [kind](TWindow* w, const TVec2& p) { return w->OnExtendedMouseEvent(p, kind); });
+            }
+            if (down) {
+                TWindow* hit = HitTest(top, point);
+                for (TWindow* w = hit; w; w = w->IsModal() ? nullptr : w->GetParent()) {
+                    if (w->OnMouseDown(w->ScreenToWindow(point))) {
+                        captureId_ = w->GetID();
+                        return true;
+                    }
+                }
+                return false;
+            }
+            TWindow* target = FindWindowById(captureId_);
+            captureId_ = 0;
+            if (!target || target->IsClosing()) target = HitTest(top, point);
+            return bubble(target, [](TWindow* w, const TVec2& p) { return w->OnMouseUp(p); });
+        }
+        case TEvent::kMouseLeave: {
+            std::vector<int> ids;
+            for (TWindow* w : top->GetMouseListeners()) ids.push_back(w->GetID());
+            for (TWindow* w : overlays_) ids.push_back(w->GetID());
+            if (hoverId_) ids.push_back(hoverId_);
+            hoverId_ = 0;
+            bool used = false;
+            std::vector<int> told;
+            for (int id : ids) {
+                if (std::find(told.begin(), told.end(), id) != told.end()) continue;
+                told.push_back(id);
+                TWindow* w = FindWindowById(id);
+                if (w && !w->IsClosing() && w->OnMouseLeave()) used = true;
+            }
+            return used;
+        }
+        default:
+            return false;
+    }
+}
+
+bool TWindowManager::DeliverKey(const TEvent& event) {
+    TWindow* focus = GetFocus();
+    if (!focus) return false;
+    if (event.type == TEvent::kKeyDown) {
+        for (TWindow* w = focus; w; w = w->IsModal() ? nullptr : w->GetParent()) {
+            if (w->KeyHit(TWindow::kKeyOther, event.param1)) return true;
+        }
+        return false;
+    }
+    if (event.type == TEvent::kChar) {
+        const str text(event.text, strnlen(event.text, sizeof(event.text)));
+        if (text.empty()) return false;
+        for (TWindow* w = focus; w; w = w->IsModal() ? nullptr : w->GetParent()) {
+            if (w->OnChar(text)) return true;
+        }
+    }
+    return false;
+}
+
+bool TWindowManager::HandleEvent(const TEvent& event) {
+    DispatchScope scope;
+    switch (event.type) {
+        case TEvent::kMouseMove:
+        case TEvent::kMouseDown:
+        case TEvent::kMouseUp:
+        case TEvent::kMouseLeave:
+            mouse_ = event.position;
+            return DeliverMouse(event);
+        case TEvent::kKeyDown:
+        case TEvent::kChar:
+            return DeliverKey(event);
+        default:
+            return false;
+    }
+}
+
+// --- frame -------------------------------------------------------------------------------------------------
+
+void TWindowManager::Update(float /*seconds*/) {
+    DispatchScope scope;
+    script_->RunCommandQueue();
+    assets_.LoadPending(kAssetsPerFrame);
+}
+
+void TWindowManager::DrawWindow(TWindow* window) {
+    if (!window->IsVisible() || window->IsClosing()) return;
+    const TRect& r = window->GetParentRelativeRect();
+    TRenderer::PushOffset(TVec2(static_cast<float>(r.x1), static_cast<float>(r.y1)));
+    TRenderer::PushClip(TRect(0, 0, r.GetWidth(), r.GetHeight()));
+    window->Draw();
+    // By index: a Draw may close or add windows (closing only marks them; they go after the frame).
+    for (size_t i = 0; i < window->GetChildCount(); ++i) DrawWindow(window->GetChild(i));
+    TRenderer::PopClip();
+    TRenderer::PopOffset();
+}
+
+void TWindowManager::DrawStack() {
+    DispatchScope scope;
+    TRenderer::Begin2d();
+    for (size_t i = 0; i < modals_.size(); ++i) DrawWindow(modals_[i].get());
+    for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
+    TRenderer::End2d();
+    invalidated_ = false;
+}
+
+}  // namespace PG50

@@ -1,0 +1,156 @@
+// TWindowManager: the window system. It owns the screen window, the modal stack and the overlay windows,
+// the window types layouts create by name, the Lua state of the interface and the interface assets.
+//
+// A frame: the game's event callback hands events to HandleEvent (mouse events go to the mouse listeners
+// and overlays, then to the window under the mouse in the top modal window, bubbling up; keys go to the
+// focused window, bubbling up); the engine's tasks run the window animations; Update runs the Lua command
+// queue and loads queued interface assets; DrawStack draws the screen window, the modal windows from the
+// bottom up and the overlays, each window before its children.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "base/event.h"
+#include "base/str.h"
+#include "gfx/assetmap.h"
+#include "window.h"
+
+namespace PG50 {
+
+class TModalWindow;
+class TWindowScript;
+
+class TWindowManager {
+public:
+    static constexpr int kAssetsPerFrame = 4;   // queued interface assets loaded by each Update
+    static constexpr int kMaxLayoutDepth = 32;  // nesting of a layout beyond this is refused
+
+    // The manager, made on first use (the platform must exist).
+    static TWindowManager* GetInstance();
+    // Destroys every window and the Lua state (end of the run, or between tests).
+    static void Destroy();
+    static bool Exists();
+
+    // Layout types. A later registration of a name replaces the earlier one.
+    void AddWindowType(const str& name, TWindowFactory factory);
+    bool HasWindowType(const str& name) const;
+    // A new window of the type, or null (logged once per unknown name).
+    TWindow* CreateWindowOfType(const str& name);
+
+    TWindowScript* GetScript();
+    // Runs `text` in the interface's Lua state with `window` as context (null: none).
+    bool DoLuaString(TWindow* window, const str& text);
+
+    // Frame.
+    bool HandleEvent(const TEvent& event);   // true when a window used the event
+    void Update(float seconds);
+    void DrawStack();
+
+    // Layouts. Each returns the window built, or null (the failure is logged; nothing is opened).
+    TModalWindow* DoModal(const str& file);
+    TModalWindow* DisplayDialog(const str& file, const str& titleKey, const str& bodyKey);
+    TWindow* ShowScreen(const str& file);
+    // Builds a layout under `parent` (not a modal window of its own); null when it fails.
+    TWindow* BuildLayout(const str& file, TWindow* parent);
+
+    // The modal stack. The screen window is its bottom and is never popped.
+    TModalWindow* GetScreenWindow();
+    TModalWindow* GetTopModalWindow();
+    size_t GetModalCount() const { return modals_.size(); }   // including the screen window
+    TModalWindow* GetModal(size_t index) const;                // 0 = the screen window
+    // Pops the modal window with that id and every one above it; false when no such modal is open (or it
+    // is the screen window).
+    bool PopModal(int id);
+    bool PopModal();   // the top one
+    TModalWindow* FindModal(const str& name) const;
+    // Any open window by name: the modal windows from the top (and their children), then the overlays.
+    TWindow* FindWindow(const str& name, TWindow* context = nullptr) const;
+    TWindow* FindWindowById(int id) const;
+    // On the modal stack or among the overlays, and not closing.
+    bool IsOpen(const TWindow* window) const;
+
+    // Closes a window (see TWindow::Close).
+    void CloseWindow(TWindow* window);
+
+    // Focus: the focused window of the top modal window.
+    TWindow* GetFocus();
+    void SetFocus(TWindow* window);
+    // The window the mouse is over (the innermost one that takes input), null when none.
+    TWindow* GetHoverWindow() const;
+
+    // Drawing is done every frame; InvalidateScreen records that something asked for a redraw since the last
+    // DrawStack (tools and tests read it).
+    void InvalidateScreen() { invalidated_ = true; }
+    bool IsScreenInvalidated() const { return invalidated_; }
+
+    // Overlays: drawn above every modal window, given every mouse move; the manager owns them until orphaned.
+    void AdoptOverlayWindow(TWindow* window);
+    // Hands an overlay back to the caller (who deletes it); false when it is not adopted.
+    bool OrphanOverlayWindow(TWindow* window);
+    const std::vector<TWindow*>& GetOverlayWindows() const { return overlays_; }
+
+    // Interface assets: pictures named by layouts and the ones PreloadAssets queued.
+    TAssetMap& GetGUIAssets() { return assets_; }
+    TTextureRef GetGUITexture(const str& name);
+    // Loaded / asked for, 0..1 (1 when nothing was asked for).
+    float GetGUIAssetsAmountLoaded() const { return assets_.GetAmountLoaded(); }
+
+    // Logs `message` once per `key` for the manager's life (unknown types and window names).
+    void LogOnce(const str& key, const str& message);
+
+    // Windows closed inside a handler wait here; destroyed when no handler runs.
+    size_t GetPendingDestroyCount() const { return graveyard_.size(); }
+    // Guards a stretch of code that runs handlers (events, animations, Lua): closing is deferred inside.
+    class DispatchScope {
+    public:
+        DispatchScope();
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+    };
+
+    // Window bookkeeping (TWindow calls these).
+    int RegisterWindow(TWindow* window);
+    void ForgetWindow(TWindow* window);
+    // A window that stops taking input no longer holds the mouse.
+    void ReleaseCapture(TWindow* window);
+
+private:
+    TWindowManager();
+    ~TWindowManager();
+
+    TWindow* CreateFromTable(const TLuaTable& table, const str& file);
+    void InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth);
+    TWindow* BuildWindow(const TLuaTable& table, TWindow* parent, const str& file, int depth);
+    void FlushGraveyardIfIdle();
+    TModalWindow* PushLayout(const str& file, const char* caller);
+    bool LoadLayoutTable(const str& file, const char* caller, TLuaTable& out);
+    void Bury(std::unique_ptr<TWindow> window);
+    void FlushGraveyard();
+    void DrawWindow(TWindow* window);
+    TWindow* HitTest(TWindow* window, const TVec2& screenPoint) const;
+    bool DeliverMouse(const TEvent& event);
+    bool DeliverKey(const TEvent& event);
+    void UpdateHover(const TVec2& point);
+
+    std::map<str, TWindowFactory> types_;
+    std::unique_ptr<TWindowScript> script_;
+    std::vector<std::unique_ptr<TModalWindow>> modals_;
+    std::vector<TWindow*> overlays_;   // owned (deleted by the manager unless orphaned)
+    std::vector<std::unique_ptr<TWindow>> graveyard_;
+    std::map<int, TWindow*> windows_;  // every live window by id
+    std::set<str> logged_;
+    TAssetMap assets_{true};
+    int nextId_ = 1;
+    int dispatchDepth_ = 0;
+    bool invalidated_ = false;
+    bool destroying_ = false;
+    int hoverId_ = 0;
+    int captureId_ = 0;                // the window a mouse press went to; it gets the release and the moves
+    TVec2 mouse_;
+};
+
+}  // namespace PG50

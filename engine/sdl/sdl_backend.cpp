@@ -1,0 +1,784 @@
+// The SDL2 backend: a 1024 x 768 logical display, textured quads, TTF text and mixer sound.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/debug.h"
+
+namespace PG50 {
+
+namespace {
+
+constexpr int kLogicalWidth = 1024;
+constexpr int kLogicalHeight = 768;
+constexpr double kFramePeriodMs = 1000.0 / 60.0;
+
+str SdlError(const char* what) { return str::getFormatted("!E! SDL: %s: %s", what, SDL_GetError()); }
+
+Uint8 ToByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+int ToMixVolume(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return MIX_MAX_VOLUME;
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+int ToMs(float seconds) { return seconds > 0 ? static_cast<int>(std::lround(seconds * 1000.0f)) : 0; }
+
+int32_t MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return TEvent::kBackspace;
+        case SDLK_TAB: return TEvent::kTab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return TEvent::kEnter;
+        case SDLK_ESCAPE: return TEvent::kEscape;
+        case SDLK_DELETE: return TEvent::kDelete;
+        case SDLK_LEFT: return TEvent::kLeft;
+        case SDLK_RIGHT: return TEvent::kRight;
+        case SDLK_UP: return TEvent::kUp;
+        case SDLK_DOWN: return TEvent::kDown;
+        case SDLK_HOME: return TEvent::kHome;
+        case SDLK_END: return TEvent::kEnd;
+        default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) return TEvent::kF1 + (key - SDLK_F1);
+    if (key >= 32 && key < 127) return key;   // printable keys are their ASCII code
+    return 0;
+}
+
+int32_t MapModifiers(Uint16 mod) {
+    int32_t m = 0;
+    if (mod & KMOD_SHIFT) m |= 1;
+    if (mod & KMOD_CTRL) m |= 2;
+    if (mod & KMOD_ALT) m |= 4;
+    return m;
+}
+
+int32_t MapButton(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TBackend> pfCreateBackend() { return std::make_unique<TSdlBackend>(); }
+
+TSdlBackend::TSdlBackend() : started_(std::chrono::steady_clock::now()) {
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) pfWriteDbg(SdlError("SDL_Init"));
+    OpenAudio();
+}
+
+TSdlBackend::~TSdlBackend() {
+    if (audio_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    for (auto& [id, sound] : sounds_) {
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
+        if (sound.music) Mix_FreeMusic(sound.music);
+    }
+    sounds_.clear();
+    if (audio_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    for (auto& [id, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
+    textures_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoReady_) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Quit();
+}
+
+uint64_t TSdlBackend::Milliseconds() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+}
+
+void TSdlBackend::WaitForNextFrame() {
+    UpdateRamps();
+    // Vsync usually paces the loop inside SDL_RenderPresent; the sleep covers drivers without it (and
+    // drivers that claim vsync but do not wait), so the loop never runs faster than 60 frames a second.
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    double due = static_cast<double>(nextFrameDue_) / 1000.0;
+    if (due == 0 || now - due > 3 * kFramePeriodMs) due = now;   // first frame, or after a long stall
+    due += kFramePeriodMs;
+    if (due > now) SDL_Delay(static_cast<Uint32>(due - now));
+    nextFrameDue_ = static_cast<uint64_t>(due * 1000.0);
+}
+
+// ---- display ----
+
+bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode) {
+    if (renderer_) return SetDisplayMode(mode);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        pfWriteDbg(SdlError("no display"));
+        return false;
+    }
+    videoReady_ = true;
+    // Sprites turn and scale: linear filtering keeps their edges smooth.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
+                               kLogicalHeight, flags);
+    if (!window_) {
+        pfWriteDbg(SdlError("SDL_CreateWindow"));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        pfWriteDbg(SdlError("no accelerated renderer, drawing in software"));
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        pfWriteDbg(SdlError("SDL_CreateRenderer"));
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        pfWriteDbg(str::getFormatted("SDL: renderer %s%s", info.name, vsync_ ? ", vsync" : ", paced by sleeping"));
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (TTF_Init() == 0) ttfReady_ = true;
+    else pfWriteDbg(SdlError("TTF_Init"));
+    mode_ = mode;
+    letterbox_ = mode.letterbox;
+    UpdateScaling();
+    SDL_StartTextInput();
+    return true;
+}
+
+void TSdlBackend::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
+    if (!window_) {
+        mode_ = mode;
+        return false;
+    }
+    const bool wasFullscreen = IsFullscreen();
+    if (mode.fullscreen != wasFullscreen) {
+        if (SDL_SetWindowFullscreen(window_, mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
+            return false;
+        }
+    }
+    const bool changed = mode.fullscreen != wasFullscreen || mode.letterbox != letterbox_;
+    mode_ = mode;
+    letterbox_ = mode.letterbox;
+    UpdateScaling();
+    if (changed) {
+        TEvent event;
+        event.type = TEvent::kDisplayModeChanged;
+        event.param1 = mode.fullscreen ? 1 : 0;
+        pending_.push_back(event);
+    }
+    return true;
+}
+
+bool TSdlBackend::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void TSdlBackend::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void TSdlBackend::UpdateScaling() {
+    if (!renderer_) return;
+    if (letterbox_) {
+        // SDL keeps the aspect ratio and fills the rest with black bars; it also maps mouse events.
+        SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+        return;
+    }
+    // Stretched: the 1024 x 768 display fills the whole window, whatever its shape.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    SDL_RenderSetScale(renderer_, static_cast<float>(w) / kLogicalWidth, static_cast<float>(h) / kLogicalHeight);
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+TVec2 TSdlBackend::ToLogical(int x, int y) const {
+    if (letterbox_ || !window_) return TVec2(static_cast<float>(x), static_cast<float>(y));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return TVec2(static_cast<float>(x), static_cast<float>(y));
+    return TVec2(static_cast<float>(x) * kLogicalWidth / static_cast<float>(w),
+                 static_cast<float>(y) * kLogicalHeight / static_cast<float>(h));
+}
+
+// ---- input ----
+
+bool TSdlBackend::PollEvent(TEvent& event) {
+    UpdateRamps();
+    SDL_Event in;
+    while (pending_.empty() && SDL_PollEvent(&in)) {
+        TEvent out;
+        if (Translate(in, out)) pending_.push_back(out);
+    }
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+}
+
+bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
+    out = TEvent();
+    switch (in.type) {
+        case SDL_QUIT:
+            // Closing the only window also arrives here: one close request, never two.
+            out.type = TEvent::kClose;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (in.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.type = TEvent::kActivate;
+                    out.param1 = in.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
+                    return true;
+                case SDL_WINDOWEVENT_LEAVE:
+                    out.type = TEvent::kMouseLeave;
+                    out.position = mouse_;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScaling();
+                    return false;
+                default:
+                    return false;
+            }
+        case SDL_DISPLAYEVENT:
+            out.type = TEvent::kDisplayModeChanged;
+            out.param1 = IsFullscreen() ? 1 : 0;
+            return true;
+        case SDL_RENDER_DEVICE_RESET:
+            pfWriteDbg("!E! SDL: the render device was reset; pictures may have to be loaded again");
+            return false;
+        case SDL_MOUSEMOTION:
+            mouse_ = ToLogical(in.motion.x, in.motion.y);
+            out.type = TEvent::kMouseMove;
+            out.position = mouse_;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int32_t button = MapButton(in.button.button);
+            if (button < 0) return false;
+            mouse_ = ToLogical(in.button.x, in.button.y);
+            out.type = in.type == SDL_MOUSEBUTTONDOWN ? TEvent::kMouseDown : TEvent::kMouseUp;
+            out.param1 = button;
+            out.param2 = in.button.clicks;
+            out.position = mouse_;
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            int steps = in.wheel.y;
+            if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) return false;
+            out.type = TEvent::kMouseWheel;
+            out.param2 = steps;   // positive: away from the player
+            out.position = mouse_;
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int32_t key = MapKey(in.key.keysym.sym);
+            if (key == 0) return false;
+            out.type = in.type == SDL_KEYDOWN ? TEvent::kKeyDown : TEvent::kKeyUp;
+            out.param1 = key;
+            out.param2 = MapModifiers(in.key.keysym.mod);
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            // One event per character, queued here in order.
+            const std::string text = in.text.text;
+            for (size_t pos = 0; pos < text.size();) {
+                size_t length = 1;
+                const unsigned char lead = static_cast<unsigned char>(text[pos]);
+                if (lead >= 0xF0) length = 4;
+                else if (lead >= 0xE0) length = 3;
+                else if (lead >= 0xC0) length = 2;
+                length = std::min(length, text.size() - pos);
+                TEvent ch;
+                ch.type = TEvent::kChar;
+                std::memcpy(ch.text, text.data() + pos, length);
+                ch.position = mouse_;
+                pending_.push_back(ch);
+                pos += length;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+// ---- pictures ----
+
+BackendTextureId TSdlBackend::LoadTexture(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    if (!renderer_) {
+        pfWriteDbg("!E! SDL: no display to load a picture into: " + str(path));
+        return 0;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        pfWriteDbg(str::getFormatted("!E! SDL: picture could not be read: %s (%s)", path.c_str(), IMG_GetError()));
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        pfWriteDbg(SdlError("SDL_CreateTextureFromSurface"));
+        width = height = 0;
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const BackendTextureId id = nextTexture_++;
+    textures_[id] = Texture{texture, width, height};
+    return id;
+}
+
+BackendTextureId TSdlBackend::CreateTexture(const uint8_t* rgba, int width, int height) {
+    if (!renderer_ || !rgba || width <= 0 || height <= 0) return 0;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) {
+        pfWriteDbg(SdlError("SDL_CreateTexture"));
+        return 0;
+    }
+    SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const BackendTextureId id = nextTexture_++;
+    textures_[id] = Texture{texture, width, height};
+    return id;
+}
+
+void TSdlBackend::DestroyTexture(BackendTextureId id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
+void TSdlBackend::BeginFrame() {
+    frameBegun_ = std::chrono::steady_clock::now();
+    if (!renderer_) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
+    if (!renderer_) return;
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{quad.corners[i].x, quad.corners[i].y};
+        v[i].color = c;
+        v[i].tex_coord = SDL_FPoint{quad.uv[i].x, quad.uv[i].y};
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(it->second.texture, blend == BlendMode::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, it->second.texture, v, 4, kIndices, 6);
+}
+
+void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    const SDL_Rect r{rect.x1, rect.y1, rect.GetWidth(), rect.GetHeight()};
+    SDL_RenderFillRect(renderer_, &r);
+}
+
+void TSdlBackend::SetClip(const TRect* rect) {
+    if (!renderer_) return;
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // An empty clip must hide everything; SDL reads a zero-sized rectangle as "no clipping".
+    const SDL_Rect r{rect->x1, rect->y1, std::max(rect->GetWidth(), 0), std::max(rect->GetHeight(), 0)};
+    if (r.w == 0 || r.h == 0) {
+        const SDL_Rect outside{-16, -16, 1, 1};
+        SDL_RenderSetClipRect(renderer_, &outside);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void TSdlBackend::EndFrame() {
+    if (renderer_) {
+        lastFrameWorkMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+bool TSdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = height = 0;
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    // Read in output pixels: drop the logical scaling for the moment.
+    int lw = 0, lh = 0;
+    float sx = 1, sy = 1;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    if (!ok) pfWriteDbg(SdlError("SDL_RenderReadPixels"));
+    if (lw > 0) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+    else {
+        SDL_RenderSetScale(renderer_, sx, sy);
+        SDL_RenderSetViewport(renderer_, nullptr);
+    }
+    return ok;
+}
+
+// ---- text ----
+
+BackendFontId TSdlBackend::LoadFont(const std::string& path, int pixelSize) {
+    if (!ttfReady_) {
+        if (TTF_Init() != 0) {
+            pfWriteDbg(SdlError("TTF_Init"));
+            return 0;
+        }
+        ttfReady_ = true;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(pixelSize, 1));
+    if (!font) {
+        pfWriteDbg(str::getFormatted("!E! SDL: font could not be read: %s (%s)", path.c_str(), TTF_GetError()));
+        return 0;
+    }
+    const BackendFontId id = nextFont_++;
+    fonts_[id] = font;
+    return id;
+}
+
+void TSdlBackend::DestroyFont(BackendFontId id) {
+    auto it = fonts_.find(id);
+    if (it == fonts_.end()) return;
+    TTF_CloseFont(it->second);
+    fonts_.erase(it);
+}
+
+bool TSdlBackend::MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) {
+    width = height = 0;
+    auto it = fonts_.find(font);
+    if (it == fonts_.end()) return false;
+    TTF_SetFontStyle(it->second, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    if (utf8.empty()) {
+        height = TTF_FontHeight(it->second);
+        return true;
+    }
+    return TTF_SizeUTF8(it->second, utf8.c_str(), &width, &height) == 0;
+}
+
+int TSdlBackend::FontLineHeight(BackendFontId font) {
+    auto it = fonts_.find(font);
+    return it == fonts_.end() ? 0 : TTF_FontLineSkip(it->second);
+}
+
+BackendTextureId TSdlBackend::RenderText(BackendFontId font, const std::string& utf8, bool bold, bool underline,
+                                         int& width, int& height) {
+    width = height = 0;
+    auto it = fonts_.find(font);
+    if (it == fonts_.end() || !renderer_) return 0;
+    if (utf8.empty()) {
+        height = TTF_FontHeight(it->second);
+        return 0;   // nothing to draw
+    }
+    int style = bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (underline) style |= TTF_STYLE_UNDERLINE;
+    TTF_SetFontStyle(it->second, style);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(it->second, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        pfWriteDbg(str::getFormatted("!E! SDL: text could not be drawn (%s)", TTF_GetError()));
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        pfWriteDbg(SdlError("SDL_CreateTextureFromSurface"));
+        width = height = 0;
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const BackendTextureId id = nextTexture_++;
+    textures_[id] = Texture{texture, width, height};
+    return id;
+}
+
+// ---- sound ----
+
+void TSdlBackend::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        pfWriteDbg(str::getFormatted("SDL: no audio device, the game runs silent (%s)", SDL_GetError()));
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        pfWriteDbg(str::getFormatted("SDL: no audio device, the game runs silent (%s)", Mix_GetError()));
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kVoices);
+    audio_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) pfWriteDbg("SDL: audio goes to the dummy driver, the game runs silent");
+}
+
+BackendSoundId TSdlBackend::LoadSound(const std::string& path, bool stream) {
+    if (!audio_) return 0;
+    Sound sound;
+    sound.path = path;
+    sound.stream = stream;
+    if (stream) {
+        sound.music = Mix_LoadMUS(path.c_str());
+        if (!sound.music) {
+            pfWriteDbg(str::getFormatted("!E! SDL: music could not be read: %s (%s)", path.c_str(), Mix_GetError()));
+            return 0;
+        }
+    } else {
+        sound.chunk = Mix_LoadWAV(path.c_str());
+        if (!sound.chunk) {
+            pfWriteDbg(str::getFormatted("!E! SDL: sound could not be read: %s (%s)", path.c_str(), Mix_GetError()));
+            return 0;
+        }
+    }
+    const BackendSoundId id = nextSound_++;
+    sounds_[id] = sound;
+    return id;
+}
+
+void TSdlBackend::DestroySound(BackendSoundId id) {
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return;
+    for (auto& [voiceId, voice] : voices_) {
+        if (voice.sound != id || voice.stopped) continue;
+        // Halt first: freeing music that is fading out would wait for the fade.
+        if (voice.channel >= 0) Mix_HaltChannel(voice.channel);
+        else if (musicOwner_ == voiceId) Mix_HaltMusic();
+        voice.stopped = true;
+    }
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    if (it->second.music) Mix_FreeMusic(it->second.music);
+    sounds_.erase(it);
+}
+
+int TSdlBackend::FreeChannel() {
+    for (int c = 0; c < kVoices; ++c) {
+        if (!Mix_Playing(c)) return c;
+    }
+    return -1;
+}
+
+void TSdlBackend::ForgetFinishedVoices() {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!IsVoicePlaying(it->first)) it = voices_.erase(it);
+        else ++it;
+    }
+}
+
+BackendVoiceId TSdlBackend::PlaySound(BackendSoundId soundId, bool loop, float volume, float fadeInSeconds) {
+    if (!audio_) return 0;
+    auto it = sounds_.find(soundId);
+    if (it == sounds_.end()) return 0;
+    Sound& sound = it->second;
+    if (voices_.size() > 4 * kVoices) ForgetFinishedVoices();
+    const BackendVoiceId id = nextVoice_++;
+    Voice voice;
+    voice.sound = soundId;
+    voice.volume = volume;
+    const int fadeMs = ToMs(fadeInSeconds);
+
+    // The mixer streams one piece of music at a time. While one plays (or fades out), another streamed
+    // sound (intro rumble, tutorial jingle) is decoded whole and plays on a channel beside it.
+    if (sound.music && !Mix_PlayingMusic() && !Mix_PausedMusic()) {
+        Mix_VolumeMusic(ToMixVolume(volume));
+        const int loops = loop ? -1 : 1;
+        const int result = fadeMs > 0 ? Mix_FadeInMusic(sound.music, loops, fadeMs) : Mix_PlayMusic(sound.music, loops);
+        if (result != 0) {
+            pfWriteDbg(str::getFormatted("!E! SDL: music could not play: %s (%s)", sound.path.c_str(), Mix_GetError()));
+            return 0;
+        }
+        voice.channel = -1;
+        musicOwner_ = id;
+        voices_[id] = voice;
+        return id;
+    }
+    if (!sound.chunk) {
+        sound.chunk = Mix_LoadWAV(sound.path.c_str());
+        if (!sound.chunk) {
+            pfWriteDbg(str::getFormatted("!E! SDL: sound could not be decoded: %s (%s)", sound.path.c_str(), Mix_GetError()));
+            return 0;
+        }
+    }
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        pfWriteDbg(str::getFormatted("!W! SDL: all %d voices busy, sound skipped: %s", kVoices, sound.path.c_str()));
+        return 0;
+    }
+    Mix_Volume(channel, ToMixVolume(volume));
+    const int loops = loop ? -1 : 0;
+    const int result = fadeMs > 0 ? Mix_FadeInChannel(channel, sound.chunk, loops, fadeMs)
+                                  : Mix_PlayChannel(channel, sound.chunk, loops);
+    if (result < 0) {
+        pfWriteDbg(str::getFormatted("!E! SDL: sound could not play: %s (%s)", sound.path.c_str(), Mix_GetError()));
+        return 0;
+    }
+    voice.channel = channel;
+    channelOwner_[channel] = id;
+    voices_[id] = voice;
+    return id;
+}
+
+TSdlBackend::Voice* TSdlBackend::FindVoice(BackendVoiceId id) {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || it->second.stopped) return nullptr;
+    Voice& v = it->second;
+    const bool current = v.channel >= 0 ? channelOwner_[v.channel] == id : musicOwner_ == id;
+    return current ? &v : nullptr;
+}
+
+void TSdlBackend::ApplyVoiceVolume(const Voice& voice, float volume) {
+    if (voice.channel >= 0) Mix_Volume(voice.channel, ToMixVolume(volume));
+    else Mix_VolumeMusic(ToMixVolume(volume));
+}
+
+void TSdlBackend::SetVoiceVolume(BackendVoiceId id, float volume) {
+    Voice* v = FindVoice(id);
+    if (!v) return;
+    v->volume = volume;
+    if (!v->ramping) ApplyVoiceVolume(*v, volume);   // a running fade picks the new level up
+}
+
+void TSdlBackend::PauseVoice(BackendVoiceId id, bool pause, float fadeSeconds) {
+    Voice* v = FindVoice(id);
+    if (!v || !IsVoicePlaying(id)) return;
+    const uint64_t fadeMs = static_cast<uint64_t>(ToMs(fadeSeconds));
+    const uint64_t now = Milliseconds();
+    float current = 1;
+    if (v->ramping && v->rampLength > 0) {
+        const float t = std::min(1.0f, static_cast<float>(now - v->rampStart) / static_cast<float>(v->rampLength));
+        current = v->rampFrom + (v->rampTo - v->rampFrom) * t;
+    } else if (v->paused) {
+        current = 0;
+    }
+    if (pause) {
+        if (fadeMs == 0) {
+            v->ramping = false;
+            if (v->channel >= 0) Mix_Pause(v->channel);
+            else Mix_PauseMusic();
+            ApplyVoiceVolume(*v, v->volume);
+        } else {
+            v->ramping = true;
+            v->pauseAtEnd = true;
+            v->rampFrom = current;
+            v->rampTo = 0;
+            v->rampStart = now;
+            v->rampLength = fadeMs;
+        }
+        v->paused = true;
+        return;
+    }
+    if (v->channel >= 0) Mix_Resume(v->channel);
+    else Mix_ResumeMusic();
+    v->paused = false;
+    if (fadeMs == 0) {
+        v->ramping = false;
+        ApplyVoiceVolume(*v, v->volume);
+        return;
+    }
+    v->ramping = true;
+    v->pauseAtEnd = false;
+    v->rampFrom = current;
+    v->rampTo = 1;
+    v->rampStart = now;
+    v->rampLength = fadeMs;
+    ApplyVoiceVolume(*v, v->volume * current);
+}
+
+void TSdlBackend::UpdateRamps() {
+    if (!audio_) return;
+    const uint64_t now = Milliseconds();
+    for (auto& [id, v] : voices_) {
+        if (!v.ramping || v.stopped) continue;
+        const float t = v.rampLength == 0 ? 1.0f
+                        : std::min(1.0f, static_cast<float>(now - v.rampStart) / static_cast<float>(v.rampLength));
+        const float factor = v.rampFrom + (v.rampTo - v.rampFrom) * t;
+        if (!FindVoice(id)) {
+            v.ramping = false;
+            continue;
+        }
+        if (t >= 1) {
+            v.ramping = false;
+            if (v.pauseAtEnd) {
+                if (v.channel >= 0) Mix_Pause(v.channel);
+                else Mix_PauseMusic();
+                ApplyVoiceVolume(v, v.volume);   // heard again at its level when resumed without a fade
+                continue;
+            }
+        }
+        ApplyVoiceVolume(v, v.volume * factor);
+    }
+}
+
+void TSdlBackend::StopVoice(BackendVoiceId id, float fadeSeconds) {
+    Voice* v = FindVoice(id);
+    if (!v) return;
+    const int fadeMs = ToMs(fadeSeconds);
+    // A paused voice has nothing to fade: it stops at once.
+    const bool fade = fadeMs > 0 && !v->paused;
+    if (v->channel >= 0) {
+        if (fade) Mix_FadeOutChannel(v->channel, fadeMs);
+        else Mix_HaltChannel(v->channel);
+    } else {
+        if (fade) Mix_FadeOutMusic(fadeMs);
+        else Mix_HaltMusic();
+    }
+    v->stopped = true;
+    v->ramping = false;
+}
+
+bool TSdlBackend::IsVoicePlaying(BackendVoiceId id) {
+    if (!audio_) return false;
+    auto it = voices_.find(id);
+    if (it == voices_.end() || it->second.stopped) return false;
+    const Voice& v = it->second;
+    if (v.channel >= 0) return channelOwner_[v.channel] == id && Mix_Playing(v.channel) != 0;
+    return musicOwner_ == id && (Mix_PlayingMusic() != 0 || Mix_PausedMusic() != 0);
+}
+
+}  // namespace PG50

@@ -1,0 +1,118 @@
+// Engine configuration and the five engine callbacks.
+#include "shell/entry.h"
+
+#include "base/platform.h"
+#include "frontend/menu_music.h"
+#include "shell/analytics.h"
+#include "shell/log.h"
+
+using PG50::str;
+using PG50::TPlatform;
+
+#ifndef VELTRANA_ENCRYPTION_KEY
+#error "VELTRANA_ENCRYPTION_KEY comes from the build settings"
+#endif
+
+namespace veltrana {
+
+bool exitAllowed = true;
+
+void setupEngineConfig() {
+    exitAllowed = true;
+    menuMusic() = MenuMusic();
+    TPlatform* platform = TPlatform::GetInstance();
+    platform->SetConfig(TPlatform::kGameName, "Veltrana");
+    platform->SetConfig(TPlatform::kSoftwareTextureCulling, "1");
+    platform->SetConfig(TPlatform::kEncryptionKey, VELTRANA_ENCRYPTION_KEY);
+    platform->SetConfig(TPlatform::kPublisherName, "Kestrova");
+}
+
+void applyLogOptions(const str& commandLine) {
+    if (commandLine.empty()) return;
+    static const str kLogLevelOption = "-loglevel ";
+    size_t at = commandLine.find(kLogLevelOption);
+    if (at != str::npos) {
+        // One character only: "-loglevel 12" is level 1.
+        str digit = commandLine.substr(at + kLogLevelOption.length(), 1);
+        LOGLEVEL level;
+        if (level.set(static_cast<int>(digit.to_uint()))) setLogLevel(level);
+    }
+    if (commandLine.find("-ownlogfile") != str::npos) openOwnLogFiles();
+}
+
+}  // namespace veltrana
+
+// ---------------------------------------------------------------------------------------------------
+// The engine callbacks.
+
+#include "base/engine.h"
+#include "base/stringtable.h"
+#include "ui/luaconsole.h"
+#include "ui/windowmanager.h"
+#include "ui/windowscript.h"
+
+namespace veltrana {
+namespace {
+
+constexpr int kConsoleWidth = 768;
+constexpr int kConsoleHeight = 576;
+
+PG50::TLuaConsole& luaConsole() {
+    static PG50::TLuaConsole console;
+    return console;
+}
+
+PG50::TWindowManager* windows() { return PG50::TWindowManager::GetInstance(); }
+
+}  // namespace
+
+bool pfInit(const str& commandLine) {
+    applyLogOptions(commandLine);
+    TPlatform* platform = TPlatform::GetInstance();
+    platform->SetConfig(TPlatform::kWindowTitle, platform->GetStringTable()->GetString("windowtitle", "", "", "", "", ""));
+    initSessionAnalytics();
+    registerWindowTypes();
+    if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
+        writeLog("!E! Main::pfInit: scripts/mainloop.lua could not be run", LOG_ERROR);
+        // Without the main script there is no screen: show what went wrong instead of a black window.
+        windows()->DisplayDialog("", "startupFailed_title", "startupFailed_text");
+    }
+    luaConsole().Init(kConsoleWidth, kConsoleHeight);
+    return true;
+}
+
+void pfDraw() { windows()->DrawStack(); }
+
+void pfUpdate(float seconds) { windows()->Update(seconds); }
+
+void pfShutdown() {
+    MenuMusic& music = menuMusic();
+    if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
+    music.instance.reset();
+    luaConsole().ShutDown();
+}
+
+}  // namespace veltrana
+
+bool Main::pfEvent(const PG50::TEvent& event) {
+    using veltrana::LOG_INFO;
+    switch (event.type) {
+    case PG50::TEvent::kActivate:
+        break;
+    case PG50::TEvent::kClose:
+        if (veltrana::exitAllowed) {
+            veltrana::writeLog("Main::pfEvent: Close pressed, enabled", LOG_INFO);
+            veltrana::windows()->GetScript()->RunScript("scripts/quitverify.lua");
+        } else {
+            veltrana::writeLog("Main::pfEvent: Close pressed, disabled, exit Forbidden window", LOG_INFO);
+            veltrana::windows()->GetScript()->RunScript("scripts/exitforbidden_script.lua");
+        }
+        break;   // the close request goes on to the window manager like every other event
+    case PG50::TEvent::kDisplayModeChanged:
+        break;
+    default:
+        break;
+    }
+    if (!veltrana::luaConsole().HandleEvent(event)) veltrana::windows()->HandleEvent(event);
+    return true;
+}
