@@ -48,6 +48,8 @@ void applyLogOptions(const str& commandLine) {
 #include "base/engine.h"
 #include "base/stringtable.h"
 #include "ui/luaconsole.h"
+#include "ui/modalwindow.h"
+#include "ui/text.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 
@@ -64,6 +66,20 @@ PG50::TLuaConsole& luaConsole() {
 
 PG50::TWindowManager* windows() { return PG50::TWindowManager::GetInstance(); }
 
+// Without the main script there is no screen: say what went wrong instead of showing a black window.
+// Built here rather than from a layout, since the data tree itself may be what is missing.
+void showStartupError() {
+    PG50::TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
+    str text = strings->HasString("startupFailed_text")
+                   ? strings->GetString("startupFailed_title") + "\n\n" + strings->GetString("startupFailed_text")
+                   : str("Veltrana could not start: scripts/mainloop.lua is missing or damaged.");
+    auto* message = new PG50::TText();
+    message->SetParentRelativeRect(PG50::TRect(112, 284, 912, 484));
+    message->SetTextFlags(PG50::TTextGraphic::kAlignCentre | PG50::TTextGraphic::kVCentre);
+    message->SetText(text);
+    windows()->GetScreenWindow()->AddChild(message);
+}
+
 }  // namespace
 
 bool pfInit(const str& commandLine) {
@@ -74,8 +90,7 @@ bool pfInit(const str& commandLine) {
     registerWindowTypes();
     if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
         writeLog("!E! Main::pfInit: scripts/mainloop.lua could not be run", LOG_ERROR);
-        // Without the main script there is no screen: show what went wrong instead of a black window.
-        windows()->DisplayDialog("", "startupFailed_title", "startupFailed_text");
+        showStartupError();
     }
     luaConsole().Init(kConsoleWidth, kConsoleHeight);
     return true;

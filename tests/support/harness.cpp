@@ -97,7 +97,10 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
         platform.GetStringTable()->Load(lang ? lang : "");
     }
 
-    if (options_.startEngine) engineStarted_ = engine_.Start(options_.commandLine, options_.callbacks);
+    if (options_.startEngine) {
+        if (options_.beforeStart) options_.beforeStart();
+        engineStarted_ = engine_.Start(options_.commandLine, options_.callbacks);
+    }
 }
 
 Harness::~Harness() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct HarnessOptions {
     bool startEngine = true;
     std::string commandLine;
     PG50::TEngineCallbacks callbacks;   // any of them may stay empty
+    // Runs once the platform exists and before the main loop starts (a program's own configuration).
+    std::function<void()> beforeStart;
     // Copies the debug lines to standard error as well (useful when a test fails).
     bool echoDebug = false;
 

@@ -1,0 +1,156 @@
+"""Runs the real Game under X for end-to-end checks: find its window, look at it, click and type into it."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+class GameRun:
+    def __init__(self, game, data, close_request, args=(), user_dir=None):
+        if not os.environ.get("DISPLAY"):
+            print("no DISPLAY: skipped")
+            sys.exit(SKIP)
+        for tool in ("xdotool", "import", "convert"):
+            if not shutil.which(tool):
+                print(f"{tool} is missing: skipped")
+                sys.exit(SKIP)
+        self.close_request = close_request
+        self.owns_user_dir = user_dir is None
+        self.user_dir = user_dir or tempfile.mkdtemp(prefix="veltrana-e2e-")
+        env = dict(os.environ)
+        env.update({"VELTRANA_DATA": data, "VELTRANA_USER_DIR": self.user_dir, "SDL_AUDIODRIVER": "dummy",
+                    "VELTRANA_SEED": "7"})
+        env.setdefault("ASAN_OPTIONS", "")
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"   # display drivers keep allocations until exit
+        self.log = open(os.path.join(self.user_dir, "stderr.txt"), "w")
+        self.proc = subprocess.Popen([game, *args], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = self._find_window()
+
+    def _find_window(self, timeout=60):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise AssertionError(f"Game ended early with status {self.proc.returncode}")
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                                 capture_output=True, text=True)
+            ids = out.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.2)
+        raise AssertionError("the game window did not appear")
+
+    def placement(self):
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                             capture_output=True, text=True, check=True).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def geometry(self):
+        return self.placement()[2:]
+
+    def to_window(self, x, y):
+        """A point of the 1024 x 768 display in window pixels (the display is stretched over the window)."""
+        w, h = self.geometry()
+        return int(round(x * w / 1024.0)), int(round(y * h / 768.0))
+
+    def screenshot(self, name):
+        # The root window holds what is really on screen (a GL window read on its own may come back black).
+        path = os.path.join(self.user_dir, name + ".png")
+        x, y, w, h = self.placement()
+        subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
+                       check=True, capture_output=True)
+        return path
+
+    def colours(self, path, crop=None):
+        """How many distinct colours the picture (or a crop "WxH+X+Y" of it) holds."""
+        args = ["convert", path]
+        if crop:
+            args += ["-crop", crop, "+repage"]
+        out = subprocess.run(args + ["-format", "%k", "info:"], capture_output=True, text=True, check=True)
+        return int(out.stdout.strip())
+
+    def difference(self, a, b, crop=None):
+        """The share of pixels that differ between two screenshots (in a crop "WxH+X+Y" of them, if given)."""
+        if crop:
+            cropped = []
+            for path in (a, b):
+                out = path + ".crop.png"
+                subprocess.run(["convert", path, "-crop", crop, "+repage", out], check=True)
+                cropped.append(out)
+            a, b = cropped
+        out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "5%", a, b, "null:"],
+                             capture_output=True, text=True)
+        pixels = float(out.stderr.split()[0])
+        size = subprocess.run(["identify", "-format", "%w %h", a], capture_output=True, text=True, check=True)
+        w, h = (int(v) for v in size.stdout.split())
+        return pixels / (w * h)
+
+    def crop_of(self, x, y, w, h):
+        """The crop text of a rectangle of the display, in window pixels."""
+        x0, y0 = self.to_window(x, y)
+        x1, y1 = self.to_window(x + w, y + h)
+        return f"{x1 - x0}x{y1 - y0}+{x0}+{y0}"
+
+    def click(self, x, y):
+        wx, wy = self.to_window(x, y)
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(wx), str(wy)], check=True)
+        time.sleep(0.15)
+        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        time.sleep(0.08)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
+
+    def type_text(self, text):
+        subprocess.run(["xdotool", "type", "--window", self.window, "--delay", "60", text], check=True)
+
+    def request_close(self):
+        subprocess.run([self.close_request, self.window], check=True)
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def log_text(self):
+        texts = []
+        for name in sorted(os.listdir(self.user_dir)):
+            if name.startswith("vltlog_"):
+                with open(os.path.join(self.user_dir, name), encoding="utf-8", errors="replace") as f:
+                    texts.append(f.read())
+        return "\n".join(texts)
+
+    def stderr_text(self):
+        self.log.flush()
+        with open(os.path.join(self.user_dir, "stderr.txt"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def finish(self, keep_user_dir=False):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+        if self.owns_user_dir and not keep_user_dir:
+            shutil.rmtree(self.user_dir, ignore_errors=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+    print("ok  ", message)
+
+
+def wait_until(predicate, timeout=15, step=0.2):
+    end = time.time() + timeout
+    while time.time() < end:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
