@@ -33,9 +33,9 @@ TILE_IMAGES = [
     ("lock_opened", "pics/CSEMPE3_PIROS_LAKAT_OPEN.png"),
 ]
 
-ITEM_STYLE_FIVE = "levels/itemstyle_five"
-ITEM_STYLE_SIX = "levels/itemstyle_six"
-BORDER_STYLE = "levels/borderstyle_classic"
+ITEM_STYLE_FIVE = "levels/itemstyle_5"
+ITEM_STYLE_SIX = "levels/itemstyle_6"
+BORDER_STYLES = ("levels/borderstyle_gold", "levels/borderstyle_silver")
 
 # Board shapes, in the order players meet them. Early stations use compact shapes; necks, islands and
 # rings come once the player knows how items fall.
@@ -137,7 +137,7 @@ def level_text(number, station, level, rows, seconds):
     lines += ["#", "[ItemStyle]"]
     lines += [f'{key}="{value}"' for key, value in resource_levels(station).items()]
     lines.append(f'ItemFileName="{ITEM_STYLE_SIX if station >= SIXTH_ITEM_STATION else ITEM_STYLE_FIVE}"')
-    lines += ["#", "[BorderStyle]", f'BorderFileName="{BORDER_STYLE}"', "#", "[Table]"]
+    lines += ["#", "[BorderStyle]", f'BorderFileName="{BORDER_STYLES[station % 2]}"', "#", "[Table]"]
     text = "\r\n".join(lines) + "\r\n"
     text += "".join(row + "\r\n" for row in rows)
     return text
