@@ -4,6 +4,7 @@
 #include "base/backend.h"
 #include "base/engine.h"
 #include "base/platform.h"
+#include "ui/windowmanager.h"
 #include "shell/entry.h"
 
 namespace {
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     PG50::pfPGInit();
     PG50::TPlatform::GetInstance()->SetBackend(PG50::pfCreateBackend());   // the SDL backend this program links
     veltrana::setupEngineConfig();
-    return PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
-                              veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown, false);
+    const int status = PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
+                                          veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown, false);
+    // Windows go in order while the engine still exists, rather than with the process.
+    PG50::TWindowManager::Destroy();
+    return status;
 }

@@ -6,7 +6,7 @@ return {
   { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
     text = GetString("warning_title"), font = "fonts/title_font.mvec", align = "centre" },
   { type = "Text", name = "warningbody", x = 32, y = 80, w = -32, h = 220,
-    text = "", font = "fonts/small_font.mvec", plain = true },
+    text = "", font = "fonts/small_font.mvec", plain = true, color = "5a3a1aff" },
   { type = "Button", name = "ok", x = "centre", y = -84, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", command = "CloseWindow()" },

@@ -3,6 +3,8 @@
 
 #include "base/platform.h"
 #include "frontend/menu_music.h"
+#include "frontend/settings.h"
+#include "progress/userdata.h"
 #include "shell/analytics.h"
 #include "shell/log.h"
 
@@ -18,6 +20,7 @@ namespace veltrana {
 bool exitAllowed = true;
 
 void setupEngineConfig() {
+    allTimeSpent = 0;
     exitAllowed = true;
     menuMusic() = MenuMusic();
     TPlatform* platform = TPlatform::GetInstance();
@@ -87,12 +90,14 @@ bool pfInit(const str& commandLine) {
     TPlatform* platform = TPlatform::GetInstance();
     platform->SetConfig(TPlatform::kWindowTitle, platform->GetStringTable()->GetString("windowtitle", "", "", "", "", ""));
     initSessionAnalytics();
+    settingsStartup();
     registerWindowTypes();
     if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
         writeLog("!E! Main::pfInit: scripts/mainloop.lua could not be run", LOG_ERROR);
         showStartupError();
     }
     luaConsole().Init(kConsoleWidth, kConsoleHeight);
+    cursorStartup();
     return true;
 }
 
@@ -105,6 +110,7 @@ void pfShutdown() {
     if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
     music.instance.reset();
     luaConsole().ShutDown();
+    TSettings::DestroyInstance();
 }
 
 }  // namespace veltrana
@@ -113,6 +119,8 @@ bool Main::pfEvent(const PG50::TEvent& event) {
     using veltrana::LOG_INFO;
     switch (event.type) {
     case PG50::TEvent::kActivate:
+        if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance())
+            settings->appInactive = event.param1 != 1;
         break;
     case PG50::TEvent::kClose:
         if (veltrana::exitAllowed) {
@@ -124,6 +132,7 @@ bool Main::pfEvent(const PG50::TEvent& event) {
         }
         break;   // the close request goes on to the window manager like every other event
     case PG50::TEvent::kDisplayModeChanged:
+        if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance()) settings->StoreFullscreenState();
         break;
     default:
         break;

@@ -1,5 +1,12 @@
 // The window types the layout scripts can create by name, registered in this order.
 #include "shell/entry.h"
+#include "frontend/chooseplayer.h"
+#include "frontend/credits.h"
+#include "frontend/loading.h"
+#include "frontend/mainmenu.h"
+#include "frontend/options.h"
+#include "frontend/textedit.h"
+#include "progress/worldmap.h"
 #include "ui/windowmanager.h"
 
 namespace veltrana {
@@ -8,18 +15,18 @@ void registerWindowTypes() {
     PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
     (void)manager;
     // "GameWindow"          TGame
-    // "WorldMap"            worldMap
-    // "MainMenu"            TMainMenu
-    // "Loading"             TLoading
-    // "OptionsWindow"       TOptions
-    // "ChoosePlayerWindow"  TChoosePlayer
-    // "CreditsWindow"       TCredits
+    manager->AddWindowType("WorldMap", &worldMap::Create);
+    manager->AddWindowType("MainMenu", &TMainMenu::Create);
+    manager->AddWindowType("Loading", &TLoading::Create);
+    manager->AddWindowType("OptionsWindow", &TOptions::Create);
+    manager->AddWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
+    manager->AddWindowType("CreditsWindow", &TCredits::Create);
     // "infoPageWindow"      infoPage
     // "weaponBuyMenuWindow" weaponBuyMenu
     // "levelChooserMenu"    levelChooserMenu
     // "introWindow"         TIntro
     // "outroWindow"         TOutro
-    // "TextEdit"            TCustomTextEdit
+    manager->AddWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 
 }  // namespace veltrana

@@ -16,14 +16,7 @@ std::vector<std::string>& ProbeLog() {
 
 namespace {
 
-class LayoutTest : public UiHarnessTest {
-protected:
-    void SetUp() override {
-        UiHarnessTest::SetUp();
-        ProbeLog().clear();
-        Manager().AddWindowType("Probe", &TProbe::Create);
-    }
-};
+using LayoutTest = ProbeTest;
 
 TEST_F(LayoutTest, WindowsAreBuiltConstructorInitChildrenPostChildrenInit) {
     PG50::TModalWindow* modal = OpenModal("scripts/order.lua", R"(
@@ -153,9 +146,9 @@ TEST_F(LayoutTest, WidgetsReadTheirStyle) {
 }
 
 TEST_F(LayoutTest, OnOpenRunsOnceTheLayoutIsBuilt) {
-    ASSERT_NE(OpenModal("scripts/onopen.lua", R"(
+    ASSERT_NE(OpenModal("scripts/onopen.lua", R"lua(
         return { type = "ModalWindow", name = "d", onopen = "gOpened = (gOpened or 0) + 1; SetText('t', 'ready')",
-          { type = "Text", name = "t", text = "waiting" } })"),
+          { type = "Text", name = "t", text = "waiting" } })lua"),
               nullptr);
     EXPECT_EQ(Global("gOpened"), 1);
     EXPECT_EQ(static_cast<PG50::TText*>(Find("t"))->GetText(), PG50::str("ready"));
@@ -176,6 +169,20 @@ TEST_F(LayoutTest, ShowScreenReplacesTheScreenUnderTheDialogs) {
     Write("scripts/badscreen.lua", "return { type = 'Nothing' }");
     EXPECT_EQ(Manager().ShowScreen("scripts/badscreen.lua"), nullptr);
     EXPECT_NE(screen->GetChildWindow("map"), nullptr);
+}
+
+}  // namespace
+}  // namespace vtest
+
+namespace vtest {
+namespace {
+
+TEST_F(LayoutTest, ALayoutThatOpensItselfStopsWithALogLine) {
+    Write("scripts/loop.lua", "DoModal('scripts/loop.lua')\nreturn { type = 'ModalWindow', name = 'loop' }\n");
+    EXPECT_NE(Manager().DoModal("scripts/loop.lua"), nullptr);
+    EXPECT_TRUE(harness->DebugContains("opens layouts inside layouts too deep"));
+    EXPECT_EQ(Manager().GetModalCount(), 1u + PG50::TWindowManager::kMaxNestedBuilds);
+    harness->RunFrames(1);
 }
 
 }  // namespace

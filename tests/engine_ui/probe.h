@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/window.h"
+#include "ui_harness.h"
 
 namespace vtest {
 
@@ -70,6 +71,16 @@ private:
         ProbeLog().push_back(GetName().std_str() + ":" + what + "@" + std::to_string(static_cast<int>(p.x)) + "," +
                              std::to_string(static_cast<int>(p.y)));
         return consume;
+    }
+};
+
+// A fixture with the probe registered as the layout type "Probe" and an empty log.
+class ProbeTest : public UiHarnessTest {
+protected:
+    void SetUp() override {
+        UiHarnessTest::SetUp();
+        ProbeLog().clear();
+        Manager().AddWindowType("Probe", &TProbe::Create);
     }
 };
 

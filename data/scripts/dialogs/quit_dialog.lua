@@ -9,7 +9,7 @@ return {
   { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
     text = GetString("quit_title"), font = "fonts/title_font.mvec", align = "centre" },
   { type = "Text", name = "body", x = 32, y = 76, w = -32, h = 100,
-    text = GetString("quit_text"), font = "fonts/text_font.mvec", align = "centre" },
+    text = GetString("quit_text"), font = "fonts/text_font.mvec", align = "centre", color = "5a3a1aff" },
   { type = "Button", name = "quit", x = 24, y = -84, w = 190, h = 56, label = GetString("menu_quit"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "Quit()" },

@@ -158,7 +158,10 @@ void TLuaConsole::Execute(const str& line) {
     if (history_.empty() || !(history_.back() == line)) history_.push_back(line);
     if (history_.size() > kMaxHistory) history_.erase(history_.begin());
     historyPos_ = history_.size();
-    if (!TWindowManager::Exists() && !TPlatform::GetInstance()) return;
+    if (!TWindowManager::Exists()) {
+        AddLine("error: the window system is gone");
+        return;
+    }
 
     TWindowScript* script = TWindowManager::GetInstance()->GetScript();
     lua_State* L = script->GetState();

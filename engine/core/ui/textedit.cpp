@@ -63,8 +63,6 @@ void TTextEdit::Init(TWindowStyle& style) {
     graphic_->SetFont(fontName_, fontSize_);
     graphic_->SetColor(textColor_);
     TWindow::Init(style);
-    // The box colour is this widget's own look, not a background fill under it.
-    graphic_->SetBox(std::max(0, GetWindowWidth() - 2 * kPadding), GetWindowHeight());
     str text = style.GetString("text");
     // A preset longer than the field allows is cut at the limit, as typing would be.
     size_t pos = 0, count = 0;
@@ -77,6 +75,8 @@ void TTextEdit::Init(TWindowStyle& style) {
     caret_ = text_.codepoints();
     graphic_->SetText(text_);
 }
+
+void TTextEdit::OnResize() { graphic_->SetBox(std::max(0, GetWindowWidth() - 2 * kPadding), GetWindowHeight()); }
 
 void TTextEdit::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);

@@ -24,6 +24,7 @@ public:
     void Init(TWindowStyle& style) override;
     void PostChildrenInit(TWindowStyle& style) override;
     void Draw() override;
+    void OnResize() override;
     bool OnMouseDown(const TVec2& point) override;
     bool OnMouseUp(const TVec2& point) override;
 

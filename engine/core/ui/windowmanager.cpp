@@ -305,7 +305,22 @@ bool TWindowManager::DoLuaString(TWindow* window, const str& text) {
 
 // --- layouts -----------------------------------------------------------------------------------------------
 
+// Counts layouts being built inside one another; a layout that opens itself would never end.
+class TWindowManager::BuildGuard {
+public:
+    explicit BuildGuard(TWindowManager& manager) : manager_(manager) { ++manager_.buildDepth_; }
+    ~BuildGuard() { --manager_.buildDepth_; }
+    bool TooDeep() const { return manager_.buildDepth_ > kMaxNestedBuilds; }
+
+private:
+    TWindowManager& manager_;
+};
+
 bool TWindowManager::LoadLayoutTable(const str& file, const char* caller, TLuaTable& out) {
+    if (buildDepth_ > kMaxNestedBuilds) {
+        pfWriteDbg(str("!E! ") + caller + ": " + file + " opens layouts inside layouts too deep (a loop?); not opened");
+        return false;
+    }
     lua_State* L = script_->GetState();
     if (!script_->RunScriptResults(file, 1)) return false;   // the error is logged with file and line
     if (lua_type(L, -1) != LUA_TTABLE) {
@@ -401,6 +416,7 @@ void RunOpenHooks(TWindowManager& manager, std::vector<OpenHook>& hooks) {
 
 TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
     DispatchScope scope;
+    BuildGuard guard(*this);
     TLuaTable root;
     if (!LoadLayoutTable(file, caller, root)) return nullptr;
     TWindow* window = CreateFromTable(root, file);
@@ -460,6 +476,7 @@ TModalWindow* TWindowManager::DisplayDialog(const str& file, const str& titleKey
 
 TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
     DispatchScope scope;
+    BuildGuard guard(*this);
     if (!parent) return nullptr;
     TLuaTable root;
     if (!LoadLayoutTable(file, "BuildLayout", root)) return nullptr;
@@ -480,6 +497,7 @@ TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
 
 TWindow* TWindowManager::ShowScreen(const str& file) {
     DispatchScope scope;
+    BuildGuard guard(*this);
     TModalWindow* screen = GetScreenWindow();
     TLuaTable root;
     if (!LoadLayoutTable(file, "ShowScreen", root)) return nullptr;
@@ -494,6 +512,7 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
         Bury(screen->RemoveChild(screen->GetChild(screen->GetChildCount() - 1)));
     }
     FlushGraveyardIfIdle();
+    screen->SetVisible(true);   // a loading screen may have hidden it
     std::vector<OpenHook> hooks;
     std::vector<OpenHook>* outerHooks = gOpenHooks;
     gOpenHooks = &hooks;
@@ -561,7 +580,7 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
                 if (std::find(told.begin(), told.end(), id) != told.end()) continue;
                 told.push_back(id);
                 TWindow* w = FindWindowById(id);
-                if (!w || w->IsClosing()) continue;
+                if (!w || w->IsClosing() || !w->IsVisible()) continue;
                 if (w->OnMouseMove(w->ScreenToWindow(point))) return true;
             }
             if (TWindow* captured = FindWindowById(captureId_)) {

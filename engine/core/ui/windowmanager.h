@@ -27,6 +27,7 @@ class TWindowManager {
 public:
     static constexpr int kAssetsPerFrame = 4;   // queued interface assets loaded by each Update
     static constexpr int kMaxLayoutDepth = 32;  // nesting of a layout beyond this is refused
+    static constexpr int kMaxNestedBuilds = 8;  // layouts that open layouts while they are built (a loop)
 
     // The manager, made on first use (the platform must exist).
     static TWindowManager* GetInstance();
@@ -128,6 +129,7 @@ private:
     void FlushGraveyardIfIdle();
     TModalWindow* PushLayout(const str& file, const char* caller);
     bool LoadLayoutTable(const str& file, const char* caller, TLuaTable& out);
+    class BuildGuard;
     void Bury(std::unique_ptr<TWindow> window);
     void FlushGraveyard();
     void DrawWindow(TWindow* window);
@@ -146,6 +148,7 @@ private:
     TAssetMap assets_{true};
     int nextId_ = 1;
     int dispatchDepth_ = 0;
+    int buildDepth_ = 0;
     bool invalidated_ = false;
     bool destroying_ = false;
     int hoverId_ = 0;

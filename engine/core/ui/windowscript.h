@@ -10,6 +10,7 @@
 //   SetWindowVisible(name, on), SetWindowEnabled(name, on), SetText(name, text)
 //   GetString(key, p1, ..., p5)        the string table
 //   PreloadAssets{names}               queues interface pictures and sounds (loaded a few per frame)
+//   Quit()                             the main loop ends after this frame
 //   gCommandQueue                      a table of functions; each frame the manager runs and empties it
 // Names are looked up in the calling window's modal window first, then in every modal window from the top.
 #pragma once

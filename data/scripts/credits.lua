@@ -1,0 +1,14 @@
+-- scripts/credits.lua: the scrolling credits, with a way back to the main menu
+return {
+  type = "Window", name = "creditsScreen", x = 0, y = 0, w = 1024, h = 768,
+  { type = "Image", name = "background", x = 0, y = 0, texture = "backgrounds/intro/i_00_mainmenu" },
+  { type = "Image", name = "shade", x = 0, y = 0, w = 1024, h = 768, texture = "ui/dialogs/panel", stretch = true },
+  { type = "CreditsWindow", name = "credits", x = 0, y = 90, w = 1024, h = 590,
+    font = "fonts/credits_font.mvec", fontsize = 22, columngap = 40, columnwidth = 360,
+    time = 60000, intropause = 1500, fontcolor = "fff8e8ff", headercolor = "ffd24aff", file = "credits.txt" },
+  { type = "Text", name = "title", x = 0, y = 24, w = 1024, h = 56, text = GetString("credits_title"),
+    font = "fonts/title_font.mvec", align = "centre", valign = "centre" },
+  { type = "Button", name = "back", x = "centre", y = 694, w = 220, h = 60, label = GetString("common_back"),
+    font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
+    hover = "ui/buttons/button_hover", command = "showMainMenu()" },
+}

@@ -1,0 +1,105 @@
+// TSettings: the one settings object. It owns the preferences store and through it the player profiles,
+// applies display mode, volumes and cursor to the engine, and offers them to the menus' Lua scripts.
+#pragma once
+
+#include "base/str.h"
+
+namespace PG50 {
+class TPrefsDB;
+}
+
+namespace veltrana {
+
+class TCustomCursor;
+
+// Preference keys: "fullscreen" and "letterbox" in the shared section, the others per profile.
+constexpr const char* kPrefFullscreen = "fullscreen";
+constexpr const char* kPrefLetterbox = "letterbox";
+constexpr const char* kPrefName = "name";
+constexpr const char* kPrefSoundLevel = "soundlevel";
+constexpr const char* kPrefMusicLevel = "musiclevel";
+constexpr const char* kPrefVoiceOverLevel = "voiceoverlevel";
+constexpr const char* kPrefSoundOff = "soundoff";
+constexpr const char* kPrefHwMouseCursor = "hwmousecursor";
+// Levels are thousandths of full volume.
+constexpr int kDefaultAudioLevel = 750;
+constexpr int kFullAudioLevel = 1000;
+
+class TSettings {
+public:
+    static void CreateInstance();    // replaces an existing instance
+    static void DestroyInstance();
+    static TSettings* GetInstance(); // before CreateInstance: a level-2 line and null
+
+    // Display mode, volumes and the cursor overlay from the stored preferences.
+    void InitGameToSettings();
+    // Makes profile `index` current: a negative index picks the first profile when there is one, an index
+    // at or beyond the number of profiles changes nothing.
+    void SetCurrentUser(int index);
+    void ApplyVolumes();
+    // Applies cursorSet to the overlay window and the system cursor.
+    void UpdateCursor();
+    void StoreFullscreenState();
+
+    PG50::str GetUserName(int index) const;
+    PG50::str GetCurrentUserName() const;
+    int GetCurrentUserIndex() const;
+    int GetNumUsers() const;
+    // The voice-over level of the current profile while voice-over is active, else 0.
+    int GetVoiceOverLevel() const;
+    bool IsFullScreen() const;
+    bool IsLetterbox() const;
+    PG50::TPrefsDB* GetPrefs() const { return prefs; }
+    TCustomCursor* GetCursorWindow() const { return cursorWindow; }
+    int GetGameMode() const { return gameMode; }
+
+    // The operations behind the Lua functions of the same names.
+    bool CheatsEnabled() const;
+    bool ToggleFullScreen();
+    bool ToggleLetterbox();
+    void ToggleMouseCursor();
+    void ToggleTutorials();
+    void ToggleSoundMute();
+    void SetCurrentGameMode(int mode);
+    // A new profile with this name and the current player's audio settings, made current with fresh progress.
+    void CreateNewUser(const PG50::str& name);
+    void ChangeCurrentUserName(const PG50::str& name);
+    // Deletes a profile; the one before it (or the last one) becomes current.
+    void DeleteUser(int index);
+    bool IsNameInUse(const PG50::str& name) const;
+    // Pops every modal window that has a parent: back to the main menu.
+    void QuitToMainMenu();
+    bool IsVoiceOverActive() const;
+
+    // Sound level (thousandths) to gain: 1 + 0.2 * log2(level / 1000), kept within 0..1.
+    static float LevelToGain(int level);
+
+    // Set while the game window is not the active application window.
+    bool appInactive = false;
+
+private:
+    TSettings();
+    ~TSettings();
+    TSettings(const TSettings&) = delete;
+    TSettings& operator=(const TSettings&) = delete;
+
+    void RegisterLuaFunctions();
+    void UnregisterLuaFunctions();
+    // Switches the custom cursor on for a new profile and records whether that worked.
+    void SwitchCustomCursorOn(const char* failureLine);
+
+    bool initialising = true;
+    TCustomCursor* cursorWindow = nullptr;
+    PG50::TPrefsDB* prefs = nullptr;
+    int gameMode = 0;
+
+    static TSettings* instance;
+};
+
+// pfInit's settings step: the settings object, display mode, volumes and the cursor overlay.
+void settingsStartup();
+// pfInit's cursor step, after the main-loop script: the three cursor pictures and the profile's choice of
+// the custom cursor.
+void cursorStartup();
+
+}  // namespace veltrana
