@@ -79,18 +79,18 @@ TEST_F(GameShellTest, StartsWithTheConfigurationAndTitle) {
 TEST_F(GameShellTest, CloseAsksOnceAndForbiddenCloseExplains) {
     Boot({}, "-loglevel 1");
     harness->Close();
-    harness->Frame();
+    harness->Step(3000);   // the question may wait for the loading screen to finish
     EXPECT_EQ(modalsNamed("quitVerify"), 1u);
     harness->Close();   // pressed again while the question stands: still one dialog
-    harness->Frame();
+    harness->Step(500);
     EXPECT_EQ(modalsNamed("quitVerify"), 1u);
     EXPECT_TRUE(harness->DebugContains("Main::pfEvent: Close pressed, enabled"));
 
-    windows().PopModal();
+    windows().PopModal(windows().FindModal("quitVerify")->GetID());
     windows().GetScript()->DoLuaString("gQuitVerifyOpen = nil");
     exitAllowed = false;
     harness->Close();
-    harness->Frame();
+    harness->Step(500);
     EXPECT_EQ(modalsNamed("quitVerify"), 0u);
     EXPECT_EQ(modalsNamed("exitForbidden"), 1u);
     EXPECT_TRUE(harness->DebugContains("Main::pfEvent: Close pressed, disabled, exit Forbidden window"));
