@@ -79,6 +79,9 @@ int32_t MapButton(Uint8 button) {
 std::unique_ptr<TBackend> pfCreateBackend() { return std::make_unique<TSdlBackend>(); }
 
 TSdlBackend::TSdlBackend() : started_(std::chrono::steady_clock::now()) {
+    // SDL would turn SIGINT and SIGTERM into a close request, which the game answers with a "really quit?"
+    // dialog; a signal from the system or the terminal should end the program as usual.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) pfWriteDbg(SdlError("SDL_Init"));
     OpenAudio();
 }
@@ -383,6 +386,7 @@ BackendTextureId TSdlBackend::CreateTexture(const uint8_t* rgba, int width, int 
 void TSdlBackend::DestroyTexture(BackendTextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
+    if (batch_.vertices > 0 && batch_.texture == id) Flush();
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
@@ -390,6 +394,7 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
 void TSdlBackend::BeginFrame() {
     frameBegun_ = std::chrono::steady_clock::now();
     if (!renderer_) return;
+    Flush();   // quads queued before the frame began are drawn now and cleared with it
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -397,22 +402,46 @@ void TSdlBackend::BeginFrame() {
 
 void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!renderer_) return;
-    auto it = textures_.find(texture);
-    if (it == textures_.end()) return;
-    const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    SDL_Vertex v[4];
+    if (textures_.find(texture) == textures_.end()) return;
+    if (batch_.vertices > 0 && (batch_.texture != texture || batch_.blend != blend || batch_.vertices >= 4096)) Flush();
+    batch_.texture = texture;
+    batch_.blend = blend;
+    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    const int base = batch_.vertices;
     for (int i = 0; i < 4; ++i) {
-        v[i].position = SDL_FPoint{quad.corners[i].x, quad.corners[i].y};
-        v[i].color = c;
-        v[i].tex_coord = SDL_FPoint{quad.uv[i].x, quad.uv[i].y};
+        batch_.xy.push_back(quad.corners[i].x);
+        batch_.xy.push_back(quad.corners[i].y);
+        batch_.colors.insert(batch_.colors.end(), rgba, rgba + 4);
+        batch_.uv.push_back(quad.uv[i].x);
+        batch_.uv.push_back(quad.uv[i].y);
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(it->second.texture, blend == BlendMode::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, it->second.texture, v, 4, kIndices, 6);
+    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
+    batch_.vertices += 4;
+}
+
+void TSdlBackend::Flush() {
+    static_assert(sizeof(SDL_Color) == 4, "colours are queued as four bytes per vertex");
+    if (batch_.vertices == 0) return;
+    auto it = textures_.find(batch_.texture);
+    if (it != textures_.end() && renderer_) {
+        SDL_SetTextureBlendMode(it->second.texture,
+                                batch_.blend == BlendMode::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometryRaw(renderer_, it->second.texture, batch_.xy.data(), 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(batch_.colors.data()), sizeof(SDL_Color),
+                              batch_.uv.data(),
+                              2 * sizeof(float), batch_.vertices, batch_.indices.data(),
+                              static_cast<int>(batch_.indices.size()), sizeof(int));
+    }
+    batch_.xy.clear();
+    batch_.colors.clear();
+    batch_.uv.clear();
+    batch_.indices.clear();
+    batch_.vertices = 0;
 }
 
 void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
     if (!renderer_) return;
+    Flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     const SDL_Rect r{rect.x1, rect.y1, rect.GetWidth(), rect.GetHeight()};
@@ -421,6 +450,7 @@ void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
 
 void TSdlBackend::SetClip(const TRect* rect) {
     if (!renderer_) return;
+    Flush();
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -437,6 +467,7 @@ void TSdlBackend::SetClip(const TRect* rect) {
 
 void TSdlBackend::EndFrame() {
     if (renderer_) {
+        Flush();
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         SDL_RenderPresent(renderer_);
@@ -446,6 +477,7 @@ void TSdlBackend::EndFrame() {
 bool TSdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
     if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    Flush();
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     // Read in output pixels: drop the logical scaling for the moment.
     int lw = 0, lh = 0;

@@ -97,6 +97,8 @@ private:
         uint64_t rampStart = 0, rampLength = 0;
     };
 
+    // Quads of one texture and blend mode in a row go to SDL as one geometry call.
+    void Flush();
     void OpenAudio();
     void UpdateScaling();
     void UpdateRamps();
@@ -121,6 +123,16 @@ private:
     double lastFrameWorkMs_ = 0;
 
     std::deque<TEvent> pending_;
+
+    struct Batch {
+        BackendTextureId texture = 0;
+        BlendMode blend = BlendMode::kAlpha;
+        std::vector<float> xy;       // two floats per vertex
+        std::vector<uint8_t> colors; // r, g, b, a per vertex (the layout of SDL_Color)
+        std::vector<float> uv;
+        std::vector<int> indices;
+        int vertices = 0;
+    } batch_;
 
     struct Texture {
         SDL_Texture* texture = nullptr;

@@ -4,6 +4,7 @@
 #include "base/platform.h"
 #include "frontend/menu_music.h"
 #include "frontend/settings.h"
+#include "sound/sound.h"
 #include "progress/userdata.h"
 #include "shell/analytics.h"
 #include "shell/log.h"
@@ -111,6 +112,7 @@ void pfShutdown() {
     music.instance.reset();
     luaConsole().ShutDown();
     TSettings::DestroyInstance();
+    PG50::TSoundManager::Shutdown();
 }
 
 }  // namespace veltrana

@@ -108,6 +108,21 @@ TEST_F(RendererTest, ClipsIntersectAndEachEnd2dDropsWhatItsBracketPushed) {
     EXPECT_FALSE(TRenderer::In2d());
 }
 
+TEST_F(RendererTest, BracketsLeftOpenEveryFrameDoNotPileUp) {
+    harness->ClearDebug();
+    for (int frame = 0; frame < 1500; ++frame) {
+        TRenderer::Begin2d();
+        TRenderer::PushClip(TRect(0, 0, 10, 10));
+    }
+    EXPECT_EQ(harness->DebugCount("brackets left open"), 1u);
+    TRect clip;
+    ASSERT_TRUE(TRenderer::GetClip(clip));
+    EXPECT_EQ(clip, TRect(0, 0, 10, 10));
+    TRenderer::Reset();
+    EXPECT_FALSE(TRenderer::In2d());
+    EXPECT_FALSE(TRenderer::GetClip(clip));
+}
+
 TEST_F(RendererTest, FillRectAndImagesFollowTheOffset) {
     auto picture = Picture("img", 20, 10);
     Backend().ClearRecords();

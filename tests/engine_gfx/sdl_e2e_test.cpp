@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -34,6 +36,19 @@ using PG50::TVec2;
 std::vector<std::string> gDebug;
 void Capture(const PG50::str& line) { gDebug.push_back(line.std_str()); }
 
+// SDL loads the X11 and driver libraries at run time and unloads them when it quits; leaks inside them
+// would then be reported without names, and the suppressions for system libraries could not match them.
+// Marking every library loaded so far as never-unloaded keeps their names for the leak report.
+void PinLoadedLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+        dlopen(line.substr(slash).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 struct Pixel {
     int r, g, b;
 };
@@ -52,6 +67,7 @@ protected:
         mode.letterbox = true;
         ASSERT_TRUE(backend->OpenDisplay("Veltrana test", mode));
         ASSERT_TRUE(backend->HasDisplay());
+        PinLoadedLibraries();
         dir = std::filesystem::temp_directory_path() / ("veltrana_sdl_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
@@ -122,6 +138,8 @@ TEST_F(SdlTest, TexturedQuadsFillsAndClipsReachThePixels) {
 
     backend->BeginFrame();
     backend->DrawQuad(texture, Rect(100, 100, 300, 200), TColor(1, 0, 0, 1), PG50::BlendMode::kAlpha);
+    // Same texture and blend: the backend sends both in one batch, each with its own colour.
+    backend->DrawQuad(texture, Rect(100, 250, 200, 300), TColor(0, 1, 0, 1), PG50::BlendMode::kAlpha);
     backend->FillRect(TRect(400, 400, 500, 500), TColor(0, 1, 0, 0.5f));
     // Additive blue over the red quad makes magenta; half-alpha tint over black makes half grey.
     backend->DrawQuad(texture, Rect(250, 100, 350, 200), TColor(0, 0, 1, 1), PG50::BlendMode::kAdditive);
@@ -138,7 +156,7 @@ TEST_F(SdlTest, TexturedQuadsFillsAndClipsReachThePixels) {
         Pixel want;
     };
     const Case cases[] = {
-        {150, 150, {255, 0, 0}},   {280, 150, {255, 0, 255}}, {320, 150, {0, 0, 255}}, {450, 450, {0, 128, 0}},
+        {150, 150, {255, 0, 0}},   {150, 275, {0, 255, 0}},   {280, 150, {255, 0, 255}}, {320, 150, {0, 0, 255}}, {450, 450, {0, 128, 0}},
         {650, 150, {128, 128, 128}}, {775, 350, {0, 0, 0}},   {850, 350, {255, 255, 0}}, {925, 350, {0, 0, 0}},
         {50, 50, {0, 0, 0}},
     };

@@ -1,4 +1,10 @@
 // Pictures by name, animation folders and the animated sprite on the virtual clock.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/file.h"
 #include "gfx_fixture.h"
 
 namespace gfxtest {
@@ -221,6 +227,56 @@ TEST_F(AnimationTest, AnimatedSpriteFollowsAPausedClockAndKeepsTimeAcrossTexture
     auto draws = DrawFrame([&] { sprite->Draw(); });
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].texture, hi->GetFrame(2)->GetId());
+}
+
+}  // namespace
+}  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+// Tools may start a new backend while the caches live on: a handle of the old backend must never be used
+// with the new one, even when the new one sits at the old one's address.
+TEST(BackendChangeTest, CachedPicturesAndSoundsFollowANewBackend) {
+    const auto root = std::filesystem::temp_directory_path() / ("veltrana_backend_change_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "pics");
+    std::filesystem::create_directories(root / "audio");
+    std::ofstream(root / "pics/a.png", std::ios::binary) << MakePng(4, 4);
+    std::ofstream(root / "audio/s.ogg", std::ios::binary) << MakeWav(100);
+    PG50::TPlatform::Create();
+    PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
+    ASSERT_NE(platform, nullptr);
+    PG50::pfSetDataRoot(root.string());
+
+    platform->SetBackend(std::make_unique<THeadlessBackend>());
+    PG50::TTextureRef oldPicture = TTexture::Get("pics/a");
+    PG50::TSoundRef oldSound = PG50::TSound::Get("audio/s.ogg", true);
+    ASSERT_NE(oldPicture, nullptr);
+    ASSERT_NE(oldSound, nullptr);
+    EXPECT_TRUE(oldPicture->IsLive());
+    for (int run = 0; run < 4; ++run) {
+        platform->SetBackend(std::make_unique<THeadlessBackend>());
+        auto& backend = *static_cast<THeadlessBackend*>(platform->GetBackend());
+        EXPECT_FALSE(oldPicture->IsLive()) << run;
+        auto picture = TTexture::Get("pics/a");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture, oldPicture);
+        EXPECT_NE(backend.FindTexture(picture->GetId()), nullptr);
+        auto sound = PG50::TSound::Get("audio/s.ogg", true);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NE(backend.FindSound(sound->GetId()), nullptr);
+        EXPECT_FALSE(sound->Play(false, 0)->IsDonePlaying());
+        // The stale handles let go without touching the new backend.
+        const size_t textures = backend.GetTextureCount(), sounds = backend.GetSoundCount();
+        if (run == 3) {
+            oldPicture.reset();
+            oldSound.reset();
+        }
+        EXPECT_EQ(backend.GetTextureCount(), textures);
+        EXPECT_EQ(backend.GetSoundCount(), sounds);
+        PG50::TSoundManager::Shutdown();
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

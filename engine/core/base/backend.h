@@ -79,6 +79,14 @@ public:
     virtual void PauseVoice(BackendVoiceId voice, bool pause, float fadeSeconds) = 0;
     virtual void StopVoice(BackendVoiceId voice, float fadeSeconds) = 0;
     virtual bool IsVoicePlaying(BackendVoiceId voice) = 0;   // false once finished or stopped
+
+    // A number no other backend of this run has. Pictures and sounds remember it, so that a handle from a
+    // backend that has gone is never used with a new backend that happens to sit at the same address.
+    uint64_t GetSerial() const { return serial_; }
+
+private:
+    static inline uint64_t nextSerial_ = 0;
+    uint64_t serial_ = ++nextSerial_;
 };
 
 // Each backend library defines this; the program links exactly one backend.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/debug.h"
 #include "base/platform.h"
 
 namespace PG50 {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kDisplayWidth = 1024;
 constexpr int kDisplayHeight = 768;
+constexpr int kMaxDepth = 1024;
 
 // What a Begin2d found, so that its End2d can put it back.
 struct Mark {
@@ -43,6 +45,12 @@ TBackend* TRenderer::Backend() {
 }
 
 void TRenderer::Begin2d() {
+    // Brackets nest a few deep at most; thousands mean a Begin2d without End2d every frame. Start afresh
+    // rather than let the marks grow without end.
+    if (depth_ >= kMaxDepth) {
+        pfWriteDbg("!E! TRenderer::Begin2d: brackets left open; the renderer starts afresh");
+        Reset();
+    }
     if (depth_ == 0) {
         // Read once per bracket: the switch is set at start and a map lookup per quad would cost more.
         TPlatform* platform = TPlatform::GetInstance();

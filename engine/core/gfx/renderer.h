@@ -33,8 +33,8 @@ public:
 
     static void FillRect(const TRect& rect, const TColor& color);
 
-    // A picture as a sprite draws it: centred on the spec's translation (or placed by its hot spot), at its
-    // size times the linear part, tinted by colour and alpha, additive when the spec says so.
+    // A picture as a sprite draws it: centred on the draw spec's translation (or placed by its hot spot), at its
+    // size times the linear part, tinted by colour and alpha, additive when the draw spec says so.
     static void DrawTexture(const TTexture& texture, const TDrawSpec& spec);
     // A backend texture of the given size with its top-left corner at `topLeft`, scaled about that corner
     // (text lines, widget pictures).

@@ -37,7 +37,7 @@ struct TDrawSpec {
     void Scale(float factor) { matrix.Scale(factor); }
     void Scale(float sx, float sy) { matrix.Scale(sx, sy); }
 
-    // The spec of a child placed by `own` inside `parent`: matrices multiplied (own first), alpha and
+    // The draw spec of a child placed by `own` inside `parent`: matrices multiplied (own first), alpha and
     // colour multiplied; the additive flag is inherited; the hot spot is the child's own.
     static TDrawSpec Combine(const TDrawSpec& own, const TDrawSpec& parent);
 };

@@ -40,6 +40,12 @@ TBackend* CurrentBackend() {
     return platform ? platform->GetBackend() : nullptr;
 }
 
+// The running backend when it is the one that made a handle; null when that one has gone.
+TBackend* OwningBackend(TBackend* owner, uint64_t serial) {
+    TBackend* current = CurrentBackend();
+    return current != nullptr && current == owner && current->GetSerial() == serial ? current : nullptr;
+}
+
 bool HasExtension(const str& name, const char* ext) {
     const std::string& s = name.std_str();
     size_t n = std::char_traits<char>::length(ext);
@@ -66,11 +72,14 @@ void PruneExpired() {
 }  // namespace
 
 TTexture::TTexture(const str& name, BackendTextureId id, int width, int height)
-    : name_(name), id_(id), width_(width), height_(height), owner_(CurrentBackend()) {}
+    : name_(name), id_(id), width_(width), height_(height), owner_(CurrentBackend()) {
+    ownerSerial_ = owner_ ? owner_->GetSerial() : 0;
+}
 
 TTexture::~TTexture() {
     // A backend that has been replaced or shut down no longer knows the id.
-    if (id_ != 0 && owner_ != nullptr && CurrentBackend() == owner_) owner_->DestroyTexture(id_);
+    if (id_ == 0) return;
+    if (TBackend* backend = OwningBackend(owner_, ownerSerial_)) backend->DestroyTexture(id_);
 }
 
 TTextureRef TTexture::Get(const str& name) {
@@ -78,7 +87,8 @@ TTextureRef TTexture::Get(const str& name) {
     const std::string key = CacheKey("T", name);
     auto& cache = Cache();
     if (auto it = cache.live.find(key); it != cache.live.end()) {
-        if (TTextureRef held = it->second.lock()) return held;
+        TTextureRef held = it->second.lock();
+        if (held && held->IsLive()) return held;
     }
     if (cache.missing.count(key)) return nullptr;
 
@@ -126,6 +136,8 @@ TTextureRef TTexture::Get(const str& name) {
     cache.live[key] = texture;
     return texture;
 }
+
+bool TTexture::IsLive() const { return OwningBackend(owner_, ownerSerial_) != nullptr; }
 
 TTextureRef TTexture::CreateFromPixels(const uint8_t* rgba, int width, int height, const str& name) {
     TBackend* backend = CurrentBackend();
@@ -211,7 +223,8 @@ TAnimatedTextureRef TAnimatedTexture::Get(const str& name, bool autoLoad) {
     const std::string key = CacheKey("A", folder);
     auto& cache = Cache();
     if (auto it = cache.live.find(key); it != cache.live.end()) {
-        if (auto held = std::dynamic_pointer_cast<TAnimatedTexture>(it->second.lock())) {
+        auto held = std::dynamic_pointer_cast<TAnimatedTexture>(it->second.lock());
+        if (held && held->IsLive()) {
             if (autoLoad) held->LoadFrames();
             return held;
         }
@@ -267,6 +280,8 @@ TAnimatedTextureRef TAnimatedTexture::Get(const str& name, bool autoLoad) {
     return animation;
 }
 
+bool TAnimatedTexture::IsLive() const { return !frames_.empty() && frames_[0] && frames_[0]->IsLive(); }
+
 const TAnimatedTexture::Sequence* TAnimatedTexture::GetSequence(const str& name) const {
     auto it = sequences_.find(name);
     return it == sequences_.end() ? nullptr : &it->second;
@@ -274,7 +289,7 @@ const TAnimatedTexture::Sequence* TAnimatedTexture::GetSequence(const str& name)
 
 TTextureRef TAnimatedTexture::GetFrame(int index) {
     if (index < 0 || index >= GetFrameCount()) return nullptr;
-    if (!frames_[index]) frames_[index] = TTexture::Get(str(framePaths_[index]));
+    if (!frames_[index] || !frames_[index]->IsLive()) frames_[index] = TTexture::Get(str(framePaths_[index]));
     return frames_[index];
 }
 

@@ -41,6 +41,8 @@ public:
     int GetHeight() const { return height_; }
     BackendTextureId GetId() const { return id_; }
     virtual bool IsAnimated() const { return false; }
+    // False once the backend that holds the pixels has gone (a test started a new one).
+    virtual bool IsLive() const;
 
 protected:
     TTexture(const str& name, BackendTextureId id, int width, int height);
@@ -49,7 +51,8 @@ protected:
     str name_;
     BackendTextureId id_ = 0;
     int width_ = 0, height_ = 0;
-    TBackend* owner_ = nullptr;   // the backend the id belongs to
+    TBackend* owner_ = nullptr;   // the backend the id belongs to, and its serial
+    uint64_t ownerSerial_ = 0;
 };
 
 // A picture sequence: the folder NAME/ holds frames 00.png, 01.png, ... and NAME/anim.txt with the lines
@@ -69,6 +72,7 @@ public:
     static TAnimatedTextureRef Get(const str& name, bool autoLoad = true);
 
     bool IsAnimated() const override { return true; }
+    bool IsLive() const override;
     int GetFrameCount() const { return static_cast<int>(framePaths_.size()); }
     int GetFrameDelay() const { return delay_; }
     bool HasSequence(const str& name) const { return sequences_.count(name) != 0; }

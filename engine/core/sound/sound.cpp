@@ -49,10 +49,21 @@ bool HasExtension(const str& file) {
 // ---- TSound ----
 
 TSound::TSound(const str& name, int type, bool streamed, BackendSoundId id, TBackend* owner)
-    : name_(name), type_(type), streamed_(streamed), id_(id), owner_(owner) {}
+    : name_(name),
+      type_(type),
+      streamed_(streamed),
+      id_(id),
+      owner_(owner),
+      ownerSerial_(owner ? owner->GetSerial() : 0) {}
 
 TSound::~TSound() {
-    if (id_ != 0 && owner_ != nullptr && CurrentBackend() == owner_) owner_->DestroySound(id_);
+    if (id_ == 0) return;
+    if (TBackend* backend = Owner()) backend->DestroySound(id_);
+}
+
+TBackend* TSound::Owner() const {
+    TBackend* current = CurrentBackend();
+    return current != nullptr && current == owner_ && current->GetSerial() == ownerSerial_ ? current : nullptr;
 }
 
 str TSound::ParseName(const str& name, int& type) {
@@ -79,7 +90,11 @@ TSoundRef TSound::Get(const str& name, bool decodeOnce) {
     if (name.empty()) return nullptr;
     const std::string key = pfGetDataRoot() + '\n' + name.std_str() + (decodeOnce ? "\n1" : "\n0");
     SoundCache& cache = Cache();
-    if (auto it = cache.sounds.find(key); it != cache.sounds.end()) return it->second;
+    if (auto it = cache.sounds.find(key); it != cache.sounds.end()) {
+        // A sound of a backend that has gone (a test started a new one) is loaded again.
+        if (it->second->Owner() != nullptr) return it->second;
+        cache.sounds.erase(it);
+    }
     if (cache.missing.count(key)) return nullptr;
     auto refuse = [&](const str& why) -> TSoundRef {
         if (cache.missing.insert(key).second) pfWriteDbg(why);
@@ -126,8 +141,8 @@ void TSound::ReleaseAll() {
 TSoundInstanceRef TSound::Play(bool loop, float fadeInSeconds) {
     TSoundManager* manager = TSoundManager::GetInstance();
     BackendVoiceId voice = 0;
-    TBackend* backend = CurrentBackend();
-    if (id_ != 0 && backend != nullptr && backend == owner_ && backend->HasAudio()) {
+    TBackend* backend = Owner();
+    if (id_ != 0 && backend != nullptr && backend->HasAudio()) {
         const float volume = manager->GetTypeVolume(type_) * manager->GetVolume();
         voice = backend->PlaySound(id_, loop, volume, std::max(0.0f, fadeInSeconds));
     }
@@ -142,8 +157,8 @@ TSoundInstance::TSoundInstance(TSoundRef sound, BackendVoiceId voice, bool loop)
     : sound_(std::move(sound)), voice_(voice), loop_(loop) {}
 
 TBackend* TSoundInstance::Backend() const {
-    TBackend* backend = CurrentBackend();
-    return backend != nullptr && sound_ && backend == sound_->owner_ && backend->HasAudio() ? backend : nullptr;
+    TBackend* backend = sound_ ? sound_->Owner() : nullptr;
+    return backend != nullptr && backend->HasAudio() ? backend : nullptr;
 }
 
 int TSoundInstance::GetType() const { return sound_ ? sound_->GetType() : kSoundEffect; }

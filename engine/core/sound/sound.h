@@ -53,7 +53,10 @@ private:
     int type_ = kSoundEffect;
     bool streamed_ = false;
     BackendSoundId id_ = 0;
-    TBackend* owner_ = nullptr;
+    TBackend* owner_ = nullptr;   // the backend the id belongs to, and its serial
+    uint64_t ownerSerial_ = 0;
+    // The running backend when it is the one that loaded this sound; null when that one has gone.
+    TBackend* Owner() const;
 };
 
 class TSoundInstance {

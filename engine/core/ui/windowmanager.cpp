@@ -694,6 +694,7 @@ void TWindowManager::DrawWindow(TWindow* window) {
 
 void TWindowManager::DrawStack() {
     DispatchScope scope;
+    TRenderer::Reset();   // a bracket a broken draw left open must not leak into this frame
     TRenderer::Begin2d();
     for (size_t i = 0; i < modals_.size(); ++i) DrawWindow(modals_[i].get());
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
