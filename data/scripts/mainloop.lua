@@ -76,7 +76,7 @@ function swapToGame()
   closeDialogs()
   if not ShowScreen("scripts/game.lua") then
     -- Without a play window the player stays on the map and is told why.
-    DisplayDialog{ "scripts/dialogs/message_dialog.lua", title = "map_levelMissingTitle", body = "map_levelMissingText" }
+    DisplayDialog{ title = "map_levelMissingTitle", body = "map_levelMissingText" }
   end
 end
 

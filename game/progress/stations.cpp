@@ -34,8 +34,12 @@ bool parseKeyLine(const str& line, str& key, str& value) {
     if (equals == str::npos) return false;
     const size_t open = line.find("\"");
     if (open == str::npos) return false;
-    const size_t close = line.find("\"", open + 1);
-    if (close == str::npos) return false;
+    size_t close = line.find("\"", open + 1);
+    if (close == str::npos) {
+        // A value cut by the comment rule ("12-34" is left as "12) runs to the end of the line.
+        close = line.length();
+        while (close > open + 1 && (line[close - 1] == '\n' || line[close - 1] == '\r')) --close;
+    }
     key = line.substr(0, equals);
     value = line.substr(open + 1, close - open - 1);
     return true;

@@ -31,7 +31,8 @@ PG50::str sectionName(const PG50::str& line);
 // A line whose first character is '#' ends the block it stands in.
 bool endsBlock(const PG50::str& line);
 // key="value": the key is everything before the first '=', the value what stands between the first two
-// double quotes. False for a line without an '=' or without a pair of quotes.
+// double quotes (or, when the comment rule took the closing quote, from the first one to the end of the
+// line). False for a line without an '=' or without a double quote.
 bool parseKeyLine(const PG50::str& line, PG50::str& key, PG50::str& value);
 
 }  // namespace stationsFile
