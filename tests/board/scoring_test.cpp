@@ -1,0 +1,178 @@
+// Scoring: points and resources by run length and resource level, the counters, the rationed match sounds,
+// nothing after the time-out, the point labels and the resource pictures.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "board_fixture.h"
+#include "ui/image.h"
+#include "ui/windowscript.h"
+
+using namespace veltrana;
+using board_test::BoardTest;
+using board_test::FullTable;
+using board_test::levelParts;
+
+namespace {
+
+char Pattern(int col, int row) { return static_cast<char>('1' + (col + 2 * row) % 4); }
+
+// The run-free pattern with some cells changed: (col, row, item).
+std::vector<std::string> ItemsWith(std::initializer_list<std::tuple<int, int, char>> changes) {
+    std::vector<std::string> rows(10, std::string(20, '.'));
+    for (int row = 1; row <= 10; ++row)
+        for (int col = 1; col <= 20; ++col) rows[row - 1][col - 1] = Pattern(col, row);
+    for (auto [col, row, item] : changes) rows[row - 1][col - 1] = item;
+    return rows;
+}
+
+levelParts Levels(int food, int money, int stone, int wood) {
+    levelParts parts;
+    parts.itemStyle = PG50::str::getFormatted(
+                          "[ItemStyle]\r\nfoodLevel=\"%d\"\r\nmoneyLevel=\"%d\"\r\nstoneLevel=\"%d\"\r\nwoodlevel=\"%d\"\r\n"
+                          "ItemFileName=\"levels/items_other4\"\r\n#\r\n",
+                          food, money, stone, wood)
+                          .std_str();
+    return parts;
+}
+
+std::string LabelText(const TGame& game, ID::Value id) {
+    for (const pointLabel& label : game.pointLabels)
+        if (label.id.get() == id) return label.text->GetText().std_str();
+    return "(no label)";
+}
+
+TEST_F(BoardTest, ACrossOfFiveFoodAtLevelThreeIsTwoRunsOfThree) {
+    ASSERT_TRUE(LoadLevel(FullTable('1'), Levels(3, 1, 1, 1)));
+    game->createPointLabels();
+    SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}, {6, 4, '1'}, {6, 6, '1'}, {6, 3, '4'}, {6, 7, '2'}}));
+    ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
+    EXPECT_EQ(game->earnings.food, 54);
+    EXPECT_EQ(game->earnings.points, 54);
+    EXPECT_EQ(game->earnings.money + game->earnings.stone + game->earnings.wood, 0);
+    EXPECT_EQ(game->stats.allItems, 6);
+    EXPECT_EQ(game->stats.itemsMatch3, 2);
+    EXPECT_EQ(game->stats.itemsMatch4 + game->stats.itemsMatch5p, 0);
+    EXPECT_EQ(LabelText(*game, ID_FOOD), "54");
+    EXPECT_EQ(LabelText(*game, ID_POINTS), "54");
+    EXPECT_EQ(LabelText(*game, ID_WOOD), "0");
+    EXPECT_EQ(game->fadeOutData.size(), 5u);
+    // Both graphics stand on the centre cells of their runs.
+    const auto& pieces = game->matchTexts.getPieces();
+    ASSERT_EQ(pieces.size(), 2u * 5u) << "label, plus sign, two digits and glow, twice";
+    EXPECT_EQ(pieces.back().sprite->GetDrawSpec().GetPosition(), board[6][5].pos) << "the row's label";
+    EXPECT_EQ(pieces[4].sprite->GetDrawSpec().GetPosition(), board[6][5].pos) << "the column's label";
+}
+
+TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
+    ASSERT_TRUE(LoadLevel(FullTable('1'), Levels(1, 2, 3, 1)));
+    struct {
+        char item;
+        int length;
+        int32_t resource;   // of the item's own resource
+        int32_t points;
+    } cases[] = {{'2', 3, 18, 18}, {'2', 4, 32, 32}, {'2', 5, 50, 50}, {'3', 3, 27, 27}, {'1', 6, 36, 36}, {'5', 3, 0, 9},
+                 {'7', 4, 0, 16}};
+    for (const auto& c : cases) {
+        SetItems(ItemsWith({{2, 2, c.item}}));
+        game->earnings = resourceSet();
+        game->addPointsLocal(2, 2, 2 + c.length - 1, 2);
+        const int32_t resources[] = {0, game->earnings.food, game->earnings.money, game->earnings.stone, game->earnings.wood};
+        const int type = c.item - '0';
+        EXPECT_EQ(game->earnings.points, c.points) << c.item << " x" << c.length;
+        if (isBasicItem(type)) {
+            EXPECT_EQ(resources[type], c.resource) << c.item << " x" << c.length;
+        }
+        EXPECT_EQ(resources[1] + resources[2] + resources[3] + resources[4], c.resource) << "only its own resource";
+    }
+    // A column run counts its length the same way, whichever end is given first.
+    SetItems(ItemsWith({{4, 6, '2'}}));
+    game->earnings = resourceSet();
+    game->addPointsLocal(4, 6, 4, 3);
+    EXPECT_EQ(game->earnings.money, 4 * 2 * 4);
+}
+
+TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
+    ASSERT_TRUE(LoadLevel(FullTable('1'), Levels(1, 1, 1, 1)));
+    SetItems(ItemsWith({}));
+    for (int i = 0; i < 3; ++i) game->addPointsLocal(1, 1 + i, 3, 1 + i);
+    EXPECT_EQ(Played("match3.ogg"), 1u) << "three runs of three in one step";
+    game->addPointsLocal(1, 5, 4, 5);
+    game->addPointsLocal(1, 6, 6, 6);
+    game->addPointsLocal(1, 7, 5, 7);
+    EXPECT_EQ(game->stats.itemsMatch3, 3);
+    EXPECT_EQ(game->stats.itemsMatch4, 1);
+    EXPECT_EQ(game->stats.itemsMatch5p, 2);
+    EXPECT_EQ(game->stats.allItems, 9 + 4 + 6 + 5);
+    EXPECT_EQ(Played("match4.ogg"), 1u);
+    EXPECT_EQ(Played("match5.ogg"), 1u) << "a run of 6 and one of 5 share the sound";
+    game->globe.setRemainingTime(89984);
+    game->addPointsLocal(1, 8, 3, 8);
+    EXPECT_EQ(Played("match3.ogg"), 2u);
+}
+
+TEST_F(BoardTest, AfterTheTimeOutRunsClearTilesButEarnNothing) {
+    ASSERT_TRUE(LoadLevel(FullTable('2'), Levels(1, 1, 1, 1)));
+    game->createPointLabels();
+    SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}}));
+    game->timeOver = true;
+    const int tiles = game->remainingTiles;
+    ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
+    EXPECT_EQ(game->remainingTiles, tiles - 3);
+    for (int col = 5; col <= 7; ++col) {
+        EXPECT_EQ(board[col][5].tile.type.get(), TT_SIMPLE);
+        EXPECT_TRUE(isFadingOutFlag(board[col][5].item.flag.raw()));
+    }
+    EXPECT_EQ(game->earnings.points + game->earnings.food, 0);
+    EXPECT_EQ(game->stats.allItems + game->stats.itemsMatch3, 0);
+    EXPECT_EQ(Played("match3.ogg"), 0u);
+    EXPECT_FALSE(game->matchTexts.hasTexts());
+    EXPECT_EQ(LabelText(*game, ID_POINTS), "0");
+}
+
+TEST_F(BoardTest, TheLabelsShowTheEarnings) {
+    game->createPointLabels();
+    ASSERT_EQ(game->pointLabels.size(), 5u);
+    const PG50::TVec2 places[] = {{50, 15}, {260, 15}, {471, 15}, {680, 15}, {883, 15}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(game->pointLabels[i].id.raw(), i);
+        EXPECT_EQ(game->pointLabels[i].position, places[i]);
+        EXPECT_EQ(game->pointLabels[i].text->GetText().std_str(), "0");
+        EXPECT_EQ(game->pointLabels[i].text->GetColor(), PG50::TColor(1, 0, 0, 1));
+    }
+    game->earnings = resourceSet{1, 22, 333, 4444, -5};
+    game->updatePointLabels();
+    EXPECT_EQ(LabelText(*game, ID_POINTS), "1");
+    EXPECT_EQ(LabelText(*game, ID_FOOD), "22");
+    EXPECT_EQ(LabelText(*game, ID_MONEY), "333");
+    EXPECT_EQ(LabelText(*game, ID_STONE), "4444");
+    EXPECT_EQ(LabelText(*game, ID_WOOD), "-5");
+    game->pointLabels[0].id.set(5);
+    game->updatePointLabels();
+    EXPECT_EQ(LoggedLines("!E! Game::updatePointLabels: It is not a basic item: 5"), 1u);
+}
+
+TEST_F(BoardTest, TheResourcePicturesShowTheLevelsItems) {
+    ASSERT_TRUE(LoadLevel(FullTable('0'), Levels(2, 1, 3, 1)));
+    PG50::TImage* pictures[4];
+    const char* names[] = {"foodPicPointsMenu", "moneyPicPointsMenu", "stonePicPointsMenu", "woodPicPointsMenu"};
+    for (int i = 0; i < 4; ++i) {
+        pictures[i] = new PG50::TImage();
+        pictures[i]->SetName(names[i]);
+        game->AddChild(pictures[i]);
+    }
+    PG50::TWindowScript& lua = *PG50::TWindowManager::GetInstance()->GetScript();
+    ASSERT_TRUE(lua.DoLuaString("gLockShown = true; function setLockVisible(on) gLockShown = on end"));
+    game->setResourcePics();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[i]->GetTexture(), game->itemStyles[i].itemImageNormal) << names[i];
+    EXPECT_EQ(pictures[0]->GetTexture()->GetName(), PG50::str("pics/i/food2"));
+    EXPECT_FALSE(lua.GetGlobalBool("gLockShown", true));
+
+    game->itemStyles.resize(3);
+    lua.SetGlobalBool("gLockShown", true);
+    game->setResourcePics();
+    EXPECT_EQ(LoggedLines("!E! Game::setResourcePics: itemref size is too small: 3"), 1u);
+    EXPECT_TRUE(lua.GetGlobalBool("gLockShown", false));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// jsonWriter: JSON text of the simulator's results.
+#include "json_writer.h"
+
+#include <cstdio>
+
+#include "base/file.h"
+
+namespace veltrana::sim {
+
+std::string jsonWriter::quote(const std::string& text) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";   // U+FFFD as it stands in the text
+    std::string out = "\"";
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const uint32_t cp = PG50::pf_utf8::next(text, pos);
+        switch (cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (cp < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(cp));
+                    out += escaped;
+                } else if (cp == 0xFFFD && text.compare(start, pos - start, kReplacement) != 0) {
+                    out += "\\ufffd";   // a byte that is not UTF-8
+                } else {
+                    out.append(text, start, pos - start);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void jsonWriter::key(const std::string& name) {
+    out_ += first_ ? "\n  " : ",\n  ";
+    first_ = false;
+    out_ += quote(name) + ": ";
+}
+
+void jsonWriter::field(const std::string& name, int64_t value) {
+    key(name);
+    out_ += std::to_string(value);
+}
+
+void jsonWriter::field(const std::string& name, const std::vector<int>& values) {
+    key(name);
+    out_ += "[";
+    for (size_t i = 0; i < values.size(); ++i) out_ += (i ? ", " : "") + std::to_string(values[i]);
+    out_ += "]";
+}
+
+void jsonWriter::field(const std::string& name, const std::vector<std::string>& texts) {
+    key(name);
+    if (texts.empty()) {
+        out_ += "[]";
+        return;
+    }
+    out_ += "[";
+    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + quote(texts[i]);
+    out_ += "\n  ]";
+}
+
+std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
+
+}  // namespace veltrana::sim

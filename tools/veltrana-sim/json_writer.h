@@ -1,0 +1,27 @@
+// jsonWriter: the one JSON object a command prints, written field by field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltrana::sim {
+
+class jsonWriter {
+public:
+    void field(const std::string& name, int64_t value);
+    void field(const std::string& name, const std::vector<int>& values);
+    void field(const std::string& name, const std::vector<std::string>& texts);
+    // The object with its closing brace and a line break.
+    std::string finish() const;
+
+    // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
+    static std::string quote(const std::string& text);
+
+private:
+    void key(const std::string& name);
+    std::string out_ = "{";
+    bool first_ = true;
+};
+
+}  // namespace veltrana::sim

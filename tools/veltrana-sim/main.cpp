@@ -1,0 +1,39 @@
+// veltrana-sim: runs the game's rules headless from the command line, one command per run.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "level_command.h"
+
+namespace {
+
+struct command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+constexpr command kCommands[] = {
+    {"level", veltrana::sim::runLevelCommand},
+};
+
+void printCommands() {
+    std::cerr << "usage: veltrana-sim COMMAND ...\ncommands:";
+    for (const command& c : kCommands) std::cerr << ' ' << c.name;
+    std::cerr << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printCommands();
+        return 2;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const command& c : kCommands)
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+    std::cerr << "veltrana-sim: unknown command '" << argv[1] << "'\n";
+    printCommands();
+    return 2;
+}

@@ -1,0 +1,42 @@
+// simEngine: the engine booted headless for one command: the headless backend, the data tree, a fresh
+// temporary user folder with a new player profile, and the game's log written to its own file so that a
+// command can hand back exactly the lines the game logged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrana::sim {
+
+struct engineOptions {
+    std::string dataDir;            // empty: the data tree next to the program (or VELTRANA_DATA)
+    std::optional<uint64_t> seed;   // none: the engine's own choice
+};
+
+class simEngine {
+public:
+    explicit simEngine(const engineOptions& options);
+    ~simEngine();
+    simEngine(const simEngine&) = delete;
+    simEngine& operator=(const simEngine&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Log lines are collected from here on.
+    void startLogCapture();
+    // Every line the game has logged since startLogCapture, in order, without the time stamps.
+    std::vector<std::string> capturedLog() const;
+
+private:
+    std::string logPath() const;
+
+    bool ok_ = false;
+    std::string error_;
+    std::string userDir_;
+    uint64_t logOffset_ = 0;
+};
+
+}  // namespace veltrana::sim
