@@ -20,11 +20,8 @@ for n in $(seq 90 140); do
 done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-wm=""
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
-matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-wm=$!
 
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600

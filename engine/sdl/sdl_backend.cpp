@@ -343,17 +343,8 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
 
 // ---- pictures ----
 
-BackendTextureId TSdlBackend::LoadTexture(const std::string& path, int& width, int& height) {
-    width = height = 0;
-    if (!renderer_) {
-        pfWriteDbg("!E! SDL: no display to load a picture into: " + str(path));
-        return 0;
-    }
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        pfWriteDbg(str::getFormatted("!E! SDL: picture could not be read: %s (%s)", path.c_str(), IMG_GetError()));
-        return 0;
-    }
+// Turns a decoded surface into a texture of ours and frees the surface.
+BackendTextureId TSdlBackend::AdoptSurface(SDL_Surface* surface, int& width, int& height) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     width = surface->w;
     height = surface->h;
@@ -367,6 +358,20 @@ BackendTextureId TSdlBackend::LoadTexture(const std::string& path, int& width, i
     const BackendTextureId id = nextTexture_++;
     textures_[id] = Texture{texture, width, height};
     return id;
+}
+
+BackendTextureId TSdlBackend::LoadTexture(const std::string& path, int& width, int& height) {
+    width = height = 0;
+    if (!renderer_) {
+        pfWriteDbg("!E! SDL: no display to load a picture into: " + str(path));
+        return 0;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        pfWriteDbg(str::getFormatted("!E! SDL: picture could not be read: %s (%s)", path.c_str(), IMG_GetError()));
+        return 0;
+    }
+    return AdoptSurface(surface, width, height);
 }
 
 BackendTextureId TSdlBackend::CreateTexture(const uint8_t* rgba, int width, int height) {
@@ -556,19 +561,7 @@ BackendTextureId TSdlBackend::RenderText(BackendFontId font, const std::string& 
         pfWriteDbg(str::getFormatted("!E! SDL: text could not be drawn (%s)", TTF_GetError()));
         return 0;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    width = surface->w;
-    height = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        pfWriteDbg(SdlError("SDL_CreateTextureFromSurface"));
-        width = height = 0;
-        return 0;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const BackendTextureId id = nextTexture_++;
-    textures_[id] = Texture{texture, width, height};
-    return id;
+    return AdoptSurface(surface, width, height);
 }
 
 // ---- sound ----

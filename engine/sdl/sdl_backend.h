@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct Mix_Chunk;
 struct _Mix_Music;
 typedef struct _TTF_Font TTF_Font;
@@ -78,6 +79,7 @@ public:
     double LastFrameWorkMs() const { return lastFrameWorkMs_; }
 
 private:
+    BackendTextureId AdoptSurface(SDL_Surface* surface, int& width, int& height);
     struct Sound {
         std::string path;
         bool stream = false;

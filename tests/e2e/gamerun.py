@@ -10,11 +10,38 @@ import time
 SKIP = 77
 
 
+class Display:
+    """A virtual X server of the run's own with a small window manager, as on a player's desktop."""
+
+    def __init__(self):
+        for tool in ("Xvfb", "matchbox-window-manager"):
+            if not shutil.which(tool):
+                print(f"{tool} is missing: skipped")
+                sys.exit(SKIP)
+        self.number = next(n for n in range(150, 250)
+                           if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
+        self.name = f":{self.number}"
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), timeout=20):
+            raise AssertionError("the virtual X server did not start")
+        env = dict(os.environ, DISPLAY=self.name)
+        self.wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ["DISPLAY"] = self.name   # xdotool, import and the game use it from here on
+        time.sleep(0.5)
+
+    def close(self):
+        for proc in (self.wm, self.server):
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
 class GameRun:
     def __init__(self, game, data, close_request, args=(), user_dir=None):
-        if not os.environ.get("DISPLAY"):
-            print("no DISPLAY: skipped")
-            sys.exit(SKIP)
         for tool in ("xdotool", "import", "convert"):
             if not shutil.which(tool):
                 print(f"{tool} is missing: skipped")

@@ -5,7 +5,7 @@ import argparse
 import sys
 import time
 
-from gamerun import GameRun, check, wait_until
+from gamerun import Display, GameRun, check, wait_until
 
 # The quit dialog (scripts/dialogs/quit_dialog.lua): 440 x 280, centred; its "Quit" button.
 DIALOG = (292, 244, 440, 280)
@@ -19,6 +19,7 @@ def main():
     parser.add_argument("--close-request", required=True)
     args = parser.parse_args()
 
+    display = Display()
     run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "1", "-ownlogfile"])
     ok = False
     try:
@@ -43,6 +44,7 @@ def main():
         if not ok:
             print(run.stderr_text()[-3000:])
         run.finish(keep_user_dir=not ok)
+        display.close()
     return 0
 
 
