@@ -60,6 +60,8 @@ namespace pf_utf8 {
 bool is_space(uint32_t codepoint);
 // Decodes the code point at `pos` and moves `pos` past it; invalid bytes decode as U+FFFD, one byte each.
 uint32_t next(const std::string& text, size_t& pos);
+// Appends the UTF-8 bytes of a code point.
+void append(std::string& out, uint32_t codepoint);
 }
 
 }  // namespace PG50

@@ -20,24 +20,6 @@ constexpr TColor kFocusEdge(0.95f, 0.80f, 0.25f, 1);
 constexpr int kPadding = 6;
 constexpr uint32_t kBlinkMs = 500;
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 const TClassId TTextEdit::ClassId = &kTextEditClass;
@@ -118,7 +100,7 @@ bool TTextEdit::KeyHit(int kind, int key) {
         if (GetLength() >= static_cast<size_t>(maxLength_)) return false;
         std::string bytes = text_.std_str();
         std::string typed;
-        AppendUtf8(typed, static_cast<uint32_t>(key));
+        pf_utf8::append(typed, static_cast<uint32_t>(key));
         bytes.insert(ByteOffset(caret_), typed);
         text_ = str(bytes);
         ++caret_;
