@@ -18,18 +18,24 @@ class Display:
             if not shutil.which(tool):
                 print(f"{tool} is missing: skipped")
                 sys.exit(SKIP)
-        self.number = next(n for n in range(150, 250)
-                           if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
-        self.name = f":{self.number}"
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # The server picks a free display itself, so runs started together never race for one.
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=(write_end,),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}"), timeout=20):
+        os.close(write_end)
+        with os.fdopen(read_end) as answer:
+            number = answer.readline().strip()
+        if not number:
             raise AssertionError("the virtual X server did not start")
+        self.name = f":{number}"
         env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ["DISPLAY"] = self.name   # xdotool, import and the game use it from here on
-        time.sleep(0.5)
+        # The game starts once the window manager has taken the screen.
+        wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                                          text=True).stdout.find("window id") >= 0, timeout=10)
 
     def close(self):
         for proc in (self.wm, self.server):
@@ -72,8 +78,12 @@ class GameRun:
         raise AssertionError("the game window did not appear")
 
     def placement(self):
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                             capture_output=True, text=True, check=True).stdout
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], capture_output=True, text=True)
+        if out.returncode != 0:   # the window was made again (a switch to full screen): find the new one
+            self.window = self._find_window()
+            out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                                 capture_output=True, text=True, check=True)
+        out = out.stdout
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
