@@ -62,7 +62,7 @@ class GameRun:
         env["ASAN_OPTIONS"] += ":detect_leaks=0"   # display drivers keep allocations until exit
         self.log = open(os.path.join(self.user_dir, "stderr.txt"), "w")
         self.proc = subprocess.Popen([game, *args], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = self._find_window()
+        self._find_window()
 
     def _find_window(self, timeout=60):
         end = time.time() + timeout
@@ -73,17 +73,18 @@ class GameRun:
                                  capture_output=True, text=True)
             ids = out.stdout.split()
             if ids:
-                return ids[0]
+                return ids[-1]
             time.sleep(0.2)
         raise AssertionError("the game window did not appear")
 
+    @property
+    def window(self):
+        # Looked up each time: the game may make its window again (a switch to full screen).
+        return self._find_window()
+
     def placement(self):
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window], capture_output=True, text=True)
-        if out.returncode != 0:   # the window was made again (a switch to full screen): find the new one
-            self.window = self._find_window()
-            out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                                 capture_output=True, text=True, check=True)
-        out = out.stdout
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                             capture_output=True, text=True, check=True).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
