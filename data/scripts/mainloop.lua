@@ -54,9 +54,11 @@ function tellExitForbidden()
   end)
 end
 
--- Every dialog above the screen goes (the result dialog, the pause menu, ...).
+-- Every dialog above the screen goes (the result dialog, the pause menu, ...), the two questions of the
+-- close button too, so they can be asked again.
 local function closeDialogs()
   if QuitToMainMenu then QuitToMainMenu() end
+  gQuitVerifyOpen, gExitForbiddenOpen = nil, nil
 end
 
 -- The screens ------------------------------------------------------------------------------------------------
@@ -180,13 +182,14 @@ end
 -- The chooser's delete button asks first.
 function askToDeletePlayer()
   gPlayerToDelete = GetCurrentSelectedUser()
-  gPlayerToDeleteName = GetSelectedPlayerName()
-  DoModal("scripts/delete_player_dialog.lua")
+  gConfirm = { title = "player_deleteTitle", yes = "deleteChosenPlayer()",
+               text = GetString("player_deleteText", escapeMarkup(GetSelectedPlayerName())) }
+  DoModal("scripts/confirm_dialog.lua")
 end
 
 function deleteChosenPlayer()
   DeleteUser(gPlayerToDelete)
-  gPlayerToDelete, gPlayerToDeleteName = nil, nil
+  gPlayerToDelete = nil
   closeDialogs()
   refreshPlayer()
   if GetNumUsers() == 0 then

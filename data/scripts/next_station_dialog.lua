@@ -22,9 +22,9 @@ local dialog = {
   { type = "Image", name = "buildingIcon", x = 40, y = 110, w = 200, h = 200, stretch = true,
     texture = gNextStationImage or "" },
   { type = "Text", name = "buildingName", x = 40, y = 316, w = 200, h = 60, text = GetString(gNextBuildingName or ""),
-    font = "fonts/main_font.mvec", align = "centre" },
+    font = "fonts/main_font.mvec", align = "centre", color = "4a3218ff" },
   { type = "Text", name = "description", x = 264, y = 110, w = 400, h = 150,
-    text = GetString(gNextStationDescription or ""), font = "fonts/text_font.mvec", wrap = true },
+    text = GetString(gNextStationDescription or ""), font = "fonts/text_font.mvec", wrap = true, color = "4a3218ff" },
   { type = "Button", name = "ok", x = "centre", y = 432, w = 190, h = 56, label = GetString("common_continue"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = close, focus = true },
@@ -41,7 +41,7 @@ local y = 268
 for _, m in ipairs(missing) do
   if not built and m[3] then
     dialog[#dialog + 1] = { type = "Text", name = m[1], x = 284, y = y, w = 380, h = 32,
-      text = GetString(m[2], tostring(m[3])), font = "fonts/main_font.mvec" }
+      text = GetString(m[2], tostring(m[3])), font = "fonts/main_font.mvec", color = "b00000ff" }
     y = y + 34
   end
 end

@@ -39,6 +39,13 @@ function enablePrevNextStationButtons(on)
   SetWindowVisible("nextStation", on)
 end
 
+-- Leaving the level in progress asks first.
+function askToStartOver()
+  gConfirm = { title = "map_startOverTitle", text = GetString("map_startOverText"),
+               yes = "resetLevelInProgress(); setPlayButton(false); gLevelInProgress = false; CloseWindow()" }
+  DoModal("scripts/confirm_dialog.lua")
+end
+
 function playPressed()
   nextLevelButtonPressed()
   -- Until the map has dealt with the last level's result, Play waits.
@@ -59,7 +66,7 @@ local map = {
   { type = "Button", name = "startOver", x = 626, y = 555, w = 150, h = 46, label = GetString("map_startOver"),
     font = "fonts/small_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
     hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", visible = false,
-    command = "DoModal('scripts/start_over_dialog.lua')" },
+    command = "askToStartOver()" },
   { type = "Button", name = "play", x = 788, y = 548, w = 220, h = 60, label = GetString("map_play"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "playPressed()" },

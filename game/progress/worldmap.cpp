@@ -58,7 +58,7 @@ worldMap::worldMap() {
     const int highest = progress ? progress->getHighestStationId() : 0;
     const int current = progress ? progress->getCurrentStationId() : 0;
     assets.SetAutoLoad(true);
-    if (!loadStations(kStationsFile, assets, highest, current, elements))
+    if (!loadStations(stationsFile::kFileName, assets, highest, current, elements))
         writeLog("!E! worldMap::worldMap: Asset Loading Failed!", LOG_ERROR);
 
     registerLuaFunctions();

@@ -33,7 +33,6 @@ constexpr int weaponPrices[kWeaponTypeCount] = {0, 14000, 4000, 2000, 10000, 120
 class worldMap : public PG50::TWindow {
 public:
     static PG50::TWindow* Create();
-    static constexpr const char* kStationsFile = "levels/stations";
 
     worldMap();
     ~worldMap() override;

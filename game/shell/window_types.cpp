@@ -1,5 +1,6 @@
 // The window types the layout scripts can create by name, registered in this order.
 #include "shell/entry.h"
+#include "board/game.h"
 #include "frontend/chooseplayer.h"
 #include "frontend/credits.h"
 #include "frontend/loading.h"
@@ -14,7 +15,7 @@ namespace veltrana {
 void registerWindowTypes() {
     PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
     (void)manager;
-    // "GameWindow"          TGame
+    manager->AddWindowType("GameWindow", &TGame::Create);
     manager->AddWindowType("WorldMap", &worldMap::Create);
     manager->AddWindowType("MainMenu", &TMainMenu::Create);
     manager->AddWindowType("Loading", &TLoading::Create);

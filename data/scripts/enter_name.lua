@@ -1,0 +1,24 @@
+-- scripts/enter_name.lua: a new player types a name; an empty, too long or taken name is refused here
+local first = GetNumUsers() == 0
+return {
+  type = "ModalWindow", name = "enterName",
+  x = "centre", y = "centre", w = 560, h = 400, background = "ui/dialogs/dialog_medium",
+  escape = "cancelPlayerName()", enter = "submitPlayerName()",
+  { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
+    text = GetString(first and "player_firstTitle" or "player_nameTitle"), font = "fonts/title_font.mvec",
+    align = "centre" },
+  { type = "Text", name = "prompt", x = 40, y = 78, w = -40, h = 80,
+    text = first and (GetString("player_firstText") .. "\n" .. GetString("player_namePrompt")) or GetString("player_namePrompt"),
+    font = "fonts/text_font.mvec", align = "centre", color = "4a3218ff" },
+  { type = "TextEdit", name = "nameEdit", x = "centre", y = 170, w = 320, h = 46, box = "ui/textfield",
+    text = GetString("player_defaultName"), maxlength = kMaxNameLength, clearinitial = true,
+    enablewindow = "enterok", font = "fonts/name_font.mvec", textcolor = "3a2410ff", focus = true },
+  { type = "Text", name = "entererror", x = 40, y = 226, w = -40, h = 60, text = "",
+    font = "fonts/small_font.mvec", align = "centre", color = "b00000ff", visible = false },
+  { type = "Button", name = "enterok", x = 60, y = -84, w = 190, h = 56, label = GetString("common_ok"),
+    font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
+    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "submitPlayerName()" },
+  { type = "Button", name = "entercancel", x = -250, y = -84, w = 190, h = 56, label = GetString("common_cancel"),
+    font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
+    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "cancelPlayerName()" },
+}

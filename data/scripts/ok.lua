@@ -1,0 +1,13 @@
+-- scripts/ok.lua: a message with one OK button; DisplayDialog fills in the "title" and "body" texts
+return {
+  type = "ModalWindow", name = "okDialog",
+  x = "centre", y = "centre", w = 440, h = 280, background = "ui/dialogs/dialog_small",
+  escape = "CloseWindow()", enter = "CloseWindow()",
+  { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
+    font = "fonts/title_font.mvec", align = "centre", valign = "centre" },
+  { type = "Text", name = "body", x = 32, y = 72, w = -32, h = 120,
+    font = "fonts/small_font.mvec", color = "4a3218ff", align = "centre" },
+  { type = "Button", name = "ok", x = "centre", y = -84, w = 190, h = 56, label = GetString("common_ok"),
+    font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
+    hover = "ui/buttons/button_hover", command = "CloseWindow()", focus = true },
+}

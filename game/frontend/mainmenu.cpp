@@ -1,0 +1,120 @@
+// TMainMenu: the welcome line, the player's progress, the menu music and the first-start name prompt.
+#include "frontend/mainmenu.h"
+
+#include "base/platform.h"
+#include "base/stringtable.h"
+#include "frontend/cursor.h"
+#include "frontend/menu_music.h"
+#include "frontend/settings.h"
+#include "progress/userdata.h"
+#include "shell/entry.h"
+#include "shell/log.h"
+#include "ui/text.h"
+#include "ui/windowmanager.h"
+#include "ui/windowscript.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+using PG50::str;
+
+namespace veltrana {
+
+namespace {
+
+constexpr float kMenuMusicFadeSeconds = 0.8f;
+
+PG50::TWindowScript* script() { return PG50::TWindowManager::GetInstance()->GetScript(); }
+
+int luaSetWelcomeName(lua_State* L) {
+    PG50::TWindow::FromLua<TMainMenu>(L)->setWelcomeName();
+    return 0;
+}
+int luaStopMenuMusic(lua_State*) {
+    stopMenuMusic();
+    return 0;
+}
+
+}  // namespace
+
+void playMenuMusic() {
+    MenuMusic& music = menuMusic();
+    if (!music.sound) {
+        // A missing file gives no music and no message; the next menu screen tries again.
+        music.sound = PG50::TSound::Get(kMenuMusicName, false);
+        if (music.sound) music.instance = music.sound->Play(true, 0);
+    } else if (!music.instance || music.instance->IsDonePlaying()) {
+        music.instance = music.sound->Play(true, 0);
+    }
+}
+
+void stopMenuMusic() {
+    MenuMusic& music = menuMusic();
+    if (!music.instance) return;
+    music.instance->Kill(kMenuMusicFadeSeconds);
+    music.instance.reset();
+}
+
+PG50::TWindow* TMainMenu::Create() { return new TMainMenu(); }
+
+TMainMenu::TMainMenu() {
+    writeLog("--- TMainMenu Constructor ---", LOG_INFO);
+    exitAllowed = true;
+    welcomeDone = false;
+    cursorSet.kind = CURSOR_MENU;
+    if (TSettings* settings = TSettings::GetInstance()) settings->UpdateCursor();
+    playMenuMusic();
+    RegisterLuaFunction("SetWelcomeName", luaSetWelcomeName);
+    RegisterLuaFunction("StopMenuMusic", luaStopMenuMusic);
+}
+
+TMainMenu::~TMainMenu() {
+    writeLog("--- TMainMenu Destructor ---", LOG_INFO);
+    UnregisterLuaFunction("SetWelcomeName");
+    UnregisterLuaFunction("StopMenuMusic");
+}
+
+void TMainMenu::setWelcomeName() {
+    TSettings* settings = TSettings::GetInstance();
+    PG50::TWindow* welcome = GetChildWindow("welcome", -1);
+    if (!settings || settings->GetNumUsers() == 0) {
+        if (welcome) welcome->RemoveFlags(PG50::TWindow::kShown);
+        return;
+    }
+    if (welcome) {
+        welcome->AddFlags(PG50::TWindow::kShown);
+        if (welcome->IsKindOf(PG50::TText::ClassId)) {
+            // The name is the player's own text: markup in it is shown as typed.
+            const str name = PG50::TTextGraphic::Escape(settings->GetCurrentUserName());
+            static_cast<PG50::TText*>(welcome)->SetText(
+                PG50::TPlatform::GetInstance()->GetStringTable()->GetString("welcome", name, "", "", "", ""));
+        }
+    }
+    userData* progress = userData::GetInstance();
+    if (progress) progress->loadUserData();
+    const bool introPlayed = progress && progress->isOneTimeDialogShown(ONETIME_NAMES(OneTimeNamesTag::OT_INTRO));
+    script()->DoLuaString(introPlayed ? "gIntroPlayed = true;" : "gIntroPlayed = false;", -1, 0);
+    welcomeDone = true;
+}
+
+void TMainMenu::PostChildrenInit(PG50::TWindowStyle& style) {
+    setWelcomeName();
+    TWindow::PostChildrenInit(style);
+}
+
+void TMainMenu::Draw() {
+    showPendingMessages();
+    TWindow::Draw();
+    if (welcomeDone) return;
+    TSettings* settings = TSettings::GetInstance();
+    if (settings && settings->GetNumUsers() > 0) return;
+    welcomeDone = true;
+    script()->DoLuaString("CheckUsers();", -1, 0);
+    // A first-time player must give a name: the prompt offers no way out.
+    if (PG50::TWindow* top = script()->GetTopWindow()) {
+        if (PG50::TWindow* cancel = top->GetChildWindow("entercancel", -1)) cancel->SetVisible(false);
+    }
+}
+
+}  // namespace veltrana

@@ -1,0 +1,106 @@
+// The options dialog: toggles and sliders as the settings stand, the volume heard while a slider moves,
+// and the levels stored by "SaveVolumes".
+#include "frontend/options.h"
+#include "frontend_fixture.h"
+#include "sound/sound.h"
+#include "ui/button.h"
+#include "ui/slider.h"
+
+using namespace veltrana;
+using PG50::TPrefsDB;
+
+namespace {
+
+class OptionsTest : public fe_test::FrontEndTest {
+protected:
+    void WriteScreens() override { CopySource("scripts/options.lua"); }
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        Settings().CreateNewUser("Ann");
+    }
+    void Open() { ASSERT_TRUE(Run("DoModal('scripts/options.lua')")); }
+    static PG50::TSlider* Slider(const char* name) { return static_cast<PG50::TSlider*>(Find(name)); }
+    static PG50::TButton* Toggle(const char* name) { return static_cast<PG50::TButton*>(Find(name)); }
+    static int Stored(const char* key) { return Prefs().GetInt(key, -1, TPrefsDB::kCurrentUser); }
+    static float TypeVolume(int type) { return PG50::TSoundManager::GetInstance()->GetTypeVolume(type); }
+};
+
+TEST_F(OptionsTest, TheDialogShowsTheSettingsAsTheyStand) {
+    Prefs().SetInt("soundlevel", 300, TPrefsDB::kCurrentUser, true);
+    Prefs().SetInt("soundoff", 1, TPrefsDB::kCurrentUser, true);
+    Progress().setTutorialsEnabled(false);
+    Open();
+    EXPECT_FLOAT_EQ(Slider("sfxlevelslider")->GetValue(), 0.3f);
+    EXPECT_FLOAT_EQ(Slider("musiclevelslider")->GetValue(), 0.75f);
+    EXPECT_FLOAT_EQ(Slider("voiceoverlevelslider")->GetValue(), 0.75f);
+    EXPECT_TRUE(Toggle("mutebox")->GetOn());
+    EXPECT_FALSE(Toggle("tutorialEnable")->GetOn());
+    EXPECT_EQ(Toggle("fullscreen")->GetOn(), Settings().IsFullScreen());
+    EXPECT_EQ(Toggle("letterbox")->GetOn(), Settings().IsLetterbox());
+    EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), cursorSet.isCustom());
+    EXPECT_TRUE(Logged("--- TOptions Constructor ---"));
+}
+
+TEST_F(OptionsTest, ASliderIsHeardWhileItMovesAndStoredOnSave) {
+    struct Case {
+        const char* slider;
+        int type;
+        const char* key;
+        float value;
+        float gain;
+        int stored;
+    };
+    const Case cases[] = {
+        {"sfxlevelslider", 0, "soundlevel", 0.5f, 0.8f, 500},
+        {"musiclevelslider", 1, "musiclevel", 1.0f, 1.0f, 1000},
+        {"voiceoverlevelslider", 2, "voiceoverlevel", 0.25f, 0.6f, 250},
+        {"sfxlevelslider", 0, "soundlevel", 0.0315f, 0.0f, 31},
+        {"musiclevelslider", 1, "musiclevel", 0.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        Open();
+        const int before = Stored(c.key);
+        Slider(c.slider)->SetValue(c.value, true);   // as a drag does
+        EXPECT_NEAR(TypeVolume(c.type), c.gain, 1e-4);
+        EXPECT_EQ(Stored(c.key), before);   // only heard, not stored
+        Run("SaveVolumes()");
+        EXPECT_EQ(Stored(c.key), c.stored);
+        Run("PopModal()");
+    }
+}
+
+TEST_F(OptionsTest, DoneStoresTheLevelsAndClosesTheDialog) {
+    Open();
+    Slider("musiclevelslider")->SetValue(0.4f, true);
+    auto* done = static_cast<PG50::TButton*>(Find("done"));
+    ASSERT_NE(done, nullptr);
+    done->Click();
+    EXPECT_EQ(Stored("musiclevel"), 400);
+    EXPECT_NE(TopName(), "optionsDialog");
+    EXPECT_FALSE(Lua().HasGlobal("SaveVolumes"));
+}
+
+TEST_F(OptionsTest, TheTogglesSwitchTheirSettings) {
+    Open();
+    Toggle("mutebox")->Click();
+    EXPECT_EQ(Stored("soundoff"), 1);
+    EXPECT_TRUE(Toggle("mutebox")->GetOn());
+    Toggle("tutorialEnable")->Click();
+    EXPECT_FALSE(Progress().areTutorialsEnabled());
+    EXPECT_FALSE(Toggle("tutorialEnable")->GetOn());
+    // Without cursor pictures the custom cursor cannot come on: the toggle shows what really happened.
+    const bool custom = cursorSet.isCustom();
+    Toggle("hwmousecursor")->Click();
+    EXPECT_EQ(cursorSet.isCustom(), custom);
+    EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), custom);
+}
+
+TEST(OptionsLevels, SliderValuesBecomeThousandthsTruncated) {
+    EXPECT_EQ(TOptions::sliderLevel(0.5f), 500);
+    EXPECT_EQ(TOptions::sliderLevel(0.7777f), 777);
+    EXPECT_EQ(TOptions::sliderLevel(1.0f), 1000);
+    EXPECT_EQ(TOptions::sliderLevel(0.0f), 0);
+}
+
+}  // namespace

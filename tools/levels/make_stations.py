@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Writes Veltrana's stations file (data/levels/stations) from the tables below.
+
+Usage: tools/levels/make_stations.py [--out data/levels/stations]
+
+The landmark costs are the table to re-balance: one row per station, in the order money, food, stone,
+wood. The first guess asks (40 + 25 * station) of each resource, times the resource's level at that
+station (a level-2 resource earns twice as much per match), times 1.2, rounded to tens.
+
+The file's rules, which the writer keeps: a line is cut at its first '-' (so no value may hold a minus
+sign and comments start with "--"), every block ends with a line that starts with '#', and the first
+"[Station]" header must follow the '#' that ends "[WorldMap]" directly.
+"""
+
+import argparse
+import os
+import sys
+
+# Landmark costs per station: (money, food, stone, wood).
+COSTS = [
+    (50, 50, 50, 50),          # 0
+    (80, 80, 80, 80),          # 1
+    (110, 110, 110, 110),      # 2
+    (140, 140, 140, 280),      # 3
+    (170, 170, 170, 340),      # 4
+    (200, 200, 400, 400),      # 5
+    (230, 230, 460, 460),      # 6
+    (520, 260, 520, 520),      # 7
+    (580, 290, 580, 580),      # 8
+    (640, 640, 640, 640),      # 9
+    (700, 700, 700, 700),      # 10
+    (760, 760, 760, 1130),     # 11
+    (820, 820, 820, 1220),     # 12
+    (880, 880, 880, 1310),     # 13
+    (940, 940, 1400, 1400),    # 14
+    (1000, 1000, 1490, 1490),  # 15
+    (1580, 1060, 1580, 1580),  # 16
+    (1670, 1670, 1670, 1670),  # 17
+    (1760, 1760, 1760, 1760),  # 18
+    (1850, 1850, 1850, 1850),  # 19
+]
+
+# The stations in journey order: what the station is about, its landmark, and where it stands on the map
+# picture (picture units with the picture's centre at 512, 384; see assets/pictures/README.md).
+STATIONS = [
+    ("big_ben", "Big Ben, London", 648, 118),
+    ("sagrada_familia", "Sagrada Familia, Barcelona", 659, 175),
+    ("great_mosque_of_djenne", "Great Mosque of Djenne, Mali", 626, 329),
+    ("great_pyramid", "Great Pyramid of Giza, Egypt", 804, 239),
+    ("leaning_tower", "Leaning Tower of Pisa, Italy", 700, 162),
+    ("selimiye_mosque", "Selimiye Mosque, Edirne", 781, 173),
+    ("saint_basils_cathedral", "Saint Basil's Cathedral, Moscow", 837, 94),
+    ("burj_khalifa", "Burj Khalifa, Dubai", 925, 265),
+    ("taj_mahal", "Taj Mahal, Agra", 1039, 254),
+    ("great_wall", "Great Wall of China", 1229, 180),
+    ("himeji_castle", "Himeji Castle, Japan", 1322, 211),
+    ("angkor_wat", "Angkor Wat, Cambodia", 1168, 331),
+    ("borobudur", "Borobudur, Java", 1200, 449),
+    ("sydney_opera_house", "Sydney Opera House", 1405, 596),
+    ("moai", "Moai of Easter Island", 102, 558),
+    ("machu_picchu", "Machu Picchu, Peru", 286, 480),
+    ("christ_the_redeemer", "Christ the Redeemer, Rio", 432, 535),
+    ("chichen_itza", "Chichen Itza, Mexico", 206, 291),
+    ("golden_gate_bridge", "Golden Gate Bridge, San Francisco", 36, 195),
+    ("statue_of_liberty", "Statue of Liberty, New York", 278, 179),
+]
+
+WORLD_MAP = [
+    ("textureScale", "1"),
+    ("scrollSpeed", "1"),
+    ("maximumScaling", "1"),
+    ("scalingSpeed", "0.001"),
+    ("stationDotDefault", "pics/worldmap/dot_default"),
+    ("stationDotLocked", "pics/worldmap/dot_locked"),
+    ("stationDotSelected", "pics/worldmap/dot_selected"),
+    # The picture comes last: the map is made with the values and dots above it.
+    ("bckGrndTexture", "pics/worldmap/world_map"),
+]
+
+
+def checked(value):
+    text = str(value)
+    if "-" in text or '"' in text:
+        raise ValueError("a stations file value may hold no '-' and no '\"': %r" % text)
+    return text
+
+
+def stations_text():
+    if len(COSTS) != len(STATIONS):
+        raise ValueError("COSTS has %d rows for %d stations" % (len(COSTS), len(STATIONS)))
+    lines = ["-- Veltrana stations: the world map, then the twenty stations in journey order.",
+             "-- Written by tools/levels/make_stations.py; change the tables there.",
+             "[WorldMap]"]
+    lines += ['%s="%s"' % (key, checked(value)) for key, value in WORLD_MAP]
+    lines.append("#")
+    for index, ((function, name, x, y), (money, food, stone, wood)) in enumerate(zip(STATIONS, COSTS)):
+        lines += [
+            "[Station]",
+            "-- station %d" % index,
+            'function="%s"' % checked(function),
+            'mapCoordinateX="%s"' % checked(x),
+            'mapCoordinateY="%s"' % checked(y),
+            'textureScaleX="1"',
+            'textureScaleY="1"',
+            'costMoney="%s"' % checked(money),
+            'costFood="%s"' % checked(food),
+            'costStone="%s"' % checked(stone),
+            'costWood="%s"' % checked(wood),
+            'name="%s"' % checked(name),
+            "#",
+        ]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(root, "data", "levels", "stations"))
+    args = parser.parse_args()
+    try:
+        text = stations_text()
+    except ValueError as error:
+        print("make_stations: %s" % error, file=sys.stderr)
+        return 1
+    with open(args.out, "w", newline="") as f:
+        f.write(text)
+    print("wrote %d stations to %s" % (len(STATIONS), args.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
