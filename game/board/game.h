@@ -1,7 +1,10 @@
 // TGame: the play window, in which one level is played. One class over several files by concern:
 // game.cpp (construction, the board's animation step), game_level.cpp (level and style files),
 // game_tiles.cpp (tile hits), game_swap.cpp (swaps, runs, filling and sweeping), game_fall.cpp (fall,
-// fade-out and fade-in lists), game_score.cpp (points, labels, resource pictures).
+// fade-out and fade-in lists), game_score.cpp (points, labels, resource pictures), game_moves.cpp (the
+// move finder, hint and reshuffle), game_timer.cpp (time-out, resource locks, tile count),
+// game_lifecycle.cpp (level start and end, Lua functions, pause and restart), game_frame.cpp (drawing and
+// the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps).
 //
 // Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
 // challenge work on the same board the play window animates.
@@ -87,6 +90,9 @@ struct swapState {
 
 class TGame : public PG50::TWindow {
 public:
+    // The "GameWindow" factory: a new play window that has started the current level of the player.
+    static PG50::TWindow* Create();
+
     // Rules of the animations, per millisecond of the fixed 16 ms step.
     static constexpr int32_t kStepMs = 16;
     static constexpr float kSwapSpeed = 0.3f;        // pixels
@@ -95,10 +101,101 @@ public:
     static constexpr float kHoverAlpha = 0.95f;
     static constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
     static constexpr PG50::TColor kHoverTileColour{0.5f, 1, 0.5f, 1};
+    // The move finder and the hint.
+    static constexpr int32_t kIdleHintMs = 10000;
+    static constexpr size_t kMinPossibleMoves = 3;
+    static constexpr float kSimpleFadeSpeed = 0.0008f;   // alpha per ms: 1250 ms for a full fade
+    // A board that cannot offer kMinPossibleMoves moves is generated at most this often.
+    static constexpr int kMaxBoardTries = 200;
+    // The window names the play window looks for on the modal stack.
+    static constexpr const char* kPauseMenuName = "pausemenu";
+    static constexpr const char* kGameOverName = "GameOverDialog";
+    static constexpr const char* kExitForbiddenName = "exitForbidden";
+    static constexpr const char* kNoMoreMatchesName = "noMoreMatches";
+    // The Lua functions the window registers, in the order it registers them.
+    static constexpr const char* kLuaFunctionNames[] = {"SendGameMessage",    "doReShuffle",
+                                                        "setWeaponButtonVisibility", "weaponButtonPushed",
+                                                        "pauseButtonPressed", "restartButtonPressed"};
 
+    // A bare play window with no level: the board rules can be driven on it directly. The factory adds the
+    // level start.
     TGame();
+    ~TGame() override;
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
+
+    // The window (game_lifecycle.cpp, game_frame.cpp, game_input.cpp).
+    const char* GetTypeName() const override { return "TGame"; }
+    bool IsKindOf(PG50::TClassId id) const override {
+        return id == PG50::pfClassIdOf(&TGame::Create) || PG50::TWindow::IsKindOf(id);
+    }
+    void Init(PG50::TWindowStyle& style) override;
+    void PostChildrenInit(PG50::TWindowStyle& style) override;
+    void Draw() override;
+    bool OnTaskAnimate() override;
+    bool OnMouseDown(const PG50::TVec2& point) override;
+    bool OnExtendedMouseEvent(const PG50::TVec2& point, int kind) override;
+    bool OnMouseUp(const PG50::TVec2& point) override;
+    bool OnMouseMove(const PG50::TVec2& point) override;
+    bool OnChar(const PG50::str& text) override;
+
+    // Level start and end (game_lifecycle.cpp). startup(true) starts the player's current level; false
+    // starts it again (restart).
+    void startup(bool firstTime);
+    void restartLevel();
+    // The level end, once the score texts have finished: the result stored and the result dialog shown.
+    void finishLevel();
+    void showStartDialogs();
+    // The charges won and spent in this level given back or taken away again, with their buttons.
+    void undoChargeChanges();
+    // The one-time dialog of a station's first level that announces a better-looking item type.
+    void showNewItemDialog();
+
+    // The six Lua functions.
+    void SendGameMessage(const PG50::str& message);
+    void doReShuffle(bool useCard);
+    void refreshWeaponButton(int w);
+    void weaponButtonPushed(int w);
+    void pauseButtonPressed();
+    void restartButtonPressed(int choice);
+    void setWeaponSoundPaused(bool paused);
+
+    // Move finder, hint and reshuffle (game_moves.cpp).
+    void findPossibleMoves();
+    bool virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const;
+    bool wouldSwapMatch(int x1, int y1, int x2, int y2) const;
+    // Fills the board until it offers kMinPossibleMoves moves; a level that cannot keeps the best board found.
+    void generateBoard();
+    void clearHint();
+    void stepHint();
+    // The hint's part of an idle animation step: idle time, choosing the hint (or the no-more-matches
+    // dialog), the pulse.
+    void stepIdleHint(int32_t realMs);
+    void simpleFadeInStep(int32_t dt);
+    void simpleFadeOutStep(int32_t dt);
+
+    // Time-out and tiles (game_timer.cpp).
+    void lockResources();
+    void recountTiles();
+    // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
+    void handleTimeOut();
+
+    // Input (game_input.cpp).
+    bool isBoardBusy() const;
+    void updateHover();
+    // The tile of `cell` back to its own look (alpha of its type, white).
+    static void resetTileLook(boardPos cell);
+    void setSelectionLook(boardPos cell, bool selected);
+    // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
+    static bool isValidWeaponTarget(int w, boardPos cell);
+    // The state enableWeapon shows for button 1..8.
+    static int weaponButtonState(int w);
+
+    // Dumps (game_dump.cpp): the game data at a level start, and the debug key's dump.
+    void writeGameDataDump() const;
+    void writeDebugDump() const;
+    // A modal dialog covers the play window: its steps wait.
+    bool isCovered();
 
     // Tiles (game_tiles.cpp). Wears the tile down one step; false while a lock still holds the item.
     bool hitTile(int col, int row);

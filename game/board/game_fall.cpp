@@ -298,7 +298,10 @@ void TGame::stepFallAnim(int32_t dt) {
         }
         ++i;   // below fading in or locked: wait
     }
-    if (falldata.empty()) fallActive = false;
+    if (falldata.empty()) {
+        fallActive = false;
+        if (!fadeInActive && !swapData.active && !fadeOutActive) updateHover();
+    }
 }
 
 void TGame::stepFadeInAnim(int32_t dt) {
@@ -406,7 +409,10 @@ void TGame::stepFadeInAnim(int32_t dt) {
             carryOrSettle();
         }
     }
-    if (fadeInData.empty()) fadeInActive = false;
+    if (fadeInData.empty()) {
+        fadeInActive = false;
+        if (!swapData.active && !fallActive && !fadeOutActive) updateHover();
+    }
 }
 
 }  // namespace veltrana

@@ -110,6 +110,7 @@ void TGame::swapStep(int32_t dt) {
             }
         }
         swapData.active = false;
+        if (!fadeInActive && !fallActive && !fadeOutActive) updateHover();
     } else {
         // No run: the exchanged items travel back the same way.
         swapData.swapBackHappens = true;

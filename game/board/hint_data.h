@@ -21,6 +21,15 @@ struct hintData {
     boardPos hintCell2{1000, 1000};
     bool rising = false;
     PG50::TColor currentColour{1, 1, 1, 1};
+
+    bool hasHint() const { return hintCell1.col != noHint; }
+    // Back to no hint and no moves (the list keeps its memory for the next search).
+    void resetHint() {
+        moves.clear();
+        hintCell1 = hintCell2 = boardPos{noHint, noHint};
+        rising = false;
+        currentColour = PG50::TColor(1, 1, 1, 1);
+    }
 };
 
 }  // namespace veltrana

@@ -63,6 +63,19 @@ void jsonWriter::field(const std::string& name, const std::vector<std::string>& 
     out_ += "\n  ]";
 }
 
+void jsonWriter::flag(const std::string& name, bool value) {
+    key(name);
+    out_ += value ? "true" : "false";
+}
+
+void jsonWriter::object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members) {
+    key(name);
+    out_ += "{";
+    for (size_t i = 0; i < members.size(); ++i)
+        out_ += (i ? ", " : "") + quote(members[i].first) + ": " + std::to_string(members[i].second);
+    out_ += "}";
+}
+
 std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
 
 }  // namespace veltrana::sim

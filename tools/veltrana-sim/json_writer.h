@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrana::sim {
@@ -12,6 +13,9 @@ public:
     void field(const std::string& name, int64_t value);
     void field(const std::string& name, const std::vector<int>& values);
     void field(const std::string& name, const std::vector<std::string>& texts);
+    void flag(const std::string& name, bool value);
+    // An object of whole numbers, on one line, in the order given.
+    void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
     // The object with its closing brace and a line break.
     std::string finish() const;
 

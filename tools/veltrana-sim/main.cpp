@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level_command.h"
+#include "play_command.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct command {
 
 constexpr command kCommands[] = {
     {"level", veltrana::sim::runLevelCommand},
+    {"play", veltrana::sim::runPlayCommand},
 };
 
 void printCommands() {

@@ -38,10 +38,21 @@ simEngine::simEngine(const engineOptions& options) {
     auto backend = std::make_unique<PG50::THeadlessBackend>();
     PG50::pfPGInit();
     PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
-    userDir_ = makeUserFolder();
-    if (userDir_.empty()) {
-        error_ = "cannot make a temporary user folder";
-        return;
+    if (options.userDir.empty()) {
+        userDir_ = makeUserFolder();
+        ownsUserDir_ = !userDir_.empty();
+        if (userDir_.empty()) {
+            error_ = "cannot make a temporary user folder";
+            return;
+        }
+    } else {
+        std::error_code ec;
+        fs::create_directories(options.userDir, ec);
+        if (!fs::is_directory(options.userDir)) {
+            error_ = "no user folder at " + options.userDir;
+            return;
+        }
+        userDir_ = fs::absolute(options.userDir).lexically_normal().string();
     }
     PG50::pfSetUserRoot(userDir_);
     if (!options.dataDir.empty()) {
@@ -60,7 +71,8 @@ simEngine::simEngine(const engineOptions& options) {
     setLogLevel(LOG_WARNING);   // every level reaches the log
     openOwnLogFiles();
     TSettings::CreateInstance();
-    if (TSettings* settings = TSettings::GetInstance()) settings->CreateNewUser(kPlayerName);
+    if (TSettings* settings = TSettings::GetInstance(); settings && settings->GetNumUsers() == 0)
+        settings->CreateNewUser(kPlayerName);
     ok_ = true;
 }
 
@@ -71,7 +83,7 @@ simEngine::~simEngine() {
     PG50::TSound::ReleaseAll();
     resetLogState();
     PG50::TPlatform::Destroy();
-    if (!userDir_.empty()) {
+    if (ownsUserDir_) {
         std::error_code ec;
         fs::remove_all(userDir_, ec);
     }

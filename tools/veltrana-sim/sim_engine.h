@@ -1,6 +1,6 @@
 // simEngine: the engine booted headless for one command: the headless backend, the data tree, a fresh
-// temporary user folder with a new player profile, and the game's log written to its own file so that a
-// command can hand back exactly the lines the game logged.
+// temporary user folder (or the one the command was given) with a player profile, and the game's log written
+// to its own file so that a command can hand back exactly the lines the game logged.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,9 @@ namespace veltrana::sim {
 struct engineOptions {
     std::string dataDir;            // empty: the data tree next to the program (or VELTRANA_DATA)
     std::optional<uint64_t> seed;   // none: the engine's own choice
+    // Empty: a fresh temporary folder, removed at the end. Otherwise this folder is used and kept; a new
+    // player profile is made only when it holds none.
+    std::string userDir;
 };
 
 class simEngine {
@@ -36,6 +39,7 @@ private:
     bool ok_ = false;
     std::string error_;
     std::string userDir_;
+    bool ownsUserDir_ = false;
     uint64_t logOffset_ = 0;
 };
 

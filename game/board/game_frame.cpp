@@ -1,0 +1,85 @@
+// TGame: drawing the level and the animation step that drives it, every 16 ms of the window's clock.
+#include "board/game.h"
+#include "frontend/settings.h"
+#include "gfx/renderer.h"
+#include "progress/userdata.h"
+#include "shell/log.h"
+#include "ui/modalwindow.h"
+#include "ui/windowmanager.h"
+
+namespace veltrana {
+
+bool TGame::isCovered() {
+    PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
+    return manager->GetTopModalWindow() != FindParentModal();
+}
+
+void TGame::Draw() {
+    showPendingMessages();
+    PG50::TRenderer::Begin2d();
+    for (auto& column : board) {
+        for (boardCell& cell : column) {
+            if (cell.tile.type.get() != TT_NONE && cell.tile.sprite) cell.tile.sprite->Draw(PG50::TDrawSpec());
+        }
+    }
+    for (auto& column : board) {
+        for (boardCell& cell : column) {
+            if (!isNoTile(cell.tile.type.raw()) && cell.item.sprite) cell.item.sprite->Draw(PG50::TDrawSpec());
+        }
+    }
+    drawPointLabels();
+    // The quick challenge's bubble is drawn here once it exists.
+    globe.draw();
+    // So are the running power-up, before the score texts, and the extra items after them.
+    matchTexts.Draw();
+    PG50::TRenderer::End2d();
+}
+
+bool TGame::OnTaskAnimate() {
+    const int32_t now = static_cast<int32_t>(GetWindowClock()->GetTime());
+    // A dialog over the play window (pause, a tutorial, the time-out message) holds the level: its clock,
+    // the hint's idle time and every animation wait until the dialog has gone.
+    if (isCovered()) {
+        lastClock = now;
+        return true;
+    }
+    if (TSettings* settings = TSettings::GetInstance(); settings && settings->appInactive) {
+        writeLog("TGame::OnTaskAnimate: focus lost", LOG_INFO);
+        pauseButtonPressed();
+    }
+    matchTexts.advance();
+    if (gameEnded) {
+        if (!matchTexts.hasTexts() && !gameOverWindowSet) finishLevel();
+        lastClock = now;
+        return true;
+    }
+    if (!simpleFadeInActive) stepBoardAnims(kStepMs);
+    if (simpleFadeInActive) {
+        simpleFadeInStep(kStepMs);
+    } else if (firstFrame) {
+        firstFrame = false;
+        showStartDialogs();
+    }
+    if (simpleFadeOutActive) simpleFadeOutStep(kStepMs);
+    globe.update(kStepMs);
+    handleTimeOut();
+    if (isBoardBusy()) {
+        // The extra items are stepped here (board busy) once they exist.
+        clearHint();
+    } else {
+        // And here with the board idle; a change they report clears the hint and a selection on them.
+        stepIdleHint(now - lastClock);
+        if (remainingTiles == 0 && !gameEnded) {
+            writeLog("-- Level Complete! --", LOG_INFO);
+            stats.timeMs = globe.elapsed();
+            if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
+            gameEnded = true;
+        }
+    }
+    // The quick challenge and the running power-up take their steps here once they exist.
+    lastClock = now;
+    PG50::TWindowManager::GetInstance()->InvalidateScreen();
+    return true;
+}
+
+}  // namespace veltrana

@@ -1,0 +1,258 @@
+// The headless player: boots the game on the headless engine with the shell's own callbacks, lets the main
+// loop script bring up the main menu, makes the chosen level the player's current one, opens the play
+// screen with "swapToGame()" and plays it by posting mouse events, one frame of 16 ms at a time.
+#include "play_bot.h"
+
+#include <deque>
+#include <set>
+
+#include "base/engine.h"
+#include "base/event.h"
+#include "board/board.h"
+#include "board/game.h"
+#include "headless/headless_backend.h"
+#include "progress/userdata.h"
+#include "shell/entry.h"
+#include "ui/button.h"
+#include "ui/modalwindow.h"
+#include "ui/windowmanager.h"
+#include "ui/windowscript.h"
+
+namespace veltrana::sim {
+
+namespace {
+
+constexpr uint32_t kFrameMs = TGame::kStepMs;
+// The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
+constexpr int kStartFrames = 2000;
+constexpr int kMinRun = 3;
+
+bool takesPart(int col, int row) {
+    if (!isTableCell(col, row)) return false;
+    const int type = board[col][row].tile.type.raw();
+    return type == TT_SIMPLE || type == TT_DOUBLE || type == TT_TRIPLE;
+}
+
+// The tiles not yet cleared that the runs of the swap a <-> b would hit.
+int tilesHitBySwap(boardPos a, boardPos b) {
+    int types[kBoardCols][kBoardRows];
+    bool joins[kBoardCols][kBoardRows];
+    for (int col = 0; col < kBoardCols; ++col) {
+        for (int row = 0; row < kBoardRows; ++row) {
+            const itemData& item = board[col][row].item;
+            types[col][row] = item.type.raw();
+            const int flag = item.flag.raw();
+            joins[col][row] = flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
+        }
+    }
+    std::swap(types[a.col][a.row], types[b.col][b.row]);
+    joins[a.col][a.row] = joins[b.col][b.row] = true;
+    std::set<std::pair<int, int>> hit;
+    auto same = [&](int col, int row, int type) {
+        return isTableCell(col, row) && types[col][row] == type && joins[col][row];
+    };
+    for (boardPos p : {a, b}) {
+        const int type = types[p.col][p.row];
+        if (type == IT_NONE) continue;
+        int left = p.col, right = p.col, top = p.row, bottom = p.row;
+        while (same(left - 1, p.row, type)) --left;
+        while (same(right + 1, p.row, type)) ++right;
+        while (same(p.col, top - 1, type)) --top;
+        while (same(p.col, bottom + 1, type)) ++bottom;
+        if (right - left + 1 >= kMinRun)
+            for (int col = left; col <= right; ++col) hit.insert({col, p.row});
+        if (bottom - top + 1 >= kMinRun)
+            for (int row = top; row <= bottom; ++row) hit.insert({p.col, row});
+    }
+    int count = 0;
+    for (const auto& [col, row] : hit)
+        if (board[col][row].tile.type.raw() >= TT_DOUBLE) ++count;
+    return count;
+}
+
+TGame* findGame(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) return static_cast<TGame*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (TGame* game = findGame(window->GetChild(i))) return game;
+    return nullptr;
+}
+
+PG50::TButton* firstButton(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::TButton::ClassId) && window->TakesInput()) return static_cast<PG50::TButton*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (PG50::TButton* button = firstButton(window->GetChild(i))) return button;
+    return nullptr;
+}
+
+PG50::TEvent mouseEvent(int type, PG50::TVec2 at) {
+    PG50::TEvent e;
+    e.type = type;
+    e.param1 = 0;
+    e.position = at;
+    return e;
+}
+
+// A click as a person gives it: move and press in one frame, release in the next.
+void queueClick(std::deque<std::vector<PG50::TEvent>>& frames, PG50::TVec2 at) {
+    frames.push_back({mouseEvent(PG50::TEvent::kMouseMove, at), mouseEvent(PG50::TEvent::kMouseDown, at)});
+    frames.push_back({mouseEvent(PG50::TEvent::kMouseUp, at)});
+}
+
+PG50::TVec2 centreOf(const PG50::TWindow& window) {
+    const PG50::TRect r = window.GetScreenRect();
+    return PG50::TVec2(static_cast<float>(r.x1 + r.x2) / 2.0f, static_cast<float>(r.y1 + r.y2) / 2.0f);
+}
+
+// A player who has played every level before station `station`, level `level` of a fresh start.
+void advancePlayerTo(userData& progress, int station, int level) {
+    for (int s = 0; s < station; ++s)
+        for (int l = 1; l <= kLevelsPerStation; ++l) progress.setNextLevel(static_cast<int8_t>(s), static_cast<int8_t>(l));
+    for (int l = 1; l <= level; ++l) progress.setNextLevel(static_cast<int8_t>(station), static_cast<int8_t>(l));
+    progress.saveUserData();
+}
+
+bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
+
+}  // namespace
+
+std::vector<botMove> possibleMoves(const TGame& game) {
+    std::vector<botMove> moves;
+    for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
+        for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
+            if (!takesPart(col, row)) continue;
+            const int type = board[col][row].item.type.raw();
+            for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
+                if (!takesPart(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
+                if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
+                moves.push_back(botMove{boardPos{col, row}, next, tilesHitBySwap(boardPos{col, row}, next)});
+            }
+        }
+    }
+    return moves;
+}
+
+std::optional<botMove> chooseMove(const TGame& game) {
+    std::optional<botMove> best;
+    for (const botMove& move : possibleMoves(game))
+        if (!best || move.tilesHit > best->tilesHit) best = move;
+    return best;
+}
+
+playResult playLevel(const playOptions& options) {
+    playResult result;
+    simEngine sim(options.engine);
+    if (!sim.ok()) {
+        result.error = sim.error();
+        return result;
+    }
+    PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
+    PG50::TEngineCallbacks callbacks;
+    callbacks.init = pfInit;
+    callbacks.event = Main::pfEvent;
+    callbacks.draw = pfDraw;
+    callbacks.update = pfUpdate;
+    callbacks.shutdown = pfShutdown;
+    PG50::TEngine engine;
+    if (!backend || !engine.Start("", callbacks)) {
+        result.error = "the engine did not start";
+        return result;
+    }
+    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
+    auto frame = [&]() {
+        backend->Advance(kFrameMs);
+        engine.RunFrame();
+        // Nothing reads the draws of past frames; without this they would pile up for the whole level.
+        backend->ClearRecords();
+    };
+
+    std::deque<std::vector<PG50::TEvent>> pending;   // events still to post, one frame's worth each
+    auto postPending = [&]() {
+        if (pending.empty()) return;
+        for (const PG50::TEvent& e : pending.front()) engine.PostEvent(e);
+        pending.pop_front();
+    };
+    // A dialog that offers a button is closed as a player closes it; the loading screen offers none.
+    auto pressDialog = [&](PG50::TModalWindow* top) {
+        if (PG50::TButton* button = firstButton(top)) queueClick(pending, centreOf(*button));
+    };
+
+    // The loading screen, then the main menu with the player's progress loaded (and any message the start
+    // left on screen closed).
+    int startFrames = 0;
+    while (startFrames < kStartFrames &&
+           (!pending.empty() || windows->GetModalCount() > 1 || windows->GetScreenWindow()->GetChildCount() == 0)) {
+        postPending();
+        frame();
+        ++startFrames;
+        if (pending.empty() && windows->GetModalCount() > 1) pressDialog(windows->GetTopModalWindow());
+    }
+    userData* progress = userData::GetInstance();
+    if (startFrames == kStartFrames || !progress) {
+        result.error = "the main menu did not come up";
+        engine.Stop();
+        return result;
+    }
+    advancePlayerTo(*progress, options.station, options.level);
+
+    sim.startLogCapture();
+    windows->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    TGame* game = findGame(windows->GetScreenWindow());
+    if (!game) {
+        result.error = "the play screen did not open";
+        result.log = sim.capturedLog();
+        engine.Stop();
+        return result;
+    }
+    result.ran = true;
+    const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
+    int64_t idleMs = 0, busyMs = 0;
+    while (result.gameTimeMs < maxMs) {
+        postPending();
+        frame();
+        result.gameTimeMs += kFrameMs;
+        result.steps += 1;
+        if (!pending.empty()) continue;
+
+        PG50::TModalWindow* top = windows->GetTopModalWindow();
+        if (top != windows->GetScreenWindow()) {
+            idleMs = busyMs = 0;
+            if (top->GetName() == TGame::kGameOverName) {
+                result.completed = true;
+                break;
+            }
+            pressDialog(top);
+            continue;
+        }
+        if (game->isBoardBusy()) {
+            idleMs = 0;
+            busyMs += kFrameMs;
+            if (busyMs >= kStuckMs) {
+                result.stuck = true;
+                break;
+            }
+            continue;
+        }
+        busyMs = 0;
+        if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
+        idleMs += kFrameMs;
+        if (idleMs < options.paceMs) continue;
+        if (const std::optional<botMove> move = chooseMove(*game)) {
+            queueClick(pending, board[move->first.col][move->first.row].pos);
+            queueClick(pending, board[move->second.col][move->second.row].pos);
+            result.moves += 1;
+            idleMs = 0;
+        }
+    }
+    result.timeOver = game->timeOver;
+    result.earnings = game->earnings;
+    result.stats = game->stats;
+    result.remainingTiles = game->remainingTiles;
+    for (const std::string& line : sim.capturedLog())
+        if (isProblemLine(line)) result.log.push_back(line);
+    engine.Stop();
+    return result;
+}
+
+}  // namespace veltrana::sim

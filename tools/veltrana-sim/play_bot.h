@@ -1,0 +1,61 @@
+// The headless player: the game started as Game starts it, one level of a station opened through the play
+// screen's layout, and a bot that plays it with the mouse at a person's pace until the result dialog.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/board_types.h"
+#include "progress/records.h"
+#include "sim_engine.h"
+
+namespace veltrana {
+class TGame;
+}
+
+namespace veltrana::sim {
+
+struct playOptions {
+    int station = 0;                  // 0..19
+    int level = 0;                    // 0..5
+    engineOptions engine;
+    int32_t paceMs = 1500;            // idle game time before each move
+    std::optional<int64_t> maxMs;     // none: the level's time plus kOvertimeMs
+};
+
+struct playResult {
+    bool ran = false;                 // the play window opened and was played
+    bool completed = false;           // the result dialog came up
+    bool timeOver = false;
+    bool stuck = false;               // the board stayed busy for kStuckMs
+    int64_t gameTimeMs = 0;           // game time from the opening of the play window
+    int64_t steps = 0;                // the play window's animation steps
+    int moves = 0;                    // swaps the bot made
+    resourceSet earnings;
+    levelStats stats;
+    int32_t remainingTiles = 0;
+    std::vector<std::string> log;     // the level-2 and level-3 lines of the run
+    std::string error;                // why the run could not be made
+};
+
+// How long the bot lets the level run past its time by default, and how long a busy board may take.
+constexpr int64_t kOvertimeMs = 300000;
+constexpr int64_t kStuckMs = 10000;
+
+// One move the bot would make: the cells, and how many tiles not yet cleared its runs would hit.
+struct botMove {
+    boardPos first;    // the upper or left cell
+    boardPos second;
+    int tilesHit = 0;
+};
+// The possible moves of the board as it stands, in the move finder's order (row, then column).
+std::vector<botMove> possibleMoves(const TGame& game);
+// The move that hits the most tiles not yet cleared; ties go to the lowest row, then column.
+std::optional<botMove> chooseMove(const TGame& game);
+
+playResult playLevel(const playOptions& options);
+
+}  // namespace veltrana::sim
