@@ -21,7 +21,10 @@ namespace PG50 {
 
 namespace {
 
-std::unique_ptr<TPlatform> gPlatform;
+// Not destroyed at exit: the game's process-wide objects (the board table, the cursor pictures) hold
+// textures and sounds whose destructors ask the platform for its backend, and the order in which statics
+// go is not ours to choose. Destroy() ends it explicitly.
+TPlatform* gPlatform = nullptr;
 
 uint64_t steadyMs() {
     using namespace std::chrono;
@@ -69,11 +72,11 @@ std::string chooseDataRoot() {
 
 TPlatform::TPlatform() : random_(chooseSeed()), fallbackStartMs_(steadyMs()) {}
 
-TPlatform* TPlatform::GetInstance() { return gPlatform.get(); }
+TPlatform* TPlatform::GetInstance() { return gPlatform; }
 
 void TPlatform::Create() {
     if (gPlatform) return;
-    gPlatform.reset(new TPlatform());
+    gPlatform = new TPlatform();
     pfSetDataRoot(chooseDataRoot());
     const char* lang = std::getenv("LANG");
     gPlatform->strings_.Load(lang ? lang : "");
@@ -85,7 +88,8 @@ void TPlatform::Destroy() {
     std::vector<TAnimTaskRef> tasks;
     tasks.swap(gPlatform->tasks_);
     tasks.clear();
-    gPlatform.reset();
+    delete gPlatform;
+    gPlatform = nullptr;
 }
 
 void pfPGInit() { TPlatform::Create(); }
