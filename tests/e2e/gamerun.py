@@ -82,9 +82,17 @@ class GameRun:
         # Looked up each time: the game may make its window again (a switch to full screen).
         return self._find_window()
 
+    def on_window(self, command):
+        """Runs command(window id); when the window went away in between (made again), once more on the new one."""
+        for attempt in range(5):
+            out = subprocess.run(command(self.window), capture_output=True, text=True)
+            if out.returncode == 0:
+                return out.stdout
+            time.sleep(0.3)
+        raise AssertionError(f"{command('WINDOW')} failed: {out.stderr.strip()}")
+
     def placement(self):
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
-                             capture_output=True, text=True, check=True).stdout
+        out = self.on_window(lambda w: ["xdotool", "getwindowgeometry", "--shell", w])
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
@@ -136,20 +144,20 @@ class GameRun:
 
     def click(self, x, y):
         wx, wy = self.to_window(x, y)
-        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(wx), str(wy)], check=True)
+        self.on_window(lambda w: ["xdotool", "mousemove", "--window", w, str(wx), str(wy)])
         time.sleep(0.15)
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         time.sleep(0.08)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
     def key(self, name):
-        subprocess.run(["xdotool", "key", "--window", self.window, name], check=True)
+        self.on_window(lambda w: ["xdotool", "key", "--window", w, name])
 
     def type_text(self, text):
-        subprocess.run(["xdotool", "type", "--window", self.window, "--delay", "60", text], check=True)
+        self.on_window(lambda w: ["xdotool", "type", "--window", w, "--delay", "60", text])
 
     def request_close(self):
-        subprocess.run([self.close_request, self.window], check=True)
+        self.on_window(lambda w: [self.close_request, w])
 
     def wait_exit(self, timeout=30):
         try:
