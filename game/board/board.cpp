@@ -41,6 +41,14 @@ bool canMoveItem(int col, int row) {
 
 bool hasTileAt(int col, int row) { return isTableCell(col, row) && !isNoTile(board[col][row].tile.type.raw()); }
 
+bool continuesRun(int col, int row, int type) {
+    if (!isTableCell(col, row)) return false;
+    const itemData& item = board[col][row].item;
+    if (item.type.raw() != type) return false;
+    const int flag = item.flag.raw();
+    return flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
+}
+
 void setTileAlpha(int col, int row) {
     if (!isTableCell(col, row)) return;
     tileData& tile = board[col][row].tile;

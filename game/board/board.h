@@ -33,6 +33,9 @@ bool tileHoldsItems(int col, int row);
 bool canMoveItem(int col, int row);
 // A playfield tile (not none, not a border piece); false for positions outside the table.
 bool hasTileAt(int col, int row);
+// The item at (col, row) continues a run of `type`: the same type and not falling or fading (items at rest,
+// queued, swapping or locked all take part).
+bool continuesRun(int col, int row, int type);
 
 // Cleared tiles are drawn see-through, every other tile at full opacity.
 constexpr float kSimpleTileAlpha = 0.65f;

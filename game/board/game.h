@@ -160,7 +160,9 @@ public:
     void restartButtonPressed(int choice);
     void setWeaponSoundPaused(bool paused);
 
-    // Move finder, hint and reshuffle (game_moves.cpp).
+    // Move finder, hint and reshuffle (game_moves.cpp). Lock cells and cells without a playfield tile take
+    // no part in the search.
+    static bool takesPartInMoves(int col, int row);
     void findPossibleMoves();
     bool virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const;
     bool wouldSwapMatch(int x1, int y1, int x2, int y2) const;
@@ -173,6 +175,9 @@ public:
     void stepIdleHint(int32_t realMs);
     void simpleFadeInStep(int32_t dt);
     void simpleFadeOutStep(int32_t dt);
+    // Every item of the playfield `delta` more visible (0..1); true once all of them are fully shown
+    // (delta > 0) or gone (delta < 0).
+    bool stepItemAlphas(float delta);
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
@@ -186,6 +191,8 @@ public:
     // The tile of `cell` back to its own look (alpha of its type, white).
     static void resetTileLook(boardPos cell);
     void setSelectionLook(boardPos cell, bool selected);
+    // The cursor picture of the board, or of a power-up being aimed.
+    static void setCursorKind(int8_t kind);
     // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
     static bool isValidWeaponTarget(int w, boardPos cell);
     // The state enableWeapon shows for button 1..8.

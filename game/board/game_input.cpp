@@ -30,12 +30,12 @@ bool adjacent(boardPos a, boardPos b) {
     return (std::abs(a.col - b.col) == 1 && a.row == b.row) || (std::abs(a.row - b.row) == 1 && a.col == b.col);
 }
 
-void setCursor(int8_t kind) {
+}  // namespace
+
+void TGame::setCursorKind(int8_t kind) {
     cursorSet.kind = kind;
     if (TSettings* settings = TSettings::GetInstance()) settings->UpdateCursor();
 }
-
-}  // namespace
 
 bool TGame::isBoardBusy() const {
     // A running power-up other than freeze time keeps the board busy too, once the power-ups exist.
@@ -159,7 +159,7 @@ bool TGame::OnExtendedMouseEvent(const PG50::TVec2& point, int kind) {
     exitAllowed = true;
     // The power-up manager puts the power-up away here once it exists; no charge was taken.
     weaponWaitingForPosition = NO_WEAPON;
-    setCursor(CURSOR_BOARD);
+    setCursorKind(CURSOR_BOARD);
     return true;
 }
 

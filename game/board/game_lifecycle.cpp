@@ -2,6 +2,7 @@
 // pause, restart and quit, and the level end with its result dialog.
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "base/platform.h"
 #include "board/game.h"
@@ -62,11 +63,6 @@ constexpr newItemDialog kNewItemDialogs[] = {
 };
 
 PG50::TWindowManager* windows() { return PG50::TWindowManager::GetInstance(); }
-
-void setCursor(int8_t kind) {
-    cursorSet.kind = kind;
-    if (TSettings* settings = TSettings::GetInstance()) settings->UpdateCursor();
-}
 
 TGame* self(lua_State* L) { return PG50::TWindow::FromLua<TGame>(L); }
 // Numbers from Lua are whole numbers that fit a signed byte.
@@ -156,7 +152,7 @@ void TGame::startup(bool firstTime) {
 
     exitAllowed = true;
     analyticsLevelPlayed();
-    setCursor(CURSOR_BOARD);
+    setCursorKind(CURSOR_BOARD);
     weaponChargeDelta = {};
 
     if (firstTime) {

@@ -19,23 +19,7 @@ namespace {
 
 constexpr int kMinRun = 3;
 
-// Lock cells and cells without a playfield tile take no part in the search.
-bool takesPart(int col, int row) {
-    if (!isTableCell(col, row)) return false;
-    const int type = board[col][row].tile.type.raw();
-    return type == TT_SIMPLE || type == TT_DOUBLE || type == TT_TRIPLE;
-}
-
 int itemTypeAt(int col, int row) { return board[col][row].item.type.raw(); }
-
-// As in the run test: falling and fading neighbours do not continue a run.
-bool continuesRun(int col, int row, int type) {
-    if (!isTableCell(col, row)) return false;
-    const itemData& item = board[col][row].item;
-    if (item.type.raw() != type) return false;
-    const int flag = item.flag.raw();
-    return flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
-}
 
 int countRun(int col, int row, int dCol, int dRow, int type) {
     int n = 0;
@@ -59,6 +43,12 @@ bool anyAbove(const PG50::TColor& a, const PG50::TColor& b) {
 }
 
 }  // namespace
+
+bool TGame::takesPartInMoves(int col, int row) {
+    if (!isTableCell(col, row)) return false;
+    const int type = board[col][row].tile.type.raw();
+    return type == TT_SIMPLE || type == TT_DOUBLE || type == TT_TRIPLE;
+}
 
 bool TGame::virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const {
     if (!isTableCell(x1, y1) || !isTableCell(x2, y2) || !isTableCell(checkCol, checkRow)) return false;
@@ -97,12 +87,12 @@ void TGame::findPossibleMoves() {
     moves.clear();
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
         for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-            if (!takesPart(col, row)) continue;
+            if (!takesPartInMoves(col, row)) continue;
             const int type = itemTypeAt(col, row);
             // Equal neighbours are never tested: their swap changes nothing.
-            if (takesPart(col + 1, row) && type != itemTypeAt(col + 1, row) && wouldSwapMatch(col, row, col + 1, row))
+            if (takesPartInMoves(col + 1, row) && type != itemTypeAt(col + 1, row) && wouldSwapMatch(col, row, col + 1, row))
                 moves.emplace_back(boardPos{col, row}, boardPos{col + 1, row});
-            if (takesPart(col, row + 1) && type != itemTypeAt(col, row + 1) && wouldSwapMatch(col, row, col, row + 1))
+            if (takesPartInMoves(col, row + 1) && type != itemTypeAt(col, row + 1) && wouldSwapMatch(col, row, col, row + 1))
                 moves.emplace_back(boardPos{col, row}, boardPos{col, row + 1});
         }
     }
@@ -231,36 +221,29 @@ void TGame::doReShuffle(bool useCard) {
     // The quick challenge counts a reshuffle card as a power-up use; it comes with the quick challenges.
 }
 
-void TGame::simpleFadeOutStep(int32_t dt) {
-    bool allGone = true;
+bool TGame::stepItemAlphas(float delta) {
+    bool done = true;
     for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
         for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
             if (!hasTileAt(col, row)) continue;
             const PG50::TSpriteRef& sprite = board[col][row].item.sprite;
             if (!sprite) continue;
             float& alpha = sprite->GetDrawSpec().alpha;
-            alpha = std::max(0.0f, alpha - static_cast<float>(dt) * kSimpleFadeSpeed);
-            if (alpha > 0) allGone = false;
+            alpha = std::clamp(alpha + delta, 0.0f, 1.0f);
+            if (alpha != (delta < 0 ? 0.0f : 1.0f)) done = false;
         }
     }
-    if (!allGone) return;
+    return done;
+}
+
+void TGame::simpleFadeOutStep(int32_t dt) {
+    if (!stepItemAlphas(-static_cast<float>(dt) * kSimpleFadeSpeed)) return;
     simpleFadeOutActive = false;
     doReShuffle(false);
 }
 
 void TGame::simpleFadeInStep(int32_t dt) {
-    bool allShown = true;
-    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            if (!hasTileAt(col, row)) continue;
-            const PG50::TSpriteRef& sprite = board[col][row].item.sprite;
-            if (!sprite) continue;
-            float& alpha = sprite->GetDrawSpec().alpha;
-            alpha = std::min(1.0f, alpha + static_cast<float>(dt) * kSimpleFadeSpeed);
-            if (alpha < 1) allShown = false;
-        }
-    }
-    if (!allShown) return;
+    if (!stepItemAlphas(static_cast<float>(dt) * kSimpleFadeSpeed)) return;
     simpleFadeInActive = false;
     globe.setPaused(false);
 }

@@ -18,15 +18,6 @@ constexpr int kMinRun = 3;
 // draws instead of drawing for ever.
 constexpr int kMaxFillDraws = 64;
 
-// Neighbours that are falling or fading take no part in runs; items at rest, queued, swapping or locked do.
-bool continuesRun(int col, int row, int type) {
-    if (!isTableCell(col, row)) return false;
-    const itemData& item = board[col][row].item;
-    if (item.type.raw() != type) return false;
-    const int flag = item.flag.raw();
-    return flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
-}
-
 void resetTileHighlight(boardPos cell) {
     if (!isInsideBoard(cell.col, cell.row) || !hasTileAt(cell.col, cell.row)) return;
     setTileAlpha(cell.col, cell.row);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -65,8 +66,66 @@ struct levelParts {
     }
 };
 
+// The data of the board tests: the fixture style files and level, tiny tile, border and item pictures, and
+// the play window's sounds.
+inline void WriteBoardData(vtest::Harness& harness) {
+    for (const char* name : {"items_basic", "items_other4", "border_test"})
+        harness.WriteDataFile(std::string("levels/") + name, FixtureFile(name));
+    harness.WriteDataFile("levels/level_small", FixtureFile("level_small"));
+    for (const std::string& name : TilePictures()) harness.WriteDataFile(name, gfxtest::MakePng(4, 4));
+    for (const char* piece : veltrana::kBorderPieceNames)
+        harness.WriteDataFile(std::string("pics/b/") + piece + ".png", gfxtest::MakePng(4, 4));
+    for (const char* item : {"food", "money", "stone", "wood"})
+        for (const char* look : {"0", "1", "2", "3", "0h", "1h", "2h", "3h"})
+            harness.WriteDataFile(std::string("pics/i/") + item + look + ".png", gfxtest::MakePng(4, 4));
+    for (const char* item : {"drop", "star", "gem", "moon", "droph", "starh", "gemh", "moonh"})
+        harness.WriteDataFile(std::string("pics/i/") + item + ".png", gfxtest::MakePng(4, 4));
+    for (const char* sound : veltrana::kGameSoundFiles) harness.WriteDataFile(sound, gfxtest::MakeWav(50));
+}
+
+// The debug lines that read exactly `text`, and those that start with one of `prefixes`.
+inline size_t CountLines(const vtest::Harness& harness, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : harness.DebugLines())
+        if (line == text) ++n;
+    return n;
+}
+inline std::vector<std::string> LinesStartingWith(const vtest::Harness& harness,
+                                                  std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> lines;
+    for (const std::string& line : harness.DebugLines())
+        for (const char* prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) {
+                lines.push_back(line);
+                break;
+            }
+    return lines;
+}
+
 // A table with every playfield cell a simple tile.
 inline std::vector<std::string> FullTable(char tile = '1') { return std::vector<std::string>(10, std::string(20, tile)); }
+
+// Puts items on the playfield: up to 10 rows of up to 20 characters, '.' (or nothing) for none, '1'..'8' an
+// item type with the picture of its style. Items on lock tiles are locked, the others at rest; all fully
+// visible at their cell.
+inline void TypeItems(const std::vector<veltrana::itemStyle>& styles, const std::vector<std::string>& rows) {
+    for (int row = 1; row <= 10; ++row) {
+        for (int col = 1; col <= 20; ++col) {
+            veltrana::itemData& item = board[col][row].item;
+            const bool given = row - 1 < static_cast<int>(rows.size()) && col - 1 < static_cast<int>(rows[row - 1].size());
+            const char c = given ? rows[row - 1][col - 1] : '.';
+            if (c < '1' || c > '8') {
+                item = veltrana::itemData();
+                continue;
+            }
+            item.type.set(c - '0');
+            item.sprite = PG50::TSprite::Create(
+                0, c - '1' < static_cast<int>(styles.size()) ? styles[c - '1'].itemImageNormal : nullptr);
+            item.sprite->GetDrawSpec().SetPosition(board[col][row].pos);
+            item.flag = veltrana::isLockTile(board[col][row].tile.type.raw()) ? veltrana::IF_LOCKED : veltrana::IF_IDLE;
+        }
+    }
+}
 
 class BoardTest : public vtest::HarnessTest {
 protected:
@@ -102,20 +161,7 @@ protected:
         HarnessTest::TearDown();
     }
 
-    void WriteData() {
-        for (const char* name : {"items_basic", "items_other4", "border_test"})
-            harness->WriteDataFile(std::string("levels/") + name, FixtureFile(name));
-        harness->WriteDataFile("levels/level_small", FixtureFile("level_small"));
-        for (const std::string& name : TilePictures()) harness->WriteDataFile(name, gfxtest::MakePng(4, 4));
-        for (const char* piece : veltrana::kBorderPieceNames)
-            harness->WriteDataFile(std::string("pics/b/") + piece + ".png", gfxtest::MakePng(4, 4));
-        for (const char* item : {"food", "money", "stone", "wood"})
-            for (const char* look : {"0", "1", "2", "3", "0h", "1h", "2h", "3h"})
-                harness->WriteDataFile(std::string("pics/i/") + item + look + ".png", gfxtest::MakePng(4, 4));
-        for (const char* item : {"drop", "star", "gem", "moon", "droph", "starh", "gemh", "moonh"})
-            harness->WriteDataFile(std::string("pics/i/") + item + ".png", gfxtest::MakePng(4, 4));
-        for (const char* sound : veltrana::kGameSoundFiles) harness->WriteDataFile(sound, gfxtest::MakeWav(50));
-    }
+    void WriteData() { WriteBoardData(*harness); }
 
     // Loads a level file of these sections and tile table from the test data.
     bool LoadLevel(const std::vector<std::string>& rows, const levelParts& parts = levelParts()) {
@@ -126,26 +172,8 @@ protected:
         return game->loadLevel("levels/test");
     }
 
-    // Puts items on the playfield: 10 rows of 20 characters, '.' for none, '1'..'8' an item type. Items on
-    // lock tiles are locked, the others at rest; all fully visible at their cell.
-    void SetItems(const std::vector<std::string>& rows) {
-        for (int row = 1; row <= 10; ++row) {
-            for (int col = 1; col <= 20; ++col) {
-                veltrana::itemData& item = board[col][row].item;
-                const char c = rows.at(row - 1).at(col - 1);
-                if (c < '1' || c > '8') {
-                    item = veltrana::itemData();
-                    continue;
-                }
-                item.type.set(c - '0');
-                const auto& styles = game->itemStyles;
-                item.sprite = PG50::TSprite::Create(
-                    0, c - '1' < static_cast<int>(styles.size()) ? styles[c - '1'].itemImageNormal : nullptr);
-                item.sprite->GetDrawSpec().SetPosition(board[col][row].pos);
-                item.flag = veltrana::isLockTile(board[col][row].tile.type.raw()) ? veltrana::IF_LOCKED : veltrana::IF_IDLE;
-            }
-        }
-    }
+    // Puts items on the playfield (see TypeItems).
+    void SetItems(const std::vector<std::string>& rows) { TypeItems(game->itemStyles, rows); }
 
     // The playfield's items as typed for SetItems.
     static std::vector<std::string> Items() {
@@ -189,18 +217,8 @@ protected:
 
     size_t Played(const std::string& soundFile) const { return harness->Backend().FindVoicesOf(soundFile).size(); }
     // Lines logged exactly as `text`.
-    size_t LoggedLines(const std::string& text) const {
-        size_t n = 0;
-        for (const std::string& line : harness->DebugLines())
-            if (line == text) ++n;
-        return n;
-    }
-    std::vector<std::string> ErrorLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& line : harness->DebugLines())
-            if (line.rfind("!E! Game", 0) == 0 || line.rfind("!E! ITYPE", 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    size_t LoggedLines(const std::string& text) const { return CountLines(*harness, text); }
+    std::vector<std::string> ErrorLines() const { return LinesStartingWith(*harness, {"!E! Game", "!E! ITYPE"}); }
 
     std::unique_ptr<veltrana::TGame> game;
     int32_t clock_ = 90000;

@@ -2,34 +2,14 @@
 // log of a broken level.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "board_fixture.h"
+#include "sim_run.h"
 
 using board_test::BoardTest;
+using board_test::RunSim;
+using board_test::simResult;
 
 namespace {
-
-struct simResult {
-    std::string out;
-    int code = -1;
-};
-
-simResult RunSim(const std::string& arguments) {
-    simResult result;
-    const std::string command = std::string(VELTRANA_SIM) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 // The strings of one array field, in order (escapes are kept as they stand).
 std::vector<std::string> ArrayOf(const std::string& json, const std::string& field) {

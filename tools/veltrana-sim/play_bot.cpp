@@ -27,12 +27,6 @@ constexpr uint32_t kFrameMs = TGame::kStepMs;
 constexpr int kStartFrames = 2000;
 constexpr int kMinRun = 3;
 
-bool takesPart(int col, int row) {
-    if (!isTableCell(col, row)) return false;
-    const int type = board[col][row].tile.type.raw();
-    return type == TT_SIMPLE || type == TT_DOUBLE || type == TT_TRIPLE;
-}
-
 // The tiles not yet cleared that the runs of the swap a <-> b would hit.
 int tilesHitBySwap(boardPos a, boardPos b) {
     int types[kBoardCols][kBoardRows];
@@ -121,10 +115,10 @@ std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
         for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-            if (!takesPart(col, row)) continue;
+            if (!TGame::takesPartInMoves(col, row)) continue;
             const int type = board[col][row].item.type.raw();
             for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
-                if (!takesPart(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
+                if (!TGame::takesPartInMoves(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
                 if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
                 moves.push_back(botMove{boardPos{col, row}, next, tilesHitBySwap(boardPos{col, row}, next)});
             }
@@ -135,8 +129,15 @@ std::vector<botMove> possibleMoves(const TGame& game) {
 
 std::optional<botMove> chooseMove(const TGame& game) {
     std::optional<botMove> best;
-    for (const botMove& move : possibleMoves(game))
-        if (!best || move.tilesHit > best->tilesHit) best = move;
+    // Ties go to the lowest row on the board (the largest row number), then the leftmost column: a move
+    // low down lets everything above it fall, where a move at the top changes only the top.
+    for (const botMove& move : possibleMoves(game)) {
+        if (!best || move.tilesHit > best->tilesHit ||
+            (move.tilesHit == best->tilesHit &&
+             (move.first.row > best->first.row ||
+              (move.first.row == best->first.row && move.first.col < best->first.col))))
+            best = move;
+    }
     return best;
 }
 

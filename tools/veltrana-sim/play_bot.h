@@ -53,7 +53,8 @@ struct botMove {
 };
 // The possible moves of the board as it stands, in the move finder's order (row, then column).
 std::vector<botMove> possibleMoves(const TGame& game);
-// The move that hits the most tiles not yet cleared; ties go to the lowest row, then column.
+// The move that hits the most tiles not yet cleared; ties go to the lowest row on the board (the largest
+// row number), then the leftmost column.
 std::optional<botMove> chooseMove(const TGame& game);
 
 playResult playLevel(const playOptions& options);

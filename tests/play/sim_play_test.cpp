@@ -1,0 +1,144 @@
+// veltrana-sim play: the bot's choice of move, and the command on the built data tree: a run cut short by
+// --max-ms, a small level played to its result, and arguments it refuses.
+#include <cstdio>
+#include <filesystem>
+
+#include "play_bot.h"
+#include "play_fixture.h"
+#include "sim_run.h"
+
+using namespace play_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using board_test::RunSim;
+using board_test::simResult;
+
+// The value of a field as it is written ("true", "1234", "{...}").
+std::string FieldOf(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\": ";
+    size_t pos = json.find(key);
+    if (pos == std::string::npos) return "<missing>";
+    pos += key.size();
+    const size_t end = json[pos] == '{' ? json.find('}', pos) + 1 : json.find_first_of(",\n}", pos);
+    return json.substr(pos, end - pos);
+}
+
+// The data tree the build made, or empty when this run has none.
+std::string BuiltData() {
+    const char* data = std::getenv("VELTRANA_DATA");
+    if (!data || !fs::exists(fs::path(data) / "scripts" / "mainloop.lua") || !fs::exists(fs::path(data) / "scripts" / "game.lua"))
+        return std::string();
+    return data;
+}
+
+class BotTest : public PlayTest {};
+
+// Two moves: the one in row 1 clears three double tiles, the one in row 6 hits only simple ones.
+const std::vector<std::string> kTwoMoves = {"11221121", "11221122", "33443344", "33443344", "11221122", "11221121"};
+
+TEST_F(BotTest, TheBotTakesTheMoveThatHitsTheMostTilesNotYetCleared) {
+    ASSERT_TRUE(OpenAndSettle());
+    SetItems(kTwoMoves);
+    const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
+    game->findPossibleMoves();
+    ASSERT_EQ(moves.size(), 2u);
+    ASSERT_EQ(game->hint.moves.size(), 2u);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].first, game->hint.moves[i].first) << i;
+        EXPECT_EQ(moves[i].second, game->hint.moves[i].second) << i;
+    }
+    EXPECT_EQ(moves[0].tilesHit, 3);
+    EXPECT_EQ(moves[1].tilesHit, 0);
+    // The lower move first: the row-1 move still wins on the tiles it hits.
+    SetItems({"11221122", "11221122", "33443344", "33443344", "11221122", "11221121"});
+    board[7][1].item.type = veltrana::IT_STONE;   // 1 1 2 2 1 1 3 2 in row 1: no move there
+    board[8][1].item.type = veltrana::IT_MONEY;
+    const std::optional<veltrana::sim::botMove> lower = veltrana::sim::chooseMove(*game);
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->first, (boardPos{7, 6}));
+    SetItems(kTwoMoves);
+    const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->first, (boardPos{7, 1}));
+    EXPECT_EQ(chosen->second, (boardPos{8, 1}));
+    EXPECT_EQ(chosen->tilesHit, 3);
+}
+
+TEST_F(BotTest, ATieGoesToTheLowestRowOnTheBoardThenColumn) {
+    Write("levels/1-new", LevelText(board_test::FullTable('1')));   // nothing left to clear: every move ties
+    ASSERT_TRUE(Open());
+    SetItems(kTwoMoves);
+    const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].tilesHit, 0);
+    EXPECT_EQ(moves[1].tilesHit, 0);
+    ASSERT_GT(moves[1].first.row, moves[0].first.row);
+    const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->first, moves[1].first);
+    EXPECT_EQ(chosen->second, moves[1].second);
+}
+
+TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
+    const std::string data = BuiltData();
+    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    const simResult run = RunSim("play --station 0 --level 0 --seed 3 --max-ms 30000 --data " + data);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(FieldOf(run.out, "completed"), "false");
+    EXPECT_EQ(FieldOf(run.out, "timeOver"), "false");
+    EXPECT_EQ(FieldOf(run.out, "gameTimeMs"), "30000");
+    EXPECT_EQ(FieldOf(run.out, "steps"), std::to_string(30000 / 16));
+    EXPECT_GE(std::stoi(FieldOf(run.out, "moves")), 5);
+    EXPECT_NE(FieldOf(run.out, "earnings").find("\"points\": "), std::string::npos);
+    EXPECT_EQ(FieldOf(run.out, "earnings").find("\"points\": 0,"), std::string::npos) << run.out;
+    EXPECT_NE(FieldOf(run.out, "stats").find("\"levelTries\": 1"), std::string::npos) << run.out;
+    EXPECT_EQ(FieldOf(run.out, "log"), "[]");
+    // One seed, one game.
+    EXPECT_EQ(RunSim("play --station 0 --level 0 --seed 3 --max-ms 30000 --data " + data).out, run.out);
+}
+
+TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
+    const std::string data = BuiltData();
+    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    const fs::path work = fs::temp_directory_path() / ("veltrana-sim-play-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* folder : {"scripts", "strings", "fonts"})
+        fs::copy(fs::path(data) / folder, work / folder, fs::copy_options::recursive);
+    fs::create_directories(work / "levels");
+    for (const char* file : {"itemstyle_4", "borderstyle_gold"}) fs::copy(fs::path(data) / "levels" / file, work / "levels" / file);
+    board_test::levelParts parts;
+    parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
+                      "ItemFileName=\"levels/itemstyle_4\"\r\n#\r\n";
+    parts.borderStyle = "[BorderStyle]\r\nBorderFileName=\"levels/borderstyle_gold\"\r\n#\r\n";
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    for (int r = 2; r <= 7; ++r) rows[r] = "00000111112111110000";
+    {
+        std::FILE* f = std::fopen((work / "levels" / "1-new").c_str(), "wb");
+        ASSERT_TRUE(f);
+        const std::string text = parts.text(rows);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const simResult run = RunSim("play --station 0 --level 0 --seed 11 --data " + work.string());
+    fs::remove_all(work);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(FieldOf(run.out, "completed"), "true") << run.out;
+    EXPECT_EQ(FieldOf(run.out, "remainingTiles"), "0");
+    const std::string stats = FieldOf(run.out, "stats");
+    EXPECT_NE(stats.find("\"levelTries\": 1"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("\"timeMs\": 0}"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("\"allItems\": 0,"), std::string::npos) << stats;
+}
+
+TEST(SimPlayCommand, ArgumentsItCannotUseAreRefused) {
+    for (const char* args : {"play", "play --station 0", "play --level 2", "play --station 20 --level 0",
+                             "play --station 0 --level 6", "play --station x --level 0", "play --station 0 --level 0 --pace",
+                             "play --station 0 --level 0 --bogus"})
+        EXPECT_EQ(RunSim(args).code, 2) << args;
+    EXPECT_EQ(RunSim("play --station 0 --level 0 --data /nonexistent/veltrana-data").code, 1);
+}
+
+}  // namespace
