@@ -90,22 +90,95 @@ def summarise(data, results):
             "runs": len(runs),
             "errors": [r["error"] for r in runs if "error" in r],
             "share": sum(shares) / len(shares) if shares else None,
-            "botSeconds": (sum(r["stats"]["timeMs"] for r in ok) / max(1, len(ok))) / 1000.0,
+            # A run that did not clear the board counts with all the game time it had.
+            "botSeconds": (sum(r["stats"]["timeMs"] if r.get("completed") else r["gameTimeMs"] for r in ok)
+                           / max(1, len(ok))) / 1000.0,
             "earnings": earnings,
             "perRun": [{k: r["earnings"][k] for k in ("food", "money", "stone", "wood")} for r in ok],
+            "runSeconds": [(r["stats"]["timeMs"] if r.get("completed") else r["gameTimeMs"]) / 1000.0 for r in ok],
         })
     return rows
 
 
 def new_times(rows, old_times):
+    """A limit aimed at two thirds of the bot's average time that its slowest run still makes."""
     times = dict(old_times)
     for row in rows:
         share = row["share"]
         if row["completed"] == row["runs"] and share is not None and LOW_SHARE <= share <= HIGH_SHARE:
             continue
         bot = max(row["botSeconds"], 20.0)
-        times[str(row["level"])] = int(round(bot / TARGET_SHARE / 5.0)) * 5
+        slowest = max(row["runSeconds"] or [bot])
+        limit = max(bot / TARGET_SHARE, slowest / 0.95)
+        times[str(row["level"])] = int(limit / 5.0 + 0.999) * 5
     return times
+
+
+def station_costs(rows, seeds):
+    """Landmark costs from what the bot earned: a station's six levels, run by run (seed by seed), must pay
+    its landmark in at least three of four runs, and each station asks more in all than the one before."""
+    by_level = {row["level"]: row for row in rows}
+    keys = ("money", "food", "stone", "wood")
+    affordable = []
+    for station in range(20):
+        per_run = []
+        for run in range(seeds):
+            total = {k: 0 for k in keys}
+            for level in range(station * 6 + 1, station * 6 + 7):
+                runs = by_level[level]["perRun"]
+                if run < len(runs):
+                    for k in total:
+                        total[k] += runs[run][k]
+            per_run.append(total)
+        # The three runs that earned most in all: the landmark asks what each of them earned at least.
+        best = sorted(per_run, key=lambda r: sum(r.values()), reverse=True)[:3]
+        affordable.append([min(r[k] for r in best) * 0.95 for k in keys])
+    # From the last station back: each station's total stays below the next one's, scaled down evenly,
+    # so every landmark stays within what its levels earn.
+    costs = [None] * 20
+    ceiling = float("inf")
+    for station in reversed(range(20)):
+        wanted = affordable[station]
+        total = sum(wanted)
+        scale = min(1.0, (ceiling - 20) / total) if total > 0 else 0.0
+        cost = tuple(max(5, int(v * scale) // 5 * 5) for v in wanted)
+        costs[station] = cost
+        ceiling = sum(cost)
+    return costs
+
+
+def write_costs(costs):
+    """Rewrites the COSTS table of make_stations.py."""
+    path = os.path.join(HERE, "make_stations.py")
+    with open(path) as f:
+        text = f.read()
+    start = text.index("COSTS = [")
+    end = text.index("]\n", start) + 2
+    lines = ["COSTS = ["]
+    for index, cost in enumerate(costs):
+        lines.append(f"    {cost},".ljust(31) + f"# {index}")
+    lines.append("]\n")
+    with open(path, "w") as f:
+        f.write(text[:start] + "\n".join(lines) + text[end:])
+
+
+def check_costs(rows, seeds, costs):
+    """How many runs of each station's six levels earn its landmark."""
+    by_level = {row["level"]: row for row in rows}
+    result = []
+    for station, cost in enumerate(costs):
+        paid = 0
+        for run in range(seeds):
+            total = dict(money=0, food=0, stone=0, wood=0)
+            for level in range(station * 6 + 1, station * 6 + 7):
+                runs = by_level[level]["perRun"]
+                if run < len(runs):
+                    for k in total:
+                        total[k] += runs[run][k]
+            if all(total[k] >= c for k, c in zip(("money", "food", "stone", "wood"), cost)):
+                paid += 1
+        result.append(paid)
+    return result
 
 
 def write_report(path, rows):
@@ -138,6 +211,8 @@ def main():
     parser.add_argument("--levels", default="1-120")
     parser.add_argument("--write-times", action="store_true")
     parser.add_argument("--report")
+    parser.add_argument("--write-costs", action="store_true",
+                        help="set the landmark costs of make_stations.py from the measured earnings")
     parser.add_argument("--json", help="write the measured rows here")
     args = parser.parse_args()
 
@@ -155,6 +230,11 @@ def main():
         old = json.load(open(path)) if os.path.exists(path) else {}
         with open(path, "w") as f:
             json.dump(new_times(rows, old), f, indent=1, sort_keys=True)
+    if args.write_costs:
+        costs = station_costs(rows, args.seeds)
+        write_costs(costs)
+        print("landmark costs (money, food, stone, wood):", costs)
+        print("runs that pay each landmark:", check_costs(rows, args.seeds, costs))
     if args.report:
         write_report(args.report, rows)
     print(f"{len(rows) - len(failed)} of {len(rows)} levels completed in every run")

@@ -73,8 +73,8 @@ def resource_levels(station):
 def tile_mix(station, level):
     """Shares of double, triple, lock-opened and lock-closed tiles; the rest stay simple."""
     progress = (station * LEVELS_PER_STATION + level) / (STATIONS * LEVELS_PER_STATION - 1)
-    double = 0.75 - 0.35 * progress
-    triple = 0.0 if station < 2 else min(0.45, 0.08 + 0.40 * progress)
+    double = 0.55 - 0.25 * progress
+    triple = 0.0 if station < 2 else min(0.30, 0.05 + 0.25 * progress)
     locks = 0.0 if station < 6 else min(0.12, 0.03 + 0.10 * progress)
     return double, triple, locks * 0.4, locks * 0.6
 
@@ -90,6 +90,17 @@ def shape_for(station, level):
     return mask, index
 
 
+def span(mask, x, y, dx, dy):
+    """How many playfield cells stand in one line through (x, y) in the direction (dx, dy)."""
+    count = 1
+    for sign in (1, -1):
+        cx, cy = x + sign * dx, y + sign * dy
+        while 0 <= cx < shapes.W and 0 <= cy < shapes.H and mask[cy][cx]:
+            count += 1
+            cx, cy = cx + sign * dx, cy + sign * dy
+    return count
+
+
 def build_table(station, level, rng):
     mask, shape_index = shape_for(station, level)
     double, triple, lock_open, lock_closed = tile_mix(station, level)
@@ -99,6 +110,12 @@ def build_table(station, level, rng):
         for x in range(shapes.W):
             if not mask[y][x]:
                 row.append("0")
+                continue
+            # A tile to wear down must be reachable by runs both ways; tips and one-cell necks stay clear,
+            # or a level could wait on a single cell that hardly ever takes part in a run.
+            if span(mask, x, y, 1, 0) < 3 or span(mask, x, y, 0, 1) < 3:
+                rng.random()   # keeps the rest of the layout as it was
+                row.append("1")
                 continue
             r = rng.random()
             if r < lock_closed:
