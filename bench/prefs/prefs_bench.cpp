@@ -9,22 +9,14 @@
 #include "base/debug.h"
 #include "base/file.h"
 #include "prefs/prefsdb.h"
+#include "progress_records.h"
 
 using PG50::TPrefsDB;
 
 namespace {
 
-// The eleven records of a progress save and their sizes: about 6 KB in all.
-struct Record {
-    const char* key;
-    int size;
-};
-const Record kProgress[] = {
-    {"UserPointsSaveData", 20},   {"UserStationsSaveData", 5440}, {"UserCurrentStationSaveData", 272},
-    {"UserHighestAvailStationID", 1}, {"UserReShuffleCardUsed", 1}, {"UserLevelRemainingTime", 4},
-    {"UserLevelStarted", 1},      {"UserLevelFinished", 1},       {"UserWeaponCharges", 18},
-    {"UserAllTimeSpent", 8},      {"UserOneTimeDialogs", 25},
-};
+using prefs_records::kProgress;
+using prefs_records::Record;
 
 // A user folder of its own, on the same disk as the player's (not /tmp, which may live in memory),
 // with one profile that is current.
@@ -55,7 +47,7 @@ private:
 
 std::vector<std::vector<char>> ProgressBuffers() {
     std::vector<std::vector<char>> buffers;
-    for (const Record& record : kProgress) buffers.emplace_back(static_cast<size_t>(record.size), '\x2a');
+    for (const prefs_records::Record& record : kProgress) buffers.emplace_back(static_cast<size_t>(record.size), '\x2a');
     return buffers;
 }
 

@@ -200,3 +200,12 @@ def wait_until(predicate, timeout=15, step=0.2):
             return True
         time.sleep(step)
     return predicate()
+
+
+def run_main(main):
+    """Runs an end-to-end script's main: a failed check prints FAIL and its text and exits with status 1."""
+    try:
+        sys.exit(main())
+    except AssertionError as failure:
+        print("FAIL", failure)
+        sys.exit(1)

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from gamerun import Display, GameRun, check, wait_until
+from gamerun import Display, GameRun, check, run_main, wait_until
 
 STEP_WAIT_S = 40
 
@@ -225,8 +225,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except AssertionError as failure:
-        print("FAIL", failure)
-        sys.exit(1)
+    run_main(main)

@@ -5,7 +5,7 @@ import argparse
 import sys
 import time
 
-from gamerun import Display, GameRun, check, wait_until
+from gamerun import Display, GameRun, check, run_main, wait_until
 
 # The quit dialog (scripts/dialogs/quit_dialog.lua): 440 x 280, centred; its "Quit" button.
 DIALOG = (292, 244, 440, 280)
@@ -49,8 +49,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except AssertionError as failure:
-        print("FAIL", failure)
-        sys.exit(1)
+    run_main(main)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "prefs_fixture.h"
+#include "progress_records.h"
 
 using PG50::str;
 using PG50::TPrefsDB;
@@ -18,17 +19,8 @@ using prefs_test::PrefsTest;
 
 namespace {
 
-// The eleven records of a progress save, with their sizes.
-struct Record {
-    const char* key;
-    int size;
-};
-const Record kProgress[] = {
-    {"UserPointsSaveData", 20},   {"UserStationsSaveData", 5440}, {"UserCurrentStationSaveData", 272},
-    {"UserHighestAvailStationID", 1}, {"UserReShuffleCardUsed", 1}, {"UserLevelRemainingTime", 4},
-    {"UserLevelStarted", 1},      {"UserLevelFinished", 1},       {"UserWeaponCharges", 18},
-    {"UserAllTimeSpent", 8},      {"UserOneTimeDialogs", 25},
-};
+using prefs_records::kProgress;
+using prefs_records::Record;
 
 std::string RecordBytes(const Record& record, uint8_t generation) {
     std::string bytes(static_cast<size_t>(record.size), static_cast<char>(generation));
@@ -37,7 +29,7 @@ std::string RecordBytes(const Record& record, uint8_t generation) {
 }
 
 void SaveProgress(TPrefsDB& prefs, uint8_t generation) {
-    for (const Record& record : kProgress) {
+    for (const prefs_records::Record& record : kProgress) {
         std::string bytes = RecordBytes(record, generation);
         prefs.SetBinary(record.key, bytes.data(), record.size, TPrefsDB::kCurrentUser, true);
     }
@@ -46,7 +38,7 @@ void SaveProgress(TPrefsDB& prefs, uint8_t generation) {
 // The generation every record holds, or -1 when they disagree or one is missing or malformed.
 int StoredGeneration(const TPrefsDB& prefs) {
     int generation = -2;
-    for (const Record& record : kProgress) {
+    for (const prefs_records::Record& record : kProgress) {
         std::string bytes(static_cast<size_t>(record.size), '\0');
         if (prefs.GetBinary(record.key, bytes.data(), record.size, TPrefsDB::kCurrentUser) != record.size) return -1;
         if (bytes != RecordBytes(record, static_cast<uint8_t>(bytes[0]))) return -1;

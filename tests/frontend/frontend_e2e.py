@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from gamerun import Display, GameRun, check, wait_until  # noqa: E402
+from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 30
 ARGS = ["-loglevel", "3", "-ownlogfile"]
@@ -194,8 +194,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except AssertionError as failure:
-        print("FAIL", failure)
-        sys.exit(1)
+    run_main(main)
