@@ -115,6 +115,16 @@ void pfShutdown() {
     PG50::TSoundManager::Shutdown();
 }
 
+PG50::TEngineCallbacks gameCallbacks() {
+    PG50::TEngineCallbacks callbacks;
+    callbacks.init = pfInit;
+    callbacks.event = Main::pfEvent;
+    callbacks.draw = pfDraw;
+    callbacks.update = pfUpdate;
+    callbacks.shutdown = pfShutdown;
+    return callbacks;
+}
+
 }  // namespace veltrana
 
 bool Main::pfEvent(const PG50::TEvent& event) {

@@ -1,6 +1,7 @@
 // The program's entry: engine configuration and the five callbacks the engine calls.
 #pragma once
 
+#include "base/engine.h"
 #include "base/event.h"
 #include "base/str.h"
 
@@ -20,6 +21,9 @@ bool pfInit(const PG50::str& commandLine);
 void pfDraw();
 void pfUpdate(float seconds);
 void pfShutdown();
+
+// The five callbacks together, for the tools and tests that run the engine loop themselves.
+PG50::TEngineCallbacks gameCallbacks();
 
 }  // namespace veltrana
 

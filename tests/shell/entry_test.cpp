@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PG50::TEngineCallbacks gameCallbacks() {
-    PG50::TEngineCallbacks callbacks;
-    callbacks.init = pfInit;
-    callbacks.event = Main::pfEvent;
-    callbacks.draw = pfDraw;
-    callbacks.update = pfUpdate;
-    callbacks.shutdown = pfShutdown;
-    return callbacks;
-}
-
 // Boots the game as the program does: engine configuration first, then the loop with the game's callbacks.
 class GameShellTest : public ::testing::Test {
 protected:

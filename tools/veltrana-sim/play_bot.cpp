@@ -149,14 +149,8 @@ playResult playLevel(const playOptions& options) {
         return result;
     }
     PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
-    PG50::TEngineCallbacks callbacks;
-    callbacks.init = pfInit;
-    callbacks.event = Main::pfEvent;
-    callbacks.draw = pfDraw;
-    callbacks.update = pfUpdate;
-    callbacks.shutdown = pfShutdown;
     PG50::TEngine engine;
-    if (!backend || !engine.Start("", callbacks)) {
+    if (!backend || !engine.Start("", gameCallbacks())) {
         result.error = "the engine did not start";
         return result;
     }
