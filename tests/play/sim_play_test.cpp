@@ -2,6 +2,9 @@
 // --max-ms, a small level played to its result, and arguments it refuses.
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "play_bot.h"
 #include "play_fixture.h"
@@ -81,6 +84,28 @@ TEST_F(BotTest, ATieGoesToTheLowestRowOnTheBoardThenColumn) {
     EXPECT_EQ(chosen->second, moves[1].second);
 }
 
+TEST_F(BotTest, AmongMovesThatHitNothingTheOneNearestATileLeftWins) {
+    // One double tile left on the board, under neither move's run: the move nearer to it is taken, the
+    // lower row only when both are as near.
+    struct tileCase {
+        int col, row;
+        int chosenRow;
+    };
+    for (const tileCase& c : {tileCase{8, 3, 1}, tileCase{8, 5, 6}, tileCase{12, 8, 6}, tileCase{10, 1, 1}}) {
+        std::vector<std::string> table = board_test::FullTable('1');
+        table[c.row - 1][c.col - 1] = '2';
+        Write("levels/1-new", LevelText(table));
+        ASSERT_TRUE(Open());
+        SetItems(kTwoMoves);
+        const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
+        ASSERT_EQ(moves.size(), 2u);
+        EXPECT_EQ(moves[0].tilesHit + moves[1].tilesHit, 0);
+        const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->first, (boardPos{7, c.chosenRow})) << "tile at " << c.col << "," << c.row;
+    }
+}
+
 TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
@@ -95,6 +120,7 @@ TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
     EXPECT_EQ(FieldOf(run.out, "earnings").find("\"points\": 0,"), std::string::npos) << run.out;
     EXPECT_NE(FieldOf(run.out, "stats").find("\"levelTries\": 1"), std::string::npos) << run.out;
     EXPECT_EQ(FieldOf(run.out, "log"), "[]");
+    EXPECT_EQ(FieldOf(run.out, "clearedAt"), "<missing>");
     // One seed, one game.
     EXPECT_EQ(RunSim("play --station 0 --level 0 --seed 3 --max-ms 30000 --data " + data).out, run.out);
 }
@@ -122,11 +148,26 @@ TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    const simResult run = RunSim("play --station 0 --level 0 --seed 11 --data " + work.string());
+    const simResult run = RunSim("play --station 0 --level 0 --seed 11 --cleared-at --data " + work.string());
     fs::remove_all(work);
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(FieldOf(run.out, "completed"), "true") << run.out;
     EXPECT_EQ(FieldOf(run.out, "remainingTiles"), "0");
+    // Each double tile of column 11 is listed with the moment it was cleared, within the run.
+    const size_t list = run.out.find("\"clearedAt\": [");
+    ASSERT_NE(list, std::string::npos) << run.out;
+    const std::string clears = run.out.substr(list, run.out.find("\n  ]", list) - list);
+    const std::regex entry(R"(\[(\d+), (\d+), (-?\d+)\])");
+    const int64_t gameTimeMs = std::stoll(FieldOf(run.out, "gameTimeMs"));
+    std::vector<int> rowsCleared;
+    for (auto it = std::sregex_iterator(clears.begin(), clears.end(), entry); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ((*it)[1], "11") << clears;
+        rowsCleared.push_back(std::stoi((*it)[2]));
+        const int64_t at = std::stoll((*it)[3]);
+        EXPECT_GT(at, 0) << clears;
+        EXPECT_LE(at, gameTimeMs) << clears;
+    }
+    EXPECT_EQ(rowsCleared, (std::vector<int>{3, 4, 5, 6, 7, 8})) << clears;
     const std::string stats = FieldOf(run.out, "stats");
     EXPECT_NE(stats.find("\"levelTries\": 1"), std::string::npos) << stats;
     EXPECT_EQ(stats.find("\"timeMs\": 0}"), std::string::npos) << stats;

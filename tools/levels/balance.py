@@ -2,24 +2,30 @@
 """Measures every level with the headless player and balances time limits and landmark costs.
 
 Usage: tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data [--seeds 4] [--jobs N]
-       [--levels 1-120] [--write-times] [--report docs/levels.md]
+       [--levels 1-120] [--open-clock] [--write-times] [--write-costs] [--report docs/levels.md]
 
 For each level it runs `veltrana-sim play` with four seeds at the default pace and records whether the bot
-completed it in time, the share of the limit it used and what it earned. With --write-times a level whose
-runs used less than 50 % or more than 85 % of its limit on average (or failed) gets a new limit aimed at
-two thirds, written to times.json for make_levels.py. The report is the table of docs/levels.md.
+completed it in time, the share of the limit it used and what it earned. A run is the same whatever the
+limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
+out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
+two thirds of its average run that its slowest run still makes, written to times.json for make_levels.py.
+The report is the table of docs/levels.md.
 """
 
 import argparse
 import concurrent.futures
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TARGET_SHARE = 0.67
 LOW_SHARE, HIGH_SHARE = 0.50, 0.85
+OPEN_CLOCK = 100000   # seconds
 
 
 def level_numbers(text):
@@ -31,10 +37,10 @@ def station_level(number):
     return (number - 1) // 6, (number - 1) % 6
 
 
-def run_once(sim, data, number, seed):
+def run_once(sim, data, number, seed, extra=()):
     station, level = station_level(number)
     cmd = [sim, "play", "--station", str(station), "--level", str(level), "--data", data, "--seed", str(seed)]
-    out = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    out = subprocess.run(cmd + list(extra), capture_output=True, text=True, timeout=1200)
     if out.returncode != 0:
         return {"error": out.stderr.strip()[-400:] or f"exit {out.returncode}"}
     return json.loads(out.stdout)
@@ -60,12 +66,37 @@ def hits_in(data, number):
     return sum(int(c) - 1 for row in rows for c in row if c in "12345")
 
 
+def open_clock_copy(data, work):
+    """A copy of the data tree whose levels have a clock that never runs out."""
+    copy = os.path.join(work, "data")
+    shutil.copytree(data, copy)
+    levels = os.path.join(copy, "levels")
+    for name in os.listdir(levels):
+        if not name.endswith("-new"):
+            continue
+        path = os.path.join(levels, name)
+        with open(path, newline="") as f:
+            text = f.read()
+        with open(path, "w", newline="") as f:
+            f.write(re.sub(r'remainingTime="\d+"', f'remainingTime="{OPEN_CLOCK}"', text))
+    return copy
+
+
 def measure(args):
+    work = tempfile.mkdtemp(prefix="veltrana-balance-")
+    try:
+        data = open_clock_copy(args.data, work) if args.open_clock else args.data
+        return run_all(args, data)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_all(args, data):
     jobs = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for number in level_numbers(args.levels):
             for seed in range(1, args.seeds + 1):
-                jobs.append((number, seed, pool.submit(run_once, args.sim, args.data, number, seed)))
+                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed)))
         results = {}
         for number, seed, future in jobs:
             results.setdefault(number, []).append(future.result())
@@ -101,16 +132,16 @@ def summarise(data, results):
 
 
 def new_times(rows, old_times):
-    """A limit aimed at two thirds of the bot's average time that its slowest run still makes."""
+    """A limit aimed at two thirds of the bot's average time that its slowest run still makes with a few
+    seconds to spare (the result dialog comes a moment after the last tile)."""
     times = dict(old_times)
     for row in rows:
-        share = row["share"]
-        if row["completed"] == row["runs"] and share is not None and LOW_SHARE <= share <= HIGH_SHARE:
-            continue
         bot = max(row["botSeconds"], 20.0)
         slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / TARGET_SHARE, slowest / 0.95)
+        limit = max(bot / TARGET_SHARE, slowest * 1.05 + 5.0)
         times[str(row["level"])] = int(limit / 5.0 + 0.999) * 5
+        if limit > bot / LOW_SHARE:
+            print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
     return times
 
 
@@ -209,6 +240,8 @@ def main():
     parser.add_argument("--seeds", type=int, default=4)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--levels", default="1-120")
+    parser.add_argument("--open-clock", action="store_true",
+                        help="measure on a copy of the data tree whose clocks never run out")
     parser.add_argument("--write-times", action="store_true")
     parser.add_argument("--report")
     parser.add_argument("--write-costs", action="store_true",

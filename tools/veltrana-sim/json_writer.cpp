@@ -63,6 +63,21 @@ void jsonWriter::field(const std::string& name, const std::vector<std::string>& 
     out_ += "\n  ]";
 }
 
+void jsonWriter::field(const std::string& name, const std::vector<std::vector<int64_t>>& rows) {
+    key(name);
+    if (rows.empty()) {
+        out_ += "[]";
+        return;
+    }
+    out_ += "[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out_ += i ? ",\n    [" : "\n    [";
+        for (size_t j = 0; j < rows[i].size(); ++j) out_ += (j ? ", " : "") + std::to_string(rows[i][j]);
+        out_ += "]";
+    }
+    out_ += "\n  ]";
+}
+
 void jsonWriter::flag(const std::string& name, bool value) {
     key(name);
     out_ += value ? "true" : "false";

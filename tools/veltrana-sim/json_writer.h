@@ -13,6 +13,8 @@ public:
     void field(const std::string& name, int64_t value);
     void field(const std::string& name, const std::vector<int>& values);
     void field(const std::string& name, const std::vector<std::string>& texts);
+    // A list of short lists of whole numbers, one inner list a line.
+    void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
     void flag(const std::string& name, bool value);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);

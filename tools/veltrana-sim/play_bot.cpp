@@ -3,7 +3,10 @@
 // screen with "swapToGame()" and plays it by posting mouse events, one frame of 16 ms at a time.
 #include "play_bot.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <limits>
 #include <set>
 
 #include "base/engine.h"
@@ -107,6 +110,22 @@ void advancePlayerTo(userData& progress, int station, int level) {
     progress.saveUserData();
 }
 
+bool needsHits(int tileType) { return tileType >= TT_DOUBLE && tileType <= TT_LOCK_CLOSED; }
+
+// Every tile of the board that still needs hits.
+std::vector<tileClear> tilesToClear() {
+    std::vector<tileClear> tiles;
+    for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+        for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+            if (needsHits(board[col][row].tile.type.raw())) tiles.push_back(tileClear{boardPos{col, row}});
+    return tiles;
+}
+
+void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
+    for (tileClear& tile : tiles)
+        if (tile.atMs < 0 && !needsHits(board[tile.cell.col][tile.cell.row].tile.type.raw())) tile.atMs = nowMs;
+}
+
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
 }  // namespace
@@ -128,15 +147,29 @@ std::vector<botMove> possibleMoves(const TGame& game) {
 }
 
 std::optional<botMove> chooseMove(const TGame& game) {
+    const std::vector<tileClear> left = tilesToClear();
+    // How far the move's cells are from the nearest tile still to wear down: a move there changes the
+    // items around that tile, which a move far off leaves as they are.
+    auto distanceToWork = [&left](const botMove& move) {
+        int nearest = std::numeric_limits<int>::max();
+        for (const tileClear& tile : left)
+            for (const boardPos cell : {move.first, move.second})
+                nearest = std::min(nearest, std::abs(cell.col - tile.cell.col) + std::abs(cell.row - tile.cell.row));
+        return nearest;
+    };
     std::optional<botMove> best;
-    // Ties go to the lowest row on the board (the largest row number), then the leftmost column: a move
-    // low down lets everything above it fall, where a move at the top changes only the top.
+    int bestDistance = 0;
     for (const botMove& move : possibleMoves(game)) {
+        const int distance = distanceToWork(move);
         if (!best || move.tilesHit > best->tilesHit ||
             (move.tilesHit == best->tilesHit &&
-             (move.first.row > best->first.row ||
-              (move.first.row == best->first.row && move.first.col < best->first.col))))
+             (distance < bestDistance ||
+              (distance == bestDistance &&
+               (move.first.row > best->first.row ||
+                (move.first.row == best->first.row && move.first.col < best->first.col)))))) {
             best = move;
+            bestDistance = distance;
+        }
     }
     return best;
 }
@@ -203,11 +236,13 @@ playResult playLevel(const playOptions& options) {
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
+    if (options.recordClears) result.clears = tilesToClear();
     while (result.gameTimeMs < maxMs) {
         postPending();
         frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
+        if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
         if (!pending.empty()) continue;
 
         PG50::TModalWindow* top = windows->GetTopModalWindow();

@@ -24,6 +24,13 @@ struct playOptions {
     engineOptions engine;
     int32_t paceMs = 1500;            // idle game time before each move
     std::optional<int64_t> maxMs;     // none: the level's time plus kOvertimeMs
+    bool recordClears = false;        // note when each tile to wear down was cleared
+};
+
+// A tile the level asked to wear down, and the game time at which it was cleared (-1: never).
+struct tileClear {
+    boardPos cell;
+    int64_t atMs = -1;
 };
 
 struct playResult {
@@ -37,6 +44,7 @@ struct playResult {
     resourceSet earnings;
     levelStats stats;
     int32_t remainingTiles = 0;
+    std::vector<tileClear> clears;    // with recordClears: every tile to wear down, in table order
     std::vector<std::string> log;     // the level-2 and level-3 lines of the run
     std::string error;                // why the run could not be made
 };
@@ -53,8 +61,9 @@ struct botMove {
 };
 // The possible moves of the board as it stands, in the move finder's order (row, then column).
 std::vector<botMove> possibleMoves(const TGame& game);
-// The move that hits the most tiles not yet cleared; ties go to the lowest row on the board (the largest
-// row number), then the leftmost column.
+// The move that hits the most tiles not yet cleared. Ties go to the move nearest a tile not yet cleared
+// (the fewest steps across and down from either cell), as a player works on the part of the board where the
+// tiles are left; then to the lowest row on the board (the largest row number), then the leftmost column.
 std::optional<botMove> chooseMove(const TGame& game);
 
 playResult playLevel(const playOptions& options);

@@ -14,10 +14,11 @@ namespace {
 
 void printUsage() {
     std::cerr << "usage: veltrana-sim play --station S --level L [--data DIR] [--seed N] [--user DIR] [--pace MS] "
-                 "[--max-ms MS]\n"
+                 "[--max-ms MS] [--cleared-at]\n"
                  "  S 0..19, L 0..5; --pace: game time the bot waits on an idle board (1500);\n"
                  "  --max-ms: game time before the run stops (the level's time + 300000);\n"
-                 "  --user: the user folder to play in (kept; its current player plays, or a new one)\n";
+                 "  --user: the user folder to play in (kept; its current player plays, or a new one)\n"
+                 "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n";
 }
 
 // A whole number from `low` on, written in decimal digits only.
@@ -60,6 +61,8 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
         } else if (arg == "--max-ms") {
             if (!number(0, INT32_MAX)) return false;
             options.maxMs = n;
+        } else if (arg == "--cleared-at") {
+            options.recordClears = true;
         } else if (arg == "--data" && hasValue) {
             options.engine.dataDir = args[++i];
         } else if (arg == "--user" && hasValue) {
@@ -105,6 +108,11 @@ int runPlayCommand(const std::vector<std::string>& args) {
                           {"levelTries", run.stats.levelTries},
                           {"timeMs", run.stats.timeMs}});
     json.field("remainingTiles", run.remainingTiles);
+    if (options.recordClears) {
+        std::vector<std::vector<int64_t>> clears;
+        for (const tileClear& tile : run.clears) clears.push_back({tile.cell.col, tile.cell.row, tile.atMs});
+        json.field("clearedAt", clears);
+    }
     json.field("log", run.log);
     std::fputs(json.finish().c_str(), stdout);
     if (run.stuck) {
