@@ -138,7 +138,7 @@ def new_times(rows, old_times):
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
         slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / TARGET_SHARE, slowest * 1.05 + 5.0)
+        limit = max(bot / TARGET_SHARE, slowest * 1.02 + 3.0)
         times[str(row["level"])] = int(limit / 5.0 + 0.999) * 5
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")

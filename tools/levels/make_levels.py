@@ -58,9 +58,14 @@ SHAPES = [
     lambda: shapes.rect_with_holes(16, 9, [(4, 2), (15, 2), (4, 6), (15, 6), (9, 4), (10, 4)]),
     lambda: shapes.diamond(9.5, 5.2),
     lambda: shapes.ring(18, 10, 3),
-    lambda: shapes.islands(8, 10, 2, []),
+    lambda: shapes.islands(8, 10, 2, [4, 5]),   # joined: a half without moves would wait for the other
     lambda: shapes.rectangle(18, 10),
 ]
+
+
+# Levels whose first layout play-tested badly get another draw of the generator. Level 32: its tiles in
+# the zigzag's far arm kept players waiting for minutes in one game out of three.
+LAYOUT_VARIANTS = {32: 5}
 
 
 def resource_levels(station):
@@ -176,7 +181,7 @@ def main():
     for station in range(STATIONS):
         for level in range(LEVELS_PER_STATION):
             number = station * LEVELS_PER_STATION + level + 1
-            rng = random.Random(number * 7919)
+            rng = random.Random(number * 7919 + LAYOUT_VARIANTS.get(number, 0) * 104729)
             rows, _ = build_table(station, level, rng)
             seconds = times.get(number, estimated_seconds(rows))
             with open(os.path.join(args.out, f"{number}-new"), "w", newline="") as f:
