@@ -1,5 +1,6 @@
 """Runs the real Game under X for end-to-end checks: find its window, look at it, click and type into it."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -142,16 +143,25 @@ class GameRun:
         x1, y1 = self.to_window(x + w, y + h)
         return f"{x1 - x0}x{y1 - y0}+{x0}+{y0}"
 
-    def click(self, x, y):
+    def move_to(self, x, y):
         wx, wy = self.to_window(x, y)
         self.on_window(lambda w: ["xdotool", "mousemove", "--window", w, str(wx), str(wy)])
+
+    def click(self, x, y):
+        self.move_to(x, y)
         time.sleep(0.15)
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
         time.sleep(0.08)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
+    def focus(self):
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], capture_output=True)
+
     def key(self, name):
-        self.on_window(lambda w: ["xdotool", "key", "--window", w, name])
+        # Keys go to the focused window: the game reads key presses from its keyboard focus only.
+        self.focus()
+        subprocess.run(["xdotool", "key", name], check=True)
 
     def type_text(self, text):
         self.on_window(lambda w: ["xdotool", "type", "--window", w, "--delay", "60", text])
@@ -172,6 +182,14 @@ class GameRun:
                 with open(os.path.join(self.user_dir, name), encoding="utf-8", errors="replace") as f:
                     texts.append(f.read())
         return "\n".join(texts)
+
+    def newest_text(self, pattern):
+        """The newest file of the user folder that matches pattern, as text: this run's own log or trace."""
+        paths = sorted(glob.glob(os.path.join(self.user_dir, pattern)), key=os.path.getmtime)
+        if not paths:
+            return ""
+        with open(paths[-1], encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     def stderr_text(self):
         self.log.flush()

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import time
 
+from board_trace import cell_centre, find_move, tables, write_board
 from gamerun import Display, GameRun, check, run_main, wait_until
 
 STEP_WAIT_S = 40
@@ -24,67 +25,6 @@ MENU_PLAY = (512, 366)       # mainmenu.lua
 MAP_PLAY = (898, 578)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 PAUSE_MENU = (232, 184, 560, 400)   # pause.lua: 560 x 400, centred
-
-COLS, ROWS = 22, 12
-CELL = 40
-
-
-def cell_centre(col, row):
-    return col * CELL + 92, row * CELL + 130
-
-
-def tables(trace_text, title):
-    """Every table of that title in the trace, oldest first: 12 rows of 22 digits each."""
-    found = []
-    lines = trace_text.splitlines()
-    for i, line in enumerate(lines):
-        if line.strip() == title:
-            rows = [r.strip() for r in lines[i + 1:i + 1 + ROWS]]
-            if len(rows) == ROWS and all(len(r.replace("!", "").replace("*", "")) == COLS for r in rows):
-                found.append([[int(c) for c in r.replace("!", "").replace("*", "")] for r in rows])
-    return found
-
-
-def run_cells(items, col, row):
-    t = items[row][col]
-    if t == 0:
-        return set()
-    cells = set()
-    left = right = col
-    while left - 1 >= 0 and items[row][left - 1] == t:
-        left -= 1
-    while right + 1 < COLS and items[row][right + 1] == t:
-        right += 1
-    if right - left + 1 >= 3:
-        cells |= {(c, row) for c in range(left, right + 1)}
-    top = bottom = row
-    while top - 1 >= 0 and items[top - 1][col] == t:
-        top -= 1
-    while bottom + 1 < ROWS and items[bottom + 1][col] == t:
-        bottom += 1
-    if bottom - top + 1 >= 3:
-        cells |= {(col, r) for r in range(top, bottom + 1)}
-    return cells
-
-
-def find_move(tiles, items):
-    """A swap of two neighbours that makes a run on tiles that are not yet cleared: (a, b, run cells)."""
-    def movable(c, r):
-        return 1 <= c <= 20 and 1 <= r <= 10 and tiles[r][c] in (1, 2, 3) and items[r][c] != 0
-    best = None
-    for r in range(1, 11):
-        for c in range(1, 21):
-            for c2, r2 in ((c + 1, r), (c, r + 1)):
-                if not movable(c, r) or not movable(c2, r2) or items[r][c] == items[r2][c2]:
-                    continue
-                swapped = [row[:] for row in items]
-                swapped[r][c], swapped[r2][c2] = swapped[r2][c2], swapped[r][c]
-                cells = run_cells(swapped, c, r) | run_cells(swapped, c2, r2)
-                worn = sum(1 for (x, y) in cells if tiles[y][x] >= 2)
-                if cells and worn and (best is None or worn > best[3]):
-                    best = ((c, r), (c2, r2), cells, worn)
-    return best
-
 
 class Player:
     """The player's side of one run: its log and trace, keys and the mouse."""
@@ -112,21 +52,12 @@ class Player:
         if self.run.proc.poll() is not None:
             raise AssertionError(f"the game ended while waiting for {line!r}")
 
-    def focus(self):
-        subprocess.run(["xdotool", "windowactivate", "--sync", self.run.window], capture_output=True)
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.run.window], capture_output=True)
-
     def press(self, key):
-        self.focus()
-        subprocess.run(["xdotool", "key", key], check=True)
+        self.run.key(key)
 
     def type_text(self, text):
-        self.focus()
+        self.run.focus()
         subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
-
-    def move_to(self, x, y):
-        wx, wy = self.run.to_window(x, y)
-        subprocess.run(["xdotool", "mousemove", "--window", self.run.window, str(wx), str(wy)], check=True)
 
 
 def play(run):
@@ -156,7 +87,7 @@ def play(run):
     items = tables(player.trace(), "[ITEM TYPES]")
     check(tiles and items, "the level's board is in the trace")
     move = find_move(tiles[-1], items[-1])
-    check(move is not None, "the board offers a move that wears tiles down")
+    check(move is not None and move[3] > 0, "the board offers a move that wears tiles down")
     (a, b, cells, worn) = move
     xs = [c for c, _ in cells]
     ys = [r for _, r in cells]
@@ -164,7 +95,7 @@ def play(run):
     right, bottom = cell_centre(max(xs), max(ys))
     crop = run.crop_of(left - 18, top - 18, right - left + 36, bottom - top + 36)
 
-    player.move_to(*AWAY)
+    run.move_to(*AWAY)
     time.sleep(0.5)
     before = run.screenshot("before")
     time.sleep(0.5)
@@ -175,22 +106,16 @@ def play(run):
     time.sleep(0.3)
     run.click(*cell_centre(*b))
     time.sleep(0.3)
-    player.move_to(*AWAY)
+    run.move_to(*AWAY)
     time.sleep(2.0)
     after = run.screenshot("after")
     check(run.difference(before, after, crop) > 0.15,
           f"the screen changes where the run of {len(cells)} items was ({a} with {b})")
 
     # The debug key writes the board again: the run's tiles are worn down.
-    player.press("l")
-    player.wait_for("!E! Everything logged to disk succesfully!")
-    tiles_now = tables(player.trace(), "[TILE TYPES]")[-1]
+    tiles_now, _, _ = write_board(run, STEP_WAIT_S)
     worn_now = sum(1 for (x, y) in cells if tiles_now[y][x] < tiles[-1][y][x])
     check(worn_now == worn, f"the run wore its {worn} tiles down (found {worn_now})")
-    # The dump ends with an error line on purpose, which the game shows in its message dialog.
-    time.sleep(0.8)
-    player.press("Return")
-    time.sleep(0.8)
 
     calm = run.screenshot("calm")
     player.press("Escape")
