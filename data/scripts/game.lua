@@ -51,7 +51,9 @@ end
 
 local game = {
   type = "GameWindow", name = "game", x = 0, y = 0, w = 1024, h = 768,
-  -- The four resource pictures beside their labels (the game puts the level's items in them).
+  -- The points coin, then the four resource pictures beside their labels (the game puts the level's items in them).
+  { type = "Image", name = "pointsPicPointsMenu", x = 9, y = 6, w = 40, h = 40, texture = "pics/items/points",
+    enabled = false },
   { type = "Image", name = "foodPicPointsMenu", x = 219, y = 6, w = 40, h = 40, enabled = false },
   { type = "Image", name = "moneyPicPointsMenu", x = 430, y = 6, w = 40, h = 40, enabled = false },
   { type = "Image", name = "stonePicPointsMenu", x = 639, y = 6, w = 40, h = 40, enabled = false },

@@ -13,7 +13,7 @@ return {
     { type = "Image", x = 90, y = 90, texture = "pics/items/wood_l1", scale = 1.5 },
   },
   { type = "Text", name = "body", x = 220, y = 110, w = 444, h = 300,
-    text = GetString("itemsInStyle01_text"), font = "fonts/text_font.mvec", wrap = true },
+    text = GetString("itemsInStyle01_text"), font = "fonts/text_font.mvec", color = "5a3a1aff", wrap = true },
   { type = "Button", name = "ok", x = "centre", y = 432, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "CloseWindow()",

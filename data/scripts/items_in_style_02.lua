@@ -17,7 +17,7 @@ return {
     { type = "Image", name = "newLook", x = 90, y = 90, texture = picture, scale = 1.5 },
   },
   { type = "Text", name = "body", x = 220, y = 110, w = 444, h = 300,
-    text = GetString("itemsInStyle02_text_" .. level .. "_" .. itemType), font = "fonts/text_font.mvec", wrap = true },
+    text = GetString("itemsInStyle02_text_" .. level .. "_" .. itemType), font = "fonts/text_font.mvec", color = "5a3a1aff", wrap = true },
   { type = "Button", name = "ok", x = "centre", y = 432, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", command = "CloseWindow()", focus = true },

@@ -12,7 +12,7 @@ return {
   type = "ModalWindow", name = "pausemenu",
   x = "centre", y = "centre", w = 560, h = 400, background = "ui/dialogs/dialog_medium",
   escape = resume,
-  { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
+  { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,
     text = GetString("pause_title"), font = "fonts/title_font.mvec", align = "centre" },
   button("resume", "pause_resume", 84, resume),
   -- The restart question takes the menu's place; cancelling it brings the menu back.

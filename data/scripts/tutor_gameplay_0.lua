@@ -12,7 +12,7 @@ return {
     { type = "Image", x = 110, y = 60, texture = "pics/items/food_l1", scale = 1 },
   },
   { type = "Text", name = "body", x = 220, y = 110, w = 444, h = 300,
-    text = GetString("tutor_gameplay_0_text"), font = "fonts/text_font.mvec", wrap = true },
+    text = GetString("tutor_gameplay_0_text"), font = "fonts/text_font.mvec", color = "5a3a1aff", wrap = true },
   { type = "Button", name = "ok", x = "centre", y = 432, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "CloseWindow()",

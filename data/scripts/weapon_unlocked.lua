@@ -4,7 +4,7 @@ return {
   type = "ModalWindow", name = "weaponUnlocked",
   x = "centre", y = "centre", w = 560, h = 400, background = "ui/dialogs/dialog_medium",
   escape = "CloseWindow()", enter = "CloseWindow()",
-  { type = "Text", name = "title", x = 24, y = 22, w = -24, h = 44,
+  { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,
     text = GetString("weaponUnlocked_title"), font = "fonts/title_font.mvec", align = "centre" },
   { type = "Image", name = "ring", x = 40, y = 100, texture = "pics/weapons/weapon_icons/golden_ring" },
   { type = "Image", name = "weaponIcon", x = 52, y = 112, texture = gWeaponUnlockedIcon or "" },
