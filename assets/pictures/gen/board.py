@@ -77,23 +77,28 @@ def _chain(doc, broken):
 
 
 def _lock(doc, closed):
-    body = doc.lin([(0, '#ffe680'), (0.5, '#f1b823'), (1, '#b87a08')], 0, 0, 0, 1)
+    # Closed: a gold padlock; opened: the padlock has gone pale steel, so the two read apart under an item.
+    if closed:
+        body = doc.lin([(0, '#ffe680'), (0.5, '#f1b823'), (1, '#b87a08')], 0, 0, 0, 1)
+    else:
+        body = doc.lin([(0, '#ffffff'), (0.5, '#c9d3de'), (1, '#7d8a99')], 0, 0, 0, 1)
     steel = '#3a3f48'
     parts = _chain(doc, not closed)
+    # The padlock sits in the slab's lower right corner, where the round items leave the slab in view.
     if closed:
-        shackle = 'M26.5 28 V24 A4.5 4.5 0 0 1 35.5 24 V28'
+        shackle = 'M30.6 31 V27.6 A3.2 3.2 0 0 1 37 27.6 V31'
     else:
-        shackle = 'M26.5 28 V23 A4.5 4.5 0 0 1 35.5 23 V21'
+        shackle = 'M30.6 31 V26.4 A3.2 3.2 0 0 1 37 26.4 V24.6'
     parts += [
-        path(shackle, fill='none', stroke=steel, stroke_width=3.6, stroke_linecap='round'),
-        path(shackle, fill='none', stroke='#d6dbe2', stroke_width=1.8, stroke_linecap='round'),
-        path(rrect_d(23.5, 27, 15, 11.5, 2.5), fill=body, stroke='#5a3a04', stroke_width=1.2),
-        circle(31, 31.5, 1.7, fill='#5a3a04'),
-        path('M31 32 V35', stroke='#5a3a04', stroke_width=1.3, stroke_linecap='round'),
-        path('M25 28.6 H36.5', stroke='#ffffff', stroke_opacity=0.6, stroke_width=1),
+        path(shackle, fill='none', stroke=steel, stroke_width=3.2, stroke_linecap='round'),
+        path(shackle, fill='none', stroke='#d6dbe2', stroke_width=1.5, stroke_linecap='round'),
+        path(rrect_d(28.3, 30.2, 11.2, 9.3, 2.2), fill=body, stroke='#5a3a04', stroke_width=1.2),
+        circle(33.9, 33.9, 1.4, fill='#5a3a04'),
+        path('M33.9 34.4 V37', stroke='#5a3a04', stroke_width=1.2, stroke_linecap='round'),
+        path('M29.6 31.6 H38.3', stroke='#ffffff', stroke_opacity=0.6, stroke_width=0.9),
     ]
     if not closed:
-        parts.append(path(sparkle_d(20, 33, 4.5), fill='#ffffff', fill_opacity=0.9))
+        parts.append(path(sparkle_d(26, 36, 3.6), fill='#ffffff', fill_opacity=0.95))
     return parts
 
 
