@@ -2,7 +2,6 @@
 // --max-ms, a small level played to its result, and arguments it refuses.
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,15 +156,17 @@ TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
     const size_t list = run.out.find("\"clearedAt\": [");
     ASSERT_NE(list, std::string::npos) << run.out;
     const std::string clears = run.out.substr(list, run.out.find("\n  ]", list) - list);
-    const std::regex entry(R"(\[(\d+), (\d+), (-?\d+)\])");
     const int64_t gameTimeMs = std::stoll(FieldOf(run.out, "gameTimeMs"));
     std::vector<int> rowsCleared;
-    for (auto it = std::sregex_iterator(clears.begin(), clears.end(), entry); it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ((*it)[1], "11") << clears;
-        rowsCleared.push_back(std::stoi((*it)[2]));
-        const int64_t at = std::stoll((*it)[3]);
-        EXPECT_GT(at, 0) << clears;
-        EXPECT_LE(at, gameTimeMs) << clears;
+    // One "[column, row, ms]" a line after the opening bracket.
+    for (size_t at = clears.find("\n    ["); at != std::string::npos; at = clears.find("\n    [", at + 1)) {
+        int col = 0, row = 0;
+        long long ms = 0;
+        ASSERT_EQ(std::sscanf(clears.c_str() + at, " [%d, %d, %lld]", &col, &row, &ms), 3) << clears;
+        EXPECT_EQ(col, 11) << clears;
+        rowsCleared.push_back(row);
+        EXPECT_GT(ms, 0) << clears;
+        EXPECT_LE(ms, gameTimeMs) << clears;
     }
     EXPECT_EQ(rowsCleared, (std::vector<int>{3, 4, 5, 6, 7, 8})) << clears;
     const std::string stats = FieldOf(run.out, "stats");
