@@ -8,7 +8,8 @@ For each level it runs `veltrana-sim play` with four seeds at the default pace a
 completed it in time, the share of the limit it used and what it earned. A run is the same whatever the
 limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
-two thirds of its average run that its slowest run still makes, written to times.json for make_levels.py.
+a share of its average run that its slowest run still makes (from 58 % at the first station to 80 % at the
+last: the clocks get tighter), written to times.json for make_levels.py.
 The report is the table of docs/levels.md.
 """
 
@@ -23,7 +24,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TARGET_SHARE = 0.67
+# The share of its limit a level's average run is aimed at: the clocks get tighter station by station.
+FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.58, 0.80
 LOW_SHARE, HIGH_SHARE = 0.50, 0.85
 OPEN_CLOCK = 100000   # seconds
 
@@ -131,14 +133,19 @@ def summarise(data, results):
     return rows
 
 
+def target_share(number):
+    station, _ = station_level(number)
+    return FIRST_TARGET_SHARE + (LAST_TARGET_SHARE - FIRST_TARGET_SHARE) * station / 19.0
+
+
 def new_times(rows, old_times):
-    """A limit aimed at two thirds of the bot's average time that its slowest run still makes with a few
-    seconds to spare (the result dialog comes a moment after the last tile)."""
+    """A limit aimed at the station's share of the bot's average time that its slowest run still makes with
+    a few seconds to spare (the result dialog comes a moment after the last tile)."""
     times = dict(old_times)
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
         slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / TARGET_SHARE, slowest * 1.02 + 3.0)
+        limit = max(bot / target_share(row["level"]), slowest * 1.02 + 3.0)
         times[str(row["level"])] = int(limit / 5.0 + 0.999) * 5
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
