@@ -130,9 +130,7 @@ inline void TypeItems(const std::vector<veltrana::itemStyle>& styles, const std:
 class BoardTest : public vtest::HarnessTest {
 protected:
     vtest::HarnessOptions Options() override {
-        vtest::HarnessOptions options;
-        options.tempData = true;
-        options.startEngine = false;
+        vtest::HarnessOptions options = vtest::HarnessOptions::Fixtures();
         options.seed = 5;
         return options;
     }

@@ -22,6 +22,7 @@
 #include "gfx/texture.h"
 #include "harness.h"
 #include "particles/luaparticlesystem.h"
+#include "point_source.h"
 #include "script/script.h"
 
 namespace {
@@ -107,17 +108,7 @@ const EffectCase kEffects[] = {
 // Failure messages name the effect instead of dumping the case's bytes.
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
-// A two-value data source, as the particle sprite's locus and up vector are.
-class PointSource : public PG50::TParticleFunction {
-public:
-    explicit PointSource(TVec2 v) : value(v) {}
-    int GetDimension() override { return 2; }
-    void GetValue(float* values) override {
-        values[0] = value.x;
-        values[1] = value.y;
-    }
-    TVec2 value;
-};
+using vtest::PointSource;
 
 // Stands in for the particle sprite's "CreateFx": records every child spec a script asks for.
 int RecordCreateFx(lua_State* L) {

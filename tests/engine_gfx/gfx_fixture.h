@@ -19,12 +19,7 @@ using PG50::THeadlessBackend;
 
 class GfxTest : public vtest::HarnessTest {
 protected:
-    vtest::HarnessOptions Options() override {
-        vtest::HarnessOptions options;
-        options.tempData = true;
-        options.startEngine = false;
-        return options;
-    }
+    vtest::HarnessOptions Options() override { return vtest::HarnessOptions::Fixtures(); }
     void SetUp() override {
         vtest::HarnessTest::SetUp();
         PG50::TRenderer::Reset();

@@ -12,6 +12,7 @@
 #include "base/file.h"
 #include "gfx/renderer.h"
 #include "particles/luaparticlesystem.h"
+#include "point_source.h"
 #include "script/script.h"
 
 namespace {
@@ -21,17 +22,7 @@ using PG50::TLuaParticleSystem;
 using PG50::TVec2;
 using PG50::TVec3;
 
-// A two-value data source as the game's emitter locus and up vector are.
-class PointSource : public PG50::TParticleFunction {
-public:
-    explicit PointSource(TVec2 v) : value(v) {}
-    int GetDimension() override { return 2; }
-    void GetValue(float* values) override {
-        values[0] = value.x;
-        values[1] = value.y;
-    }
-    TVec2 value;
-};
+using vtest::PointSource;
 
 // The way the game talks to a particle script: through the system's own script object.
 void RunLua(TLuaParticleSystem& system, const char* code) {

@@ -50,12 +50,7 @@ inline int64_t Le64(const std::vector<uint8_t>& b, size_t offset) {
 
 class ProgressTest : public vtest::HarnessTest {
 protected:
-    vtest::HarnessOptions Options() override {
-        vtest::HarnessOptions options;
-        options.tempData = true;
-        options.startEngine = false;
-        return options;
-    }
+    vtest::HarnessOptions Options() override { return vtest::HarnessOptions::Fixtures(); }
 
     void SetUp() override {
         HarnessTest::SetUp();
