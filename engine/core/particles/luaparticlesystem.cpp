@@ -55,18 +55,7 @@ TColor ColourAt(const std::vector<TColor>& keys, float t) {
 // print() inside a particle script goes to the debug output, tagged with the script.
 int ScriptPrint(lua_State* L) {
     const str* name = pfClosureSelf<const str>(L);
-    std::string line;
-    int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
-        lua_getglobal(L, "tostring");
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        const char* piece = lua_tostring(L, -1);
-        if (i > 1) line += '\t';
-        line += piece ? piece : "?";
-        lua_pop(L, 1);
-    }
-    pfWriteDbg("particle script " + (name ? *name : str()) + ": " + line);
+    pfWriteDbg("particle script " + (name ? *name : str()) + ": " + pfPrintArguments(L));
     return 0;
 }
 

@@ -48,4 +48,21 @@ const char* pfArgString(lua_State* state, int index, const char* fallback) {
     return lua_tostring(state, index);
 }
 
+std::string pfPrintArguments(lua_State* state) {
+    const int count = lua_gettop(state);
+    std::string line;
+    lua_getglobal(state, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        const char* text = lua_tostring(state, -1);
+        if (i > 1) line += '\t';
+        line += text ? text : "";
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    return line;
+}
+
 }  // namespace PG50

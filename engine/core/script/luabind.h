@@ -4,6 +4,8 @@
 // last object that registered it.
 #pragma once
 
+#include <string>
+
 extern "C" {
 #include <lua.h>
 }
@@ -26,5 +28,9 @@ int pfArgInt(lua_State* state, int index, int fallback = 0);          // number 
 double pfArgNumber(lua_State* state, int index, double fallback = 0);
 bool pfArgBool(lua_State* state, int index, bool fallback = false);
 const char* pfArgString(lua_State* state, int index, const char* fallback = "");
+
+// The arguments of a print() call as Lua's own print writes them: each through the global tostring,
+// separated by tabs.
+std::string pfPrintArguments(lua_State* state);
 
 }  // namespace PG50

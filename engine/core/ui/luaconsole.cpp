@@ -13,6 +13,7 @@ extern "C" {
 #include "base/file.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
+#include "script/luabind.h"
 #include "text/textgraphic.h"
 #include "window.h"
 #include "windowmanager.h"
@@ -86,20 +87,7 @@ namespace {
 // print() while a console line runs: every argument through tostring, separated by tabs.
 int ConsolePrint(lua_State* L) {
     auto* console = static_cast<TLuaConsole*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const int count = lua_gettop(L);
-    str line;
-    lua_getglobal(L, "tostring");
-    for (int i = 1; i <= count; ++i) {
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        const char* text = lua_tostring(L, -1);
-        if (i > 1) line += '\t';
-        line += text ? text : "";
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    console->AddLine(line);
+    console->AddLine(pfPrintArguments(L));
     return 0;
 }
 
