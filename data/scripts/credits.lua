@@ -4,7 +4,7 @@ return {
   { type = "Image", name = "background", x = 0, y = 0, texture = "backgrounds/intro/i_00_mainmenu" },
   { type = "Window", name = "shade", x = 0, y = 0, w = 1024, h = 768, fill = "141a28b0" },
   { type = "CreditsWindow", name = "credits", x = 0, y = 90, w = 1024, h = 590,
-    font = "fonts/credits_font.mvec", fontsize = 22, columngap = 40, columnwidth = 360,
+    font = "fonts/credits_font.mvec", fontsize = 22, columngap = 40, columnwidth = 420,
     time = 60000, intropause = 1500, fontcolor = "fff8e8ff", headercolor = "ffd24aff", file = "credits.txt" },
   { type = "Text", name = "title", x = 0, y = 24, w = 1024, h = 56, text = GetString("credits_title"),
     font = "fonts/title_font.mvec", align = "centre", valign = "centre" },
