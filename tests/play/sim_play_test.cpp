@@ -175,6 +175,20 @@ TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
     EXPECT_EQ(stats.find("\"allItems\": 0,"), std::string::npos) << stats;
 }
 
+TEST(SimPlayCommand, TheShippedFirstLevelsAreClearedInTimeAtAPlayersPace) {
+    // The time limits were measured on these games; a change of the board rules that makes the levels
+    // slower or unwinnable shows here first.
+    const std::string data = BuiltData();
+    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    for (const char* level : {"--station 0 --level 0 --seed 1", "--station 0 --level 3 --seed 2"}) {
+        const simResult run = RunSim(std::string("play ") + level + " --data " + data);
+        ASSERT_EQ(run.code, 0) << level << "\n" << run.out;
+        EXPECT_EQ(FieldOf(run.out, "completed"), "true") << level;
+        EXPECT_EQ(FieldOf(run.out, "timeOver"), "false") << level;
+        EXPECT_EQ(FieldOf(run.out, "log"), "[]") << level;
+    }
+}
+
 TEST(SimPlayCommand, ArgumentsItCannotUseAreRefused) {
     for (const char* args : {"play", "play --station 0", "play --level 2", "play --station 20 --level 0",
                              "play --station 0 --level 6", "play --station x --level 0", "play --station 0 --level 0 --pace",
