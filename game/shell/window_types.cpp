@@ -3,9 +3,11 @@
 #include "board/game.h"
 #include "frontend/chooseplayer.h"
 #include "frontend/credits.h"
+#include "frontend/intro.h"
 #include "frontend/loading.h"
 #include "frontend/mainmenu.h"
 #include "frontend/options.h"
+#include "frontend/outro.h"
 #include "frontend/textedit.h"
 #include "progress/worldmap.h"
 #include "ui/windowmanager.h"
@@ -25,8 +27,8 @@ void registerWindowTypes() {
     // "infoPageWindow"      infoPage
     // "weaponBuyMenuWindow" weaponBuyMenu
     // "levelChooserMenu"    levelChooserMenu
-    // "introWindow"         TIntro
-    // "outroWindow"         TOutro
+    manager->AddWindowType("introWindow", &TIntro::Create);
+    manager->AddWindowType("outroWindow", &TOutro::Create);
     manager->AddWindowType("TextEdit", &TCustomTextEdit::Create);
 }
 

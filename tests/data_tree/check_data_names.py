@@ -34,9 +34,9 @@ RANGES = {
 }
 
 
-# Screens the flow opens only when they exist, falling back to another screen otherwise (the intro and
-# outro sequences and the level chooser are not part of the game yet).
-OPTIONAL = {"scripts/intro.lua", "scripts/outro.lua", "scripts/level_chooser.lua"}
+# Screens the flow opens only when they exist, falling back to another screen otherwise (the level chooser
+# is not part of the game yet).
+OPTIONAL = {"scripts/level_chooser.lua"}
 
 
 def code_files(source):

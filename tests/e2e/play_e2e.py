@@ -22,6 +22,7 @@ STEP_WAIT_S = 40
 
 # Centres of what the player presses, in the game's display pixels (from the layouts in data/scripts/).
 MENU_PLAY = (512, 366)       # mainmenu.lua
+INTRO_SKIP = (918, 720)      # intro.lua: the skip button "introEnd"
 MAP_PLAY = (898, 578)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 PAUSE_MENU = (232, 184, 560, 400)   # pause.lua: 560 x 400, centred
@@ -68,8 +69,11 @@ def play(run):
     player.press("Return")
     player.wait_for("  User Name: Ann")
     run.click(*MENU_PLAY)
+    player.wait_for("--- Intro Constructor ---")   # a new player's first Play tells the story first
+    time.sleep(0.5)
+    run.click(*INTRO_SKIP)
     player.wait_for("--- worldMap Constructor ---")
-    player.wait_for("userData::saveDialogData: saving Dialog Data")   # the map's tutorial
+    player.wait_for("userData::saveDialogData: saving Dialog Data", 2)   # the intro, then the map's tutorial
     time.sleep(0.5)
     player.press("Return")
     time.sleep(0.5)
@@ -78,7 +82,7 @@ def play(run):
     check("Game::startup: starting level" in player.log(), "the play window starts the player's first level")
 
     # The level fades in, then its first tutorial comes; it goes with Return.
-    player.wait_for("userData::saveDialogData: saving Dialog Data", 2)
+    player.wait_for("userData::saveDialogData: saving Dialog Data", 3)
     time.sleep(0.5)
     player.press("Return")
     time.sleep(0.8)

@@ -39,6 +39,7 @@ ARGS = ["-loglevel", "3", "-ownlogfile"]
 # Centres of the buttons the player presses, in the game's display pixels (from the layouts in data/scripts/).
 NAME_OK = (387, 528)          # enter_name.lua: OK of the 560 x 400 dialog
 MENU_PLAY = (512, 366)        # mainmenu.lua
+INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MENU_QUIT = (512, 646)
 QUIT_CONFIRM = (411, 468)     # dialogs/quit_dialog.lua: Quit
 MAP_TUTORIAL_OK = (512, 584)  # tutor_worldmap_0.lua: OK of the 700 x 520 dialog
@@ -211,14 +212,20 @@ def first_run(run):
     wait_for(run, SAVED)
     wait_for(run, "  User Name: Ann")
     run.click(*MENU_PLAY)
+    # A new player's first Play tells the story first; it counts as seen at once, and Skip goes to the map.
+    wait_for(run, "--- Intro Constructor ---")
+    wait_for(run, "userData::saveDialogData: saving Dialog Data")
+    time.sleep(0.5)
+    run.click(*INTRO_SKIP)
+    wait_for(run, "Intro::SendGameMessage: Quit to Map")
     wait_for(run, "--- worldMap Constructor ---")
-    wait_for(run, "userData::saveDialogData: saving Dialog Data")   # the map's tutorial, once
+    wait_for(run, "userData::saveDialogData: saving Dialog Data", 2)   # the map's tutorial, once
     run.click(*MAP_TUTORIAL_OK)
     run.click(*MAP_PLAY)
     wait_for(run, "worldMap::nextLevelButtonPressed: PLAY button pressed")
     wait_for(run, "--- TGame Constructor ---")
     wait_for(run, "Game::startup: starting level")
-    wait_for(run, "userData::saveDialogData: saving Dialog Data", 2)   # the play window's first tutorial
+    wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)   # the play window's first tutorial
     run.click(*TUTORIAL_OK)
 
     # Left in the middle, the level is kept for the next visit.
@@ -226,6 +233,7 @@ def first_run(run):
     check(stored_value(run.user_dir, "UserLevelStarted") == b"\x01", "the level left in the middle is kept")
     run.click(*MENU_PLAY)
     wait_for(run, "--- worldMap Constructor ---", 2)
+    check(this_runs_log(run).count("--- Intro Constructor ---") == 1, "the story is told once")
     run.click(*MAP_PLAY)
     wait_for(run, "Game::startup: resuming level")
     wait_for(run, "--- TGame Constructor ---", 2)
