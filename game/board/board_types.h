@@ -183,6 +183,18 @@ struct tileImage {
     TTYPE type;
 };
 
+// The two items of the running swap.
+struct swapState {
+    boardPos item1;               // the right-hand cell of a horizontal swap, the lower of a vertical one
+    boardPos item2;               // the left-hand or upper cell
+    PG50::TVec2 i1currpos;
+    PG50::TVec2 i2currpos;
+    bool active = false;
+    bool upDownSwap = false;
+    float swapDistance = 0;       // pixels moved in the current pass, 0..40
+    bool swapBackHappens = false; // the failed swap is travelling back
+};
+
 // One item of the fall list.
 struct fallData {
     boardPos place;          // where the item is in the table now

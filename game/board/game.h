@@ -4,7 +4,8 @@
 // fade-out and fade-in lists), game_score.cpp (points, labels, resource pictures), game_moves.cpp (the
 // move finder, hint and reshuffle), game_timer.cpp (time-out, resource locks, tile count),
 // game_lifecycle.cpp (level start and end, Lua functions, pause and restart), game_frame.cpp (drawing and
-// the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps).
+// the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps),
+// game_snapshot.cpp (a level left in the middle, stored and resumed).
 //
 // Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
 // challenge work on the same board the play window animates.
@@ -33,6 +34,7 @@
 namespace veltrana {
 
 class styleLines;
+struct gameplaySnapshot;
 
 // The sounds of the play window, in the order it keeps them.
 enum GameSound : int {
@@ -76,18 +78,6 @@ struct pointLabel {
     void draw() const;
 };
 
-// The two items of the running swap.
-struct swapState {
-    boardPos item1;               // the right-hand cell of a horizontal swap, the lower of a vertical one
-    boardPos item2;               // the left-hand or upper cell
-    PG50::TVec2 i1currpos;
-    PG50::TVec2 i2currpos;
-    bool active = false;
-    bool upDownSwap = false;
-    float swapDistance = 0;       // pixels moved in the current pass, 0..40
-    bool swapBackHappens = false; // the failed swap is travelling back
-};
-
 class TGame : public PG50::TWindow {
 public:
     // The "GameWindow" factory: a new play window that has started the current level of the player.
@@ -107,6 +97,8 @@ public:
     static constexpr float kSimpleFadeSpeed = 0.0008f;   // alpha per ms: 1250 ms for a full fade
     // A board that cannot offer kMinPossibleMoves moves is generated at most this often.
     static constexpr int kMaxBoardTries = 200;
+    // The level's background picture is one of these, numbered from 1.
+    static constexpr int kBackgroundCount = 21;
     // The window names the play window looks for on the modal stack.
     static constexpr const char* kPauseMenuName = "pausemenu";
     static constexpr const char* kGameOverName = "GameOverDialog";
@@ -197,6 +189,17 @@ public:
     static bool isValidWeaponTarget(int w, boardPos cell);
     // The state enableWeapon shows for button 1..8.
     static int weaponButtonState(int w);
+
+    // A level left in the middle (game_snapshot.cpp). saveAllGameData stores the board, the lists and the
+    // run's state for the player (false when the store failed). loadAllGameData restores them over the
+    // level just loaded; false when nothing usable is stored, with the board then untouched (the caller
+    // deals a new one).
+    bool saveAllGameData();
+    bool loadAllGameData();
+    // The stored game against the level just loaded: empty when it fits, else the error line to log.
+    PG50::str snapshotMisfit(const gameplaySnapshot& record) const;
+    // The level has a style for items of this type.
+    bool hasItemStyle(int itemType) const;
 
     // Dumps (game_dump.cpp): the game data at a level start, and the debug key's dump.
     void writeGameDataDump() const;
@@ -303,6 +306,9 @@ private:
     void registerLevelStart();
     void placeBorders();
     void newTileSprite(int col, int row, const PG50::TTextureRef& texture, float alpha);
+    void restoreSnapshot(const gameplaySnapshot& record);
+    // A new sprite of the item type's normal picture at `at`, not yet visible.
+    PG50::TSpriteRef newItemSprite(int itemType, PG50::TVec2 at) const;
     // A run from (col1, row1) to (col2, row2) in one row or column: its items queued for fading out, the run
     // scored, and the items above it set falling.
     void removeRun(int col1, int row1, int col2, int row2);

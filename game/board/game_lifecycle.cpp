@@ -29,7 +29,6 @@ namespace {
 
 constexpr uint32_t kAnimationMs = TGame::kStepMs;
 constexpr int kAnimationRepeat = 3;   // for ever
-constexpr int kBackgroundCount = 21;
 constexpr int kFinishedStation = kStationCount;
 constexpr int kMusicCount = 5;
 const PG50::TColor kLabelColour(1, 0, 0, 1);
@@ -202,11 +201,13 @@ void TGame::startup(bool firstTime) {
         // The quick challenge is scheduled here too once it exists.
     }
 
-    PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
-    if (firstTime) bgrNum = platform->RandRange(1, kBackgroundCount);
-    // A resumed level keeps its clock (read with the level file); its board is dealt anew, as the gameplay
-    // snapshot that would restore it is not part of the game yet. Extra items are placed here once they exist.
-    generateBoard();
+    // A resumed level keeps its clock (read with the level file) and gets its board, lists and run back from
+    // the stored game; without a usable one it is dealt a new board. Extra items are placed with a new
+    // board once they exist.
+    if (!(resuming && loadAllGameData())) {
+        if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
+        generateBoard();
+    }
 
     windows()->DoLuaString(this, str::getFormatted("SetBitmap('backgroundImage','backgrounds/bg_%d', 1.0)", bgrNum));
     simpleFadeInActive = true;
@@ -345,7 +346,7 @@ void TGame::SendGameMessage(const str& message) {
             progress->setLevelRemainingTime(globe.getRemaining());
             progress->saveUserData();
         }
-        // The gameplay snapshot of the board is saved here once it is part of the game.
+        saveAllGameData();
         if (TSettings* settings = TSettings::GetInstance()) settings->QuitToMainMenu();
     }
     if (message == "pause") setWeaponSoundPaused(true);

@@ -3,6 +3,9 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/settings.h"
 #include "prefs/prefsdb.h"
@@ -32,6 +35,61 @@ bool levelInRange(int l) { return l >= 0 && l < kLevelsPerStation; }
 bool stationRecordUsable(const stationInfo& s) {
     return stationInRange(s.id) && s.currentLevel >= 0 && s.currentLevel <= kLastLevel && s.highestLevel >= 0 &&
            s.highestLevel <= kLastLevel;
+}
+
+// A binary value read only when it is stored with exactly `size` bytes (its length is asked first, so a
+// value of another length is neither read nor copied). Returns the stored length, or TPrefsDB::kAbsent.
+int readExact(const TPrefsDB& db, const char* key, int size, snapshotBytes& out) {
+    const int stored = db.GetBinary(key, nullptr, 0, TPrefsDB::kCurrentUser);
+    if (stored != size) return stored;
+    out.assign(static_cast<size_t>(size), 0);
+    if (size > 0 && db.GetBinary(key, out.data(), size, TPrefsDB::kCurrentUser) != size) return TPrefsDB::kAbsent;
+    return stored;
+}
+
+std::string lengthProblem(const char* key, int stored, int size) {
+    if (stored == TPrefsDB::kAbsent) return std::string(key) + ": not stored";
+    return std::string(key) + ": " + std::to_string(stored) + " bytes, " + std::to_string(size) + " expected";
+}
+
+bool writeBytes(TPrefsDB& db, const char* key, const snapshotBytes& bytes) {
+    return db.SetBinary(key, bytes.data(), static_cast<int>(bytes.size()), TPrefsDB::kCurrentUser, true);
+}
+
+// A list: its number of records, and the records themselves only when there are any.
+bool writeList(TPrefsDB& db, const SnapshotListKey& key, size_t count, const snapshotBytes& records) {
+    bool ok = writeBytes(db, key.count.key, encodeSnapshotCount(static_cast<int>(count)));
+    if (count > 0) ok = writeBytes(db, key.data, records) && ok;
+    return ok;
+}
+
+// A missing number reads as no records.
+bool readListCount(const TPrefsDB& db, const SnapshotListKey& key, int& count, std::string& problem) {
+    count = 0;
+    snapshotBytes bytes;
+    const int stored = readExact(db, key.count.key, key.count.size, bytes);
+    if (stored == TPrefsDB::kAbsent) return true;
+    if (stored != key.count.size) {
+        problem = lengthProblem(key.count.key, stored, key.count.size);
+        return false;
+    }
+    return decodeSnapshotCount(bytes, key.count.key, count, problem);
+}
+
+template <typename Record, typename Decode>
+bool readList(const TPrefsDB& db, const SnapshotListKey& key, std::vector<Record>& out, std::string& problem,
+              Decode decode) {
+    int count = 0;
+    if (!readListCount(db, key, count, problem)) return false;
+    if (count == 0) return true;
+    const int size = count * key.recordSize;
+    snapshotBytes bytes;
+    const int stored = readExact(db, key.data, size, bytes);
+    if (stored != size) {
+        problem = lengthProblem(key.data, stored, size);
+        return false;
+    }
+    return decode(bytes, count, out, problem);
 }
 
 void reportRejected(const SaveKey& key, const char* why) {
@@ -220,6 +278,92 @@ int64_t userData::getAllTimeSpent() {
         if (readValue(*db, kKeyAllTimeSpent, &stored)) allTimeSpent = stored;
     }
     return allTimeSpent;
+}
+
+bool userData::saveGameplayData(const gameplaySnapshot& record) {
+    writeLog("userData::saveGameplayData: saving User Data", LOG_INFO);
+    TPrefsDB* db = prefs();
+    // Lists longer than the board has cells cannot come from a board; they would not be read back either.
+    const bool listsFit = record.falls.size() <= kMaxSnapshotListLength &&
+                          record.fadeIns.size() <= kMaxSnapshotListLength &&
+                          record.fadeOuts.size() <= kMaxSnapshotListLength;
+    bool stored = false;
+    if (db && listsFit) {
+        // One transaction: a failure or a crash in the middle never leaves half of a stored game.
+        TPrefsDB::Transaction transaction(*db);
+        bool ok = writeBytes(*db, kKeyGameTable.key, encodeSnapshotTable(record));
+        ok = writeBytes(*db, kKeyGameState.key, encodeSnapshotState(record.state)) && ok;
+        ok = writeList(*db, kKeyGameFalls, record.falls.size(), encodeFallRecords(record.falls)) && ok;
+        ok = writeList(*db, kKeyGameFadeIns, record.fadeIns.size(), encodeFadeRecords(record.fadeIns)) && ok;
+        ok = writeList(*db, kKeyGameFadeOuts, record.fadeOuts.size(), encodeFadeRecords(record.fadeOuts)) && ok;
+        if (!ok) transaction.Cancel();
+        stored = transaction.Commit() && ok;
+    }
+    if (!stored) {
+        writeLog(str::getFormatted("!E! userData::saveGameplayData: the level in progress could not be stored (%s); "
+                                   "the previous stored game is kept",
+                                   !db ? "no preferences store" : !listsFit ? "a list is too long" : "store failure"),
+                 LOG_ERROR);
+    }
+    return stored;
+}
+
+snapshotRead userData::loadGameplayData(gameplaySnapshot& record, std::string& problem) const {
+    record = gameplaySnapshot();
+    problem.clear();
+    TPrefsDB* db = prefs();
+    if (!db) return snapshotRead::kMissing;
+
+    snapshotBytes table, state;
+    const int tableStored = readExact(*db, kKeyGameTable.key, kKeyGameTable.size, table);
+    const int stateStored = readExact(*db, kKeyGameState.key, kKeyGameState.size, state);
+    if (tableStored == TPrefsDB::kAbsent && stateStored == TPrefsDB::kAbsent) return snapshotRead::kMissing;
+
+    // Read aside: `record` gets the values only when all of them are usable.
+    gameplaySnapshot read;
+    bool ok = true;
+    if (tableStored != kKeyGameTable.size) {
+        problem = lengthProblem(kKeyGameTable.key, tableStored, kKeyGameTable.size);
+        ok = false;
+    } else if (stateStored != kKeyGameState.size) {
+        problem = lengthProblem(kKeyGameState.key, stateStored, kKeyGameState.size);
+        ok = false;
+    }
+    ok = ok && decodeSnapshotTable(table, read, problem);
+    ok = ok && decodeSnapshotState(state, read.state, problem);
+    ok = ok && readList(*db, kKeyGameFalls, read.falls, problem, decodeFallRecords);
+    auto decodeFades = [](const char* key) {
+        return [key](const snapshotBytes& bytes, int count, std::vector<fadeData>& out, std::string& why) {
+            return decodeFadeRecords(bytes, count, key, out, why);
+        };
+    };
+    ok = ok && readList(*db, kKeyGameFadeIns, read.fadeIns, problem, decodeFades(kKeyGameFadeIns.data));
+    ok = ok && readList(*db, kKeyGameFadeOuts, read.fadeOuts, problem, decodeFades(kKeyGameFadeOuts.data));
+    if (!ok) return snapshotRead::kDamaged;
+    record = std::move(read);
+    return snapshotRead::kLoaded;
+}
+
+bool userData::readSnapshotChargeDeltas(std::array<int8_t, kWeaponTypeCount>& deltas) const {
+    deltas = {};
+    TPrefsDB* db = prefs();
+    if (!db) return false;
+    snapshotBytes bytes;
+    const int stored = readExact(*db, kKeyGameState.key, kKeyGameState.size, bytes);
+    if (stored == TPrefsDB::kAbsent) return false;
+    std::string problem;
+    snapshotState state;
+    if (stored != kKeyGameState.size) {
+        problem = lengthProblem(kKeyGameState.key, stored, kKeyGameState.size);
+    } else if (decodeSnapshotState(bytes, state, problem)) {
+        deltas = state.weaponChargeDelta;
+        return true;
+    }
+    writeLog(str::getFormatted("!E! userData::readSnapshotChargeDeltas: the stored game cannot be used (%s); no "
+                               "charge is changed",
+                               problem.c_str()),
+             LOG_ERROR);
+    return false;
 }
 
 void userData::setNextLevel(int8_t station, int8_t level) {

@@ -4,13 +4,17 @@
 // The records go to the engine's preferences store of the settings object, for the current profile, as
 // eleven fixed-size binary values (keys and sizes below). A stored value whose length or numbers are not
 // what the game can use is not taken: that value keeps its first-start state and a level-2 line names its key.
+// A level left in the middle is stored beside them as the eight values of a gameplaySnapshot
+// (snapshot_record.h), and is taken back only as a whole.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frontend/onetime_dialogs.h"
 #include "progress/records.h"
+#include "progress/snapshot_record.h"
 #include "progress/wtype.h"
 
 namespace PG50 {
@@ -45,6 +49,29 @@ constexpr SaveKey kSaveKeys[] = {kKeyPoints,           kKeyStations,           k
                                  kKeyLevelStarted,     kKeyLevelFinished,      kKeyWeaponCharges,
                                  kKeyAllTimeSpent,     kKeyOneTimeDialogs};
 
+// The stored game of a level left in the middle: the board and the play window's state, and three lists,
+// each stored as its number of records and, when that is not 0, the records themselves. A list of no
+// records leaves its older records in the store; the number decides.
+constexpr SaveKey kKeyGameTable{"GameTable", kSnapshotTableBytes};
+constexpr SaveKey kKeyGameState{"GameFixedSizeData", kSnapshotStateBytes};
+struct SnapshotListKey {
+    SaveKey count;
+    const char* data;
+    int recordSize;
+};
+constexpr SnapshotListKey kKeyGameFalls{{"GameFallDataNumber", kSnapshotCountBytes}, "GameFallData", kFallRecordBytes};
+constexpr SnapshotListKey kKeyGameFadeIns{{"GameFadeInDataNumber", kSnapshotCountBytes}, "GameFadeInData",
+                                          kFadeRecordBytes};
+constexpr SnapshotListKey kKeyGameFadeOuts{{"GameFadeOutDataNumber", kSnapshotCountBytes}, "GameFadeOutData",
+                                           kFadeRecordBytes};
+
+// What reading the stored game found.
+enum class snapshotRead : uint8_t {
+    kLoaded,    // every value there and usable
+    kMissing,   // no stored game at all
+    kDamaged,   // a value missing, of another length, or holding numbers that are not the game's
+};
+
 class userData {
 public:
     // The one object; before it exists: a level-2 line and null.
@@ -66,6 +93,16 @@ public:
     void saveAllTimeSpent();
     // Reads the stored play time into allTimeSpent (kept when none is stored) and returns it.
     int64_t getAllTimeSpent();
+
+    // The stored game, all eight values in one transaction. True when stored; otherwise a level-2 line,
+    // and whatever was stored before is kept whole.
+    bool saveGameplayData(const gameplaySnapshot& record);
+    // The stored game into a fresh `record`. Unless it is kLoaded, `record` is left fresh; for kDamaged
+    // `problem` names the first unusable value.
+    snapshotRead loadGameplayData(gameplaySnapshot& record, std::string& problem) const;
+    // The charges won (positive) and spent (negative) in the level the stored game left, by WTYPE. All 0,
+    // and false, when no usable state value is stored (a damaged one is reported).
+    bool readSnapshotChargeDeltas(std::array<int8_t, kWeaponTypeCount>& deltas) const;
 
     // Moves the current station and level; level 6 on the highest station closes it and opens the next.
     void setNextLevel(int8_t station, int8_t level);

@@ -1,11 +1,9 @@
 // worldMap's side of its scripts: the six Lua functions, the shop's data and the reset of an abandoned level.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "frontend/menu_music.h"
-#include "frontend/settings.h"
-#include "prefs/prefsdb.h"
 #include "progress/userdata.h"
 #include "progress/worldmap.h"
 #include "shell/log.h"
@@ -24,23 +22,6 @@ namespace {
 
 constexpr int kFinishedStation = kStationCount;
 constexpr float kMusicFadeSeconds = 0.5f;
-
-// The play window's snapshot keeps, at a fixed place of its state record, how many charges of each power-up
-// the abandoned level gained (positive) or spent (negative).
-constexpr const char* kSnapshotStateKey = "GameFixedSizeData";
-constexpr int kSnapshotStateSize = 264;
-constexpr int kSnapshotChargeDeltaOffset = 252;
-
-std::array<int8_t, kWeaponTypeCount> snapshotChargeDeltas() {
-    std::array<int8_t, kWeaponTypeCount> deltas{};
-    TSettings* settings = TSettings::GetInstance();
-    if (!settings || !settings->GetPrefs()) return deltas;
-    uint8_t record[kSnapshotStateSize] = {};
-    // A record that is missing or of another length is not copied: no charge is touched then.
-    settings->GetPrefs()->GetBinary(kSnapshotStateKey, record, kSnapshotStateSize, PG50::TPrefsDB::kCurrentUser);
-    std::memcpy(deltas.data(), record + kSnapshotChargeDeltaOffset, deltas.size());
-    return deltas;
-}
 
 worldMap* self(lua_State* L) { return PG50::TWindow::FromLua<worldMap>(L); }
 
@@ -124,7 +105,9 @@ void worldMap::resetLevelInProgress() {
     writeLog("worldMap::resetLevelInProgress: reset level in progress", LOG_INFO);
     userData* progress = userData::GetInstance();
     if (!progress) return;
-    const std::array<int8_t, kWeaponTypeCount> deltas = snapshotChargeDeltas();
+    // A level left without a usable stored game changes no charge.
+    std::array<int8_t, kWeaponTypeCount> deltas{};
+    progress->readSnapshotChargeDeltas(deltas);
     for (int w = 0; w < kWeaponTypeCount; ++w) {
         const int d = deltas[w];
         const WTYPE weapon(w);
