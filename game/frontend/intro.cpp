@@ -122,7 +122,7 @@ void TIntro::shake() {
 void TIntro::sendGameMessage(const str& message) {
     if (message != "quit") return;
     writeLog("Intro::SendGameMessage: Quit to Map", LOG_INFO);
-    if (state != IntroStatesTag::IS_TO_MAP) state = IntroStatesTag::IS_TO_MAP;
+    state = IntroStatesTag::IS_TO_MAP;
     counter = 0;
 }
 

@@ -26,7 +26,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of its limit a level's average run is aimed at: the clocks get tighter station by station.
 FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.58, 0.80
-LOW_SHARE, HIGH_SHARE = 0.50, 0.85
+LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
 
 
