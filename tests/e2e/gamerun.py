@@ -92,6 +92,24 @@ class GameRun:
             time.sleep(0.3)
         raise AssertionError(f"{command('WINDOW')} failed: {out.stderr.strip()}")
 
+    # Samples 0.3 s apart: the window's place and size held for 3 s.
+    SETTLED_SAMPLES = 10
+
+    def wait_settled(self, timeout=30):
+        """Waits until the game's window has kept its place and size for a while: a switch to full screen
+        has ended and the window manager is done with it (input sent during the switch can be lost).
+        False when it never settled."""
+        last = [None]
+        same = [0]
+
+        def held():
+            now = self.placement()
+            same[0] = same[0] + 1 if now == last[0] else 0
+            last[0] = now
+            return same[0] >= self.SETTLED_SAMPLES
+
+        return wait_until(held, timeout=timeout, step=0.3)
+
     def placement(self):
         out = self.on_window(lambda w: ["xdotool", "getwindowgeometry", "--shell", w])
         values = dict(line.split("=", 1) for line in out.split())

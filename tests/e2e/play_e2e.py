@@ -64,7 +64,7 @@ class Player:
 def play(run):
     player = Player(run)
     player.wait_for("--- TCustomTextEdit Constructor ---")   # a first start asks for a name
-    time.sleep(0.5)
+    check(run.wait_settled(), "the game's window has settled")
     player.type_text("Ann")
     player.press("Return")
     player.wait_for("  User Name: Ann")

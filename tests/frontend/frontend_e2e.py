@@ -88,16 +88,7 @@ def this_runs_log(run):
 
 
 def window_settled(run):
-    """Waits until the game's window keeps its place and size (a switch to full screen has ended)."""
-    last = [None]
-
-    def same_as_before():
-        now = run.placement()
-        settled = now == last[0]
-        last[0] = now
-        return settled
-
-    check(wait_until(same_as_before, timeout=STEP_WAIT_S, step=0.3), "the game's window has settled")
+    check(run.wait_settled(STEP_WAIT_S), "the game's window has settled")
 
 
 def wait_for(run, line, count=1):
