@@ -10,10 +10,10 @@
 #include "frontend/settings.h"
 #include "progress/userdata.h"
 #include "shell/analytics.h"
+#include "shell/child_text.h"
 #include "shell/entry.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
-#include "ui/text.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 
@@ -111,12 +111,6 @@ shownTime roundLevelTime(int32_t timeMs, bool roundDown) {
         whole = 0;
     }
     return shownTime{m, whole};
-}
-
-void setChildText(PG50::TWindow* top, const char* name, const str& text) {
-    PG50::TWindow* child = top ? top->GetChildWindow(name) : nullptr;
-    if (!child || !child->IsKindOf(PG50::TText::ClassId)) return;
-    static_cast<PG50::TText*>(child)->SetText(text);
 }
 
 }  // namespace

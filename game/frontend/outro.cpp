@@ -8,6 +8,7 @@
 #include "frontend/menu_music.h"
 #include "progress/records.h"
 #include "progress/userdata.h"
+#include "shell/child_text.h"
 #include "shell/log.h"
 #include "ui/image.h"
 #include "ui/modalwindow.h"
@@ -29,11 +30,6 @@ constexpr float kCollapsedFadeOut = 0.0026f;  // the collapsed Pisa and Big Ben 
 // The rebuilt landmarks, in the order they come back; each text names the one that has just stood up.
 constexpr const char* kRebuilt[] = {"outroEasterRebuilt", "outroSelimiyeRebuilt", "outroPisaRebuilt",
                                     "outroBigBenRebuilt", "outroSydneyRebuilt"};
-
-void setChildText(PG50::TWindow* parent, const char* name, const str& value) {
-    PG50::TWindow* child = parent ? parent->GetChildWindow(name) : nullptr;
-    if (child && child->IsKindOf(PG50::TText::ClassId)) static_cast<PG50::TText*>(child)->SetText(value);
-}
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include "base/stringtable.h"
 #include "progress/userdata.h"
 #include "progress/worldmap.h"
-#include "ui/text.h"
+#include "shell/child_text.h"
 
 using PG50::str;
 
@@ -33,9 +33,7 @@ str worldMap::formatLevelTime(int32_t ms) {
 }
 
 void worldMap::setText(const str& widget, const str& value) {
-    PG50::TWindow* window = GetChildWindow(widget, -1);
-    if (!window || !window->IsKindOf(PG50::TText::ClassId)) return;
-    static_cast<PG50::TText*>(window)->SetText(value);
+    setChildText(this, widget.c_str(), value);
 }
 
 void worldMap::refreshInfoBar(bool resources, bool station) {
