@@ -13,6 +13,7 @@
 using PG50::str;
 using PG50::TPrefsDB;
 using prefs_test::DebugLines;
+using prefs_test::Garbage;
 using prefs_test::PrefsTest;
 using prefs_test::ReadWholeFile;
 using prefs_test::WriteWholeFile;
@@ -20,16 +21,6 @@ using prefs_test::WriteWholeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Garbage(size_t length, unsigned seed) {
-    std::string bytes(length, '\0');
-    unsigned state = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
 
 // A real store with enough values to span many pages.
 void MakeStore() {
@@ -70,6 +61,7 @@ TEST_P(PrefsDamaged, IsKeptAsideAndAFreshStoreStarts) {
     DebugLines().clear();
 
     std::string aside;
+    int restored = 0;
     {
         TPrefsDB prefs(true);
         EXPECT_TRUE(prefs.WasRecovered());
@@ -81,10 +73,11 @@ TEST_P(PrefsDamaged, IsKeptAsideAndAFreshStoreStarts) {
             << aside;
         EXPECT_TRUE(LogHas("kept as " + aside)) << "the player must be told";
 
-        // The fresh store is empty and works.
-        EXPECT_EQ(prefs.GetNumUsers(), 0);
+        // The fresh store holds what could be read of the damaged one (prefs_salvage_test.cpp) and works.
+        restored = prefs.GetNumUsers();
+        EXPECT_EQ(prefs.GetSalvageNoticePlayers(), restored);
         EXPECT_EQ(prefs.GetInt("fullscreen", 1, TPrefsDB::kSharedUser), 1);
-        ASSERT_TRUE(prefs.SetString("name", "Fresh", 0, true));
+        ASSERT_TRUE(prefs.SetString("name", "Fresh", restored, true));
         ASSERT_TRUE(prefs.SetInt("fullscreen", 0, TPrefsDB::kSharedUser, true));
     }
     // Nothing of the damaged file is lost: it is there as it was, with its journal beside it.
@@ -99,7 +92,8 @@ TEST_P(PrefsDamaged, IsKeptAsideAndAFreshStoreStarts) {
 
     TPrefsDB again(true);
     EXPECT_FALSE(again.WasRecovered());
-    EXPECT_EQ(Names(again), (std::vector<std::string>{"Fresh"}));
+    ASSERT_EQ(again.GetNumUsers(), restored + 1);
+    EXPECT_EQ(Names(again).back(), "Fresh");
     EXPECT_EQ(again.GetInt("fullscreen", 1, TPrefsDB::kSharedUser), 0);
 }
 

@@ -13,18 +13,21 @@
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
+#include <functional>
+#include <set>
 #include <string_view>
 
 #include "base/debug.h"
 #include "base/file.h"
+#include "prefs/salvage.h"
+#include "prefs/store_format.h"
 
 namespace PG50 {
 
 namespace {
 
-// Marks a file as ours, so a stranger's database in our place is kept aside instead of being written to.
-constexpr int kApplicationId = 0x564c5046;   // "VLPF"
-constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = static_cast<int>(kStoreApplicationId);
+constexpr int kSchemaVersion = kStoreSchemaVersion;
 // Other processes (a second game, a tool) hold the file only for single short transactions.
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -48,7 +51,18 @@ constexpr const char* kStatementSql[] = {
     "DELETE FROM meta WHERE key = ?1",
 };
 
-enum OpenFailure { kUnavailable, kDamaged };
+// Where the put and set-meta statements stand in kStatementSql.
+constexpr int kPutSql = 1;
+constexpr int kSetMetaSql = 5;
+
+enum OpenFailure { kUnavailable, kDamaged, kReadOnly };
+
+// The fresh store is built beside the damaged one under this name and takes its place only when it is
+// complete; its meta rows name the kept copy and how many players it holds, until the player is told.
+constexpr const char* kSalvageSuffix = ".salvage";
+constexpr const char* kNoticeKeptKey = "salvagedFrom";
+constexpr const char* kNoticePlayersKey = "salvagedPlayers";
+constexpr const char* kKeptPrefix = "prefs.sqlite.broken-";
 
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
@@ -87,6 +101,9 @@ void ConfigureConnection(sqlite3* db) {
     // The file is outside data: it must never run code or rewrite its own schema through us.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Deleted rows and freed pages are zeroed, so a damaged store read page by page never brings back a
+    // deleted player.
+    sqlite3_exec(db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
 }
 
 // The first row's first column of a statement without parameters.
@@ -141,7 +158,15 @@ bool InspectFile(const std::string& path, int& failure) {
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is not a file", path.c_str()));
         return false;
     }
-    if (info.st_size > 0) {
+    if (info.st_size == 0) {
+        // SQLite writes a new store's first pages to its journal, so an empty file beside a journal is a
+        // young store; without one it is a store that lost everything.
+        struct stat journal;
+        if (stat((path + "-wal").c_str(), &journal) != 0 || journal.st_size == 0) {
+            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is empty", path.c_str()));
+            return false;
+        }
+    } else {
         // A database starts with this header; anything else is not one, and SQLite need not touch it.
         static const char kMagic[] = "SQLite format 3";
         char header[sizeof kMagic] = {};
@@ -217,6 +242,142 @@ bool InspectFile(const std::string& path, int& failure) {
     return false;
 }
 
+bool ExecSql(sqlite3* db, const char* sql, const char* caller) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) return true;
+    pfWriteDbg(str::getFormatted("!E! %s: %s failed: %s", caller, sql, message ? message : sqlite3_errstr(rc)));
+    sqlite3_free(message);
+    return false;
+}
+
+// One statement with its parameters bound by the caller; true when it ran to the end.
+bool RunBound(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    if (ok) {
+        bind(statement);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+// Copies the rows read from a damaged store into an empty store of our schema, inside the caller's
+// transaction. A profile comes back when any of its values does (every player has a name at least); the
+// others left nothing to restore. Returns the number of players, or -1 when a write failed.
+int FillStore(sqlite3* db, const TSalvagedStore& rows) {
+    std::set<int64_t> players;
+    for (const TSalvagedValue& value : rows.values) {
+        if (value.section > 0) players.insert(value.section);
+    }
+    for (int64_t id : players) {
+        if (!RunBound(db, "INSERT INTO profiles(id) VALUES(?1)",
+                      [id](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, id); })) {
+            return -1;
+        }
+    }
+    for (const TSalvagedValue& value : rows.values) {
+        if (value.section != 0 && !players.count(value.section)) continue;
+        bool ok = RunBound(db, kStatementSql[kPutSql], [&value](sqlite3_stmt* s) {
+            sqlite3_bind_int64(s, 1, value.section);
+            sqlite3_bind_text(s, 2, value.key.data(), static_cast<int>(value.key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(s, 3, value.kind);
+            if (value.kind == 1) {
+                sqlite3_bind_int64(s, 4, value.number);
+            } else if (value.kind == 2) {
+                sqlite3_bind_text(s, 4, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            } else if (value.bytes.empty()) {
+                sqlite3_bind_zeroblob(s, 4, 0);
+            } else {
+                sqlite3_bind_blob(s, 4, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            }
+        });
+        if (!ok) return -1;
+    }
+    // Ids of deleted players are never given out again, even when only the counter survived.
+    int64_t highest = rows.profileSequence;
+    for (int64_t id : rows.profiles) highest = std::max(highest, id);
+    if (highest > 0) {
+        const char* sql = players.empty() ? "INSERT INTO sqlite_sequence(name, seq) VALUES('profiles', ?1)"
+                                          : "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'profiles' AND seq < ?1";
+        RunBound(db, sql, [highest](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, highest); });
+    }
+    if (players.count(rows.currentProfile)) {
+        if (!RunBound(db, kStatementSql[kSetMetaSql], [&rows](sqlite3_stmt* s) {
+                sqlite3_bind_text(s, 1, kCurrentKey, -1, SQLITE_STATIC);
+                sqlite3_bind_int64(s, 2, rows.currentProfile);
+            })) {
+            return -1;
+        }
+    }
+    return static_cast<int>(players.size());
+}
+
+// The fresh store of a salvage, complete or not at all: the schema, the rows and the notice in one
+// transaction of a file with a plain rollback journal, so a finished one is a single file.
+bool BuildSalvagedStore(const std::string& path, const TSalvagedStore& rows, const std::string& keptName,
+                        int& players) {
+    const char* caller = "TPrefsDB::Salvage";
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        ConfigureConnection(db);
+        ok = ExecSql(db, "PRAGMA journal_mode=DELETE", caller) && ExecSql(db, "PRAGMA synchronous=FULL", caller) &&
+             ExecSql(db, "BEGIN IMMEDIATE", caller) && ExecSql(db, SchemaSql().c_str(), caller);
+    }
+    if (ok) {
+        players = FillStore(db, rows);
+        ok = players >= 0;
+    }
+    if (ok) {
+        ok = RunBound(db, kStatementSql[kSetMetaSql], [&keptName](sqlite3_stmt* s) {
+                 sqlite3_bind_text(s, 1, kNoticeKeptKey, -1, SQLITE_STATIC);
+                 sqlite3_bind_text(s, 2, keptName.data(), static_cast<int>(keptName.size()), SQLITE_STATIC);
+             }) &&
+             RunBound(db, kStatementSql[kSetMetaSql], [players](sqlite3_stmt* s) {
+                 sqlite3_bind_text(s, 1, kNoticePlayersKey, -1, SQLITE_STATIC);
+                 sqlite3_bind_int(s, 2, players);
+             });
+    }
+    ok = ok && ExecSql(db, "COMMIT", caller);
+    if (!ok) {
+        pfWriteDbg(str::getFormatted("!E! %s: cannot write %s: %s", caller, path.c_str(),
+                                     db ? sqlite3_errmsg(db) : "no connection"));
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// The kept copy's name as a finished salvage records it: a plain name in the store's own folder.
+bool ReadSalvageNote(const std::string& path, std::string& keptName) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    StoreShape shape;
+    if (ok) {
+        ConfigureConnection(db);
+        ok = ReadShape(db, shape) == SQLITE_OK && shape.IsOurs() &&
+             QueryText(db, "SELECT value FROM meta WHERE key = 'salvagedFrom'", keptName) == SQLITE_OK;
+    }
+    sqlite3_close_v2(db);
+    return ok && keptName.rfind(kKeptPrefix, 0) == 0 && keptName.find('/') == std::string::npos;
+}
+
+void RemoveSalvageFiles(const std::string& path) {
+    unlink((path + "-journal").c_str());
+    unlink(path.c_str());
+}
+
+// A rename is durable only once the folder that holds the names is.
+void SyncFolder(const std::string& path) {
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // Resets a statement and clears its bindings when a read or write is done with it.
 class StatementUse {
 public:
@@ -275,6 +436,9 @@ void TPrefsDB::Open(bool createIfMissing) {
         return;
     }
     path_ = *resolved;
+    // A salvage that was stopped half-way is finished (or, when its fresh store is not complete, thrown
+    // away while the damaged file is still in place) before anything else looks at the store.
+    FinishSalvage();
     if (!createIfMissing && !PathExists(path_)) {
         pfWriteDbg(str::getFormatted("TPrefsDB::Open: %s does not exist; an empty store is kept in memory",
                                      path_.c_str()));
@@ -284,19 +448,22 @@ void TPrefsDB::Open(bool createIfMissing) {
     int failure = kUnavailable;
     if (OpenFile(path_, failure)) {
         persistent_ = true;
+        LoadSalvageNotice();
         return;
     }
-    if (failure == kDamaged) {
-        if (KeepAside(path_)) {
-            pfWriteDbg(str::getFormatted(
-                "!E! TPrefsDB::Open: the preferences file was damaged or could not be used; it is kept as %s "
-                "and a fresh store starts",
-                recoveredPath_.c_str()));
-            if (OpenFile(path_, failure)) {
-                persistent_ = true;
-                return;
-            }
-        }
+    if (failure == kDamaged && Salvage() && OpenFile(path_, failure)) {
+        persistent_ = true;
+        LoadSalvageNotice();
+        return;
+    }
+    if (failure == kReadOnly) {
+        OpenInMemory();
+        // The player plays as themselves this run; nothing of it reaches the file.
+        const int players = CopyIntoMemory(SalvageStoreFile(path_));
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s cannot be written; its %d players are read into "
+                                     "memory for this run and changes will not be saved",
+                                     path_.c_str(), players));
+        return;
     }
     pfWriteDbg(str::getFormatted(
         "!E! TPrefsDB::Open: cannot use %s; preferences are kept in memory for this run and will not be saved",
@@ -322,10 +489,9 @@ bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     }
     ConfigureConnection(db_);
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        // A sound store that cannot be written is moved aside like a damaged one: kept, not lost,
-        // and the player's new progress has a place again.
+        // A sound store that cannot be written is not damage: it stays exactly as it is.
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s cannot be written", path.c_str()));
-        failure = kDamaged;
+        failure = kReadOnly;
         CloseHandle();
         return false;
     }
@@ -415,35 +581,116 @@ void TPrefsDB::CloseHandle() {
     current_ = 0;
 }
 
-bool TPrefsDB::KeepAside(const std::string& path) {
-    const std::string base = path + ".broken-" + LocalTimestamp();
+std::string TPrefsDB::FreeKeptName() const {
+    const std::string base = path_ + ".broken-" + LocalTimestamp();
     std::string aside = base;
-    for (int attempt = 2;; ++attempt) {
+    for (int attempt = 2; attempt <= 1000; ++attempt) {
         // The journal of a kept file travels with it, so its name must be free as well.
-        if (!PathExists(aside + "-wal")) {
-            if (RenameNoReplace(path, aside)) break;
-            if (errno != EEXIST && errno != ENOTEMPTY) {
-                pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot keep %s aside: %s", path.c_str(),
-                                             std::strerror(errno)));
-                return false;
-            }
-        }
-        if (attempt > 1000) {
-            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: no free name to keep %s aside", path.c_str()));
-            return false;
-        }
+        if (!PathExists(aside) && !PathExists(aside + "-wal")) return aside;
         aside = base + "-" + std::to_string(attempt);
     }
-    // A journal left beside the damaged file belongs to it; a fresh store must not replay it.
-    const std::string wal = path + "-wal";
-    if (PathExists(wal) && !RenameNoReplace(wal, aside + "-wal")) {
+    pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: no free name to keep %s aside", path_.c_str()));
+    return std::string();
+}
+
+bool TPrefsDB::Salvage() {
+    const std::string fresh = path_ + kSalvageSuffix;
+    RemoveSalvageFiles(fresh);
+    const std::string kept = FreeKeptName();
+    if (kept.empty()) return false;
+    const TSalvagedStore rows = SalvageStoreFile(path_);
+    if (!rows.ours) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is another program's database; nothing of it is read",
+                                     path_.c_str()));
+    }
+    int players = 0;
+    if (!BuildSalvagedStore(fresh, rows, kept.substr(kept.find_last_of('/') + 1), players)) {
+        RemoveSalvageFiles(fresh);
+        return false;
+    }
+    pfWriteDbg(str::getFormatted("TPrefsDB::Open: %zu values of %d players read from the damaged file "
+                                 "(%d pages, %d unreadable entries)",
+                                 rows.values.size(), players, rows.pagesRead, rows.cellsSkipped));
+    return FinishSalvage();
+}
+
+bool TPrefsDB::FinishSalvage() {
+    const std::string fresh = path_ + kSalvageSuffix;
+    if (!PathExists(fresh)) return false;
+    std::string keptName;
+    if (PathExists(fresh + "-journal") || !ReadSalvageNote(fresh, keptName)) {
+        // Stopped while it was written: the damaged file has not moved, so the salvage starts again.
+        pfWriteDbg(str::getFormatted("!W! TPrefsDB::Open: an unfinished salvage %s is discarded", fresh.c_str()));
+        RemoveSalvageFiles(fresh);
+        return false;
+    }
+    // The damaged file, then its journal, go to the kept name; the fresh store takes their place last. A
+    // stop between two steps leaves the finished fresh store here, and the next start goes on from it.
+    const std::string kept = path_.substr(0, path_.find_last_of('/') + 1) + keptName;
+    if (PathExists(path_) && !RenameNoReplace(path_, kept)) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot keep %s aside: %s", path_.c_str(),
+                                     std::strerror(errno)));
+        RemoveSalvageFiles(fresh);
+        return false;
+    }
+    const std::string wal = path_ + "-wal";
+    if (PathExists(wal) && !RenameNoReplace(wal, kept + "-wal")) {
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot keep %s aside (%s); it is removed", wal.c_str(),
                                      std::strerror(errno)));
         unlink(wal.c_str());
     }
-    unlink((path + "-shm").c_str());   // an index of the journal, rebuilt from it when needed
-    recoveredPath_ = aside;
+    unlink((path_ + "-shm").c_str());   // an index of the journal, rebuilt from it when needed
+    if (std::rename(fresh.c_str(), path_.c_str()) != 0) {
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot put the salvaged store in place: %s",
+                                     std::strerror(errno)));
+        return false;
+    }
+    SyncFolder(path_);
+    recoveredPath_ = kept;
+    pfWriteDbg(str::getFormatted(
+        "!E! TPrefsDB::Open: the preferences file was damaged or could not be used; it is kept as %s "
+        "and a fresh store starts with what could still be read of it",
+        kept.c_str()));
     return true;
+}
+
+void TPrefsDB::LoadSalvageNotice() {
+    salvageNoticePath_.clear();
+    salvageNoticePlayers_ = 0;
+    std::string name;
+    int players = 0;
+    if (QueryText(db_, "SELECT value FROM meta WHERE key = 'salvagedFrom'", name) != SQLITE_OK || name.empty()) return;
+    QueryNumber(db_, "SELECT value FROM meta WHERE key = 'salvagedPlayers'", players);
+    salvageNoticePath_ = path_.substr(0, path_.find_last_of('/') + 1) + name;
+    salvageNoticePlayers_ = players;
+}
+
+bool TPrefsDB::ClearSalvageNotice() {
+    const char* caller = "TPrefsDB::ClearSalvageNotice";
+    if (!db_ || salvageNoticePath_.empty()) return false;
+    if (!BeginWrite(true, caller)) return false;
+    bool ok = true;
+    for (const char* key : {kNoticeKeptKey, kNoticePlayersKey}) {
+        StatementUse use(clearMeta_);
+        sqlite3_bind_text(clearMeta_, 1, key, -1, SQLITE_STATIC);
+        ok = ok && sqlite3_step(clearMeta_) == SQLITE_DONE;
+    }
+    if (!ok) LogSqlError(caller, "notice");
+    // Told is told: a notice that cannot be removed from the file comes again next start, not next frame.
+    salvageNoticePath_.clear();
+    salvageNoticePlayers_ = 0;
+    return EndWrite(ok, caller);
+}
+
+int TPrefsDB::CopyIntoMemory(const TSalvagedStore& rows) {
+    if (!db_ || !Exec("BEGIN", "TPrefsDB::Open")) return 0;
+    int players = FillStore(db_, rows);
+    if (players < 0 || !Exec("COMMIT", "TPrefsDB::Open")) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        players = 0;
+    }
+    LoadProfiles();
+    return players;
 }
 
 bool TPrefsDB::LoadProfiles() {
@@ -783,14 +1030,7 @@ bool TPrefsDB::SetSync(Sync sync) {
     return true;
 }
 
-bool TPrefsDB::Exec(const char* sql, const char* caller) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) return true;
-    pfWriteDbg(str::getFormatted("!E! %s: %s failed: %s", caller, sql, message ? message : sqlite3_errstr(rc)));
-    sqlite3_free(message);
-    return false;
-}
+bool TPrefsDB::Exec(const char* sql, const char* caller) { return ExecSql(db_, sql, caller); }
 
 void TPrefsDB::LogSqlError(const char* caller, const char* what) const {
     pfWriteDbg(str::getFormatted("!E! %s: %s: %s (%d)", caller, what, db_ ? sqlite3_errmsg(db_) : "no store",

@@ -19,9 +19,11 @@
 // the middle.
 //
 // Damage. A file that cannot be opened, is not a database, is not ours or fails its integrity check is
-// renamed to "prefs.sqlite.broken-<local date and time>" (never over an older one) and a fresh store
-// starts; WasRecovered() and GetRecoveredPath() let the game tell the player. When no file can be used
-// at all (the user folder cannot be written, for example) the store lives in memory for this run only;
+// renamed to "prefs.sqlite.broken-<local date and time>" (never over an older one, never changed) and a
+// fresh store starts with every row that could still be read from it, copied in one go; the salvage
+// notice tells the game what to tell the player, until it says it has. A file that only cannot be
+// written stays as it is: its rows are read into memory for this run. When no file can be used at all
+// (the user folder cannot be written, for example) the store lives in memory for this run only;
 // IsPersistent() says so. Every such event is reported through pfWriteDbg.
 //
 // One thread only, like the rest of the engine.
@@ -34,6 +36,9 @@
 #include "base/str.h"
 
 struct sqlite3;
+namespace PG50 {
+struct TSalvagedStore;
+}
 struct sqlite3_stmt;
 
 namespace PG50 {
@@ -93,6 +98,15 @@ public:
     bool WasRecovered() const { return !recoveredPath_.empty(); }
     const std::string& GetRecoveredPath() const { return recoveredPath_; }
 
+    // The salvage notice: set when a damaged store was replaced by what could be read of it, and kept
+    // across runs until ClearSalvageNotice(), so the player is told even when this run stops before the
+    // game could say so. The path names the kept copy; players is how many players came back (0: none).
+    bool HasSalvageNotice() const { return !salvageNoticePath_.empty(); }
+    const std::string& GetSalvageNoticePath() const { return salvageNoticePath_; }
+    int GetSalvageNoticePlayers() const { return salvageNoticePlayers_; }
+    // The player has been told: the notice is gone, durably. False when there was none or it failed.
+    bool ClearSalvageNotice();
+
     // Makes the writes of a scope atomic: every write between construction and the end of the scope is
     // stored together, or none is. The end of the scope commits (durably), unless Cancel() was called
     // or one of the writes was refused or failed; then everything written inside is dropped (logged)
@@ -128,7 +142,13 @@ private:
     void OpenInMemory();
     bool Prepare();
     void CloseHandle();
-    bool KeepAside(const std::string& path);
+    // Damage: the fresh store is built beside the damaged file from what can be read of it, then the
+    // damaged file goes to its kept name and the fresh store takes its place.
+    std::string FreeKeptName() const;
+    bool Salvage();
+    bool FinishSalvage();
+    void LoadSalvageNotice();
+    int CopyIntoMemory(const TSalvagedStore& rows);
     bool LoadProfiles();
 
     // Which section a reader's user argument names; false when there is none.
@@ -158,6 +178,8 @@ private:
 
     std::string path_;
     std::string recoveredPath_;
+    std::string salvageNoticePath_;
+    int salvageNoticePlayers_ = 0;
     bool persistent_ = false;
 
     // Profile ids in index order, and the current one (0: none), mirrored from the file.
