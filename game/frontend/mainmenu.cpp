@@ -5,6 +5,7 @@
 #include "base/stringtable.h"
 #include "frontend/cursor.h"
 #include "frontend/menu_music.h"
+#include "frontend/salvage_notice.h"
 #include "frontend/settings.h"
 #include "progress/userdata.h"
 #include "shell/entry.h"
@@ -106,6 +107,11 @@ void TMainMenu::PostChildrenInit(PG50::TWindowStyle& style) {
 void TMainMenu::Draw() {
     showPendingMessages();
     TWindow::Draw();
+    if (showSalvageNotice()) {
+        // The player reads what happened first; its OK asks for a name when nobody could be restored.
+        welcomeDone = true;
+        return;
+    }
     if (welcomeDone) return;
     TSettings* settings = TSettings::GetInstance();
     if (settings && settings->GetNumUsers() > 0) return;

@@ -99,9 +99,12 @@ void openOwnLogFiles() {
     s.ownFiles = true;
 }
 
-void writeLog(const str& message, LOGLEVEL level) {
+namespace {
+
+// Writes the line when the level lets it through; false when it does not.
+bool writeLogLine(const str& message, LOGLEVEL level) {
     LogState& s = state();
-    if (s.level.raw() == LOG_OFF || level.raw() > s.level.raw()) return;
+    if (s.level.raw() == LOG_OFF || level.raw() > s.level.raw()) return false;
     if (s.ownFiles) {
         PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
         str line = platform ? platform->FormatTime("%H:%M:%S ") + message : message;
@@ -110,6 +113,16 @@ void writeLog(const str& message, LOGLEVEL level) {
         // Written as it stands: a '%' in a player's name or a file name is text, not a conversion.
         PG50::pfWriteDbg(message);
     }
+    return true;
+}
+
+}  // namespace
+
+void writeLogShownElsewhere(const str& message, LOGLEVEL level) { writeLogLine(message, level); }
+
+void writeLog(const str& message, LOGLEVEL level) {
+    LogState& s = state();
+    if (!writeLogLine(message, level)) return;
     if (level.raw() == LOG_ERROR) {
         if (s.errorPending) {
             s.errorText = str::getFormatted("%s\n%s", s.errorText.c_str(), message.c_str());

@@ -40,6 +40,9 @@ LOGLEVEL getLogLevel();
 // Creates the log and trace files with their headers; output goes to them from then on.
 void openOwnLogFiles();
 void writeLog(const PG50::str& message, LOGLEVEL level);
+// The same line for a message the player is already shown in a dialog of its own: it is not collected
+// for the warning dialog as well.
+void writeLogShownElsewhere(const PG50::str& message, LOGLEVEL level);
 void writeTrace(const PG50::str& text);
 void traceBufferPair(int a, int b, LOGBTYPE type, bool flush);
 void traceBufferText(const PG50::str& text, LOGBTYPE type, bool flush);

@@ -1,8 +1,15 @@
 // The front end's flow as the main loop script runs it: loading screen, main menu, the first player's name,
 // the refusals of the name dialog, the player chooser, options, credits and the world map and back.
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "base/event.h"
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
+#include "prefs/prefsdb.h"
 #include "progress/worldmap.h"
 #include "ui/button.h"
 #include "ui/text.h"
@@ -265,5 +272,95 @@ TEST_F(FlowTest, TheResultDialogLeadsBackToTheMapWhichMovesOn) {
     EXPECT_EQ(Progress().getCurrentLevel(), 1);
     EXPECT_TRUE(Logged("worldMap::Draw: just moving to the next level."));
 }
+
+// A start on a damaged store: the player is told once, over the main menu, who came back and where the
+// damaged file is kept; with nobody restored the name prompt follows the dialog's OK.
+struct DamagedStoreCase {
+    const char* name;
+    std::vector<std::string> players;   // in the store before it was damaged; the last one current
+    bool noise;                         // the whole file overwritten, rather than one of its pages
+    int restored;
+    const char* textKey;
+};
+
+void PrintTo(const DamagedStoreCase& c, std::ostream* os) { *os << c.name; }
+
+class FlowOnDamagedStore : public FlowTest, public ::testing::WithParamInterface<DamagedStoreCase> {
+protected:
+    void WriteScreens() override {
+        FlowTest::WriteScreens();
+        const DamagedStoreCase& c = GetParam();
+        const fs::path store = harness->UserDir() / "prefs.sqlite";
+        {
+            PG50::TPrefsDB prefs(true);
+            for (const std::string& name : c.players) {
+                const int user = prefs.GetNumUsers();
+                ASSERT_TRUE(prefs.SetString("name", name.c_str(), user, true));
+                const std::string stations(5440, static_cast<char>('a' + user));
+                ASSERT_TRUE(prefs.SetBinary("UserStationsSaveData", stations.data(), 5440, user, true));
+            }
+            ASSERT_TRUE(prefs.SetCurrentUser(prefs.GetNumUsers() - 1));
+        }
+        std::ifstream in(store, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t page = 4096;
+        // Bytes that no store holds, over the whole file or over its last page (an overflow page).
+        std::string garbage(c.noise ? bytes.size() : page, '\0');
+        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919u + 13u) >> 3);
+        bytes.replace(bytes.size() - garbage.size(), garbage.size(), garbage);
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
+    const DamagedStoreCase& c = GetParam();
+    Start();
+    ASSERT_TRUE(Prefs().WasRecovered());
+    ASSERT_EQ(TopName(), "salvageDialog");
+    const std::string kept = Prefs().GetRecoveredPath();
+    const fs::path keptPath(kept);
+    auto* body = static_cast<PG50::TText*>(Find("salvagebody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetText(), Strings().GetString(c.textKey, std::to_string(c.restored), keptPath.filename().string(),
+                                                   keptPath.parent_path().string()));
+    EXPECT_EQ(LoggedCount("!E! salvageNotice: the saved games could not all be read; players restored: " +
+                          std::to_string(c.restored) + "; the damaged file is kept as " + kept),
+              1u);
+    // The warning dialog shows the log's errors (here a torn progress record, refused as usual), not this.
+    if (auto* warning = static_cast<PG50::TText*>(Find("warningbody"))) {
+        EXPECT_EQ(warning->GetText().std_str().find("salvageNotice"), std::string::npos)
+            << "the player is told once, not twice";
+    }
+    EXPECT_EQ(Settings().GetNumUsers(), c.restored);
+    Frames(10);
+    EXPECT_EQ(TopName(), "salvageDialog") << "the dialog waits for its OK";
+
+    ClickOn("ok");
+    if (Find("warningMessage")) ClickOn("ok");
+    if (c.restored == 0) {
+        EXPECT_EQ(TopName(), "enterName");
+        EXPECT_FALSE(Find("entercancel")->IsVisible());
+    } else {
+        EXPECT_EQ(TopName(), "screen");
+        EXPECT_EQ(WelcomeText(), Strings().GetString("welcome", c.players.back().c_str()).std_str());
+    }
+    // Neither the menu shown again nor the next start tells it again.
+    Run("showMainMenu()");
+    Frames(5);
+    EXPECT_EQ(Find("salvageDialog"), nullptr);
+    EXPECT_EQ(LoggedCount("!E! salvageNotice:"), 1u);
+    PG50::TPrefsDB nextStart(true);
+    EXPECT_FALSE(nextStart.HasSalvageNotice());
+    EXPECT_FALSE(nextStart.WasRecovered());
+    EXPECT_EQ(nextStart.GetNumUsers(), c.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, FlowOnDamagedStore,
+    ::testing::Values(DamagedStoreCase{"TwoPlayers", {"Ann", "Bob"}, false, 2, "salvage_textMany"},
+                      DamagedStoreCase{"OnePlayer", {"Ann"}, false, 1, "salvage_textOne"},
+                      DamagedStoreCase{"NotADatabase", {"Ann", "Bob"}, true, 0, "salvage_textNone"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
