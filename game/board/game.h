@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -201,6 +202,8 @@ public:
     PG50::str snapshotMisfit(const gameplaySnapshot& record) const;
     // The level has a style for items of this type.
     bool hasItemStyle(int itemType) const;
+    // A new sprite of the item type's normal picture at `at`, not yet visible.
+    PG50::TSpriteRef newItemSprite(int itemType, PG50::TVec2 at) const;
 
     // Dumps (game_dump.cpp): the game data at a level start, and the debug key's dump.
     void writeGameDataDump() const;
@@ -296,6 +299,14 @@ public:
     levelStats stats;
     std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
     bool firstFrame = false;
+    // Told of every run the board removes, once it is scored: its first and last cell, its item type and
+    // the run's earnings before and after it. The game sets none; a tool that reports runs does.
+    struct removedRun {
+        boardPos from, to;
+        int itemType = 0;
+        resourceSet before, after;
+    };
+    std::function<void(const removedRun&)> runRemoved;
 
 private:
     void readCommonSection(styleLines& lines);
@@ -322,8 +333,6 @@ private:
     listMove fadeInOntoNoTile(boardPos place);
     // A faded-in item goes on past the obstacle below when there is room, or settles and looks for runs.
     void carryOrSettle(boardPos place);
-    // A new sprite of the item type's normal picture at `at`, not yet visible.
-    PG50::TSpriteRef newItemSprite(int itemType, PG50::TVec2 at) const;
     // A run from (col1, row1) to (col2, row2) in one row or column: its items queued for fading out, the run
     // scored, and the items above it set falling.
     void removeRun(int col1, int row1, int col2, int row2);

@@ -113,9 +113,12 @@ void TGame::swapStep(int32_t dt) {
 }
 
 void TGame::removeRun(int col1, int row1, int col2, int row2) {
+    const int itemType = board[col1][row1].item.type.raw();
+    const resourceSet before = earnings;
     for (int col = col1; col <= col2; ++col)
         for (int row = row1; row <= row2; ++row) addToFadeOutVector(col, row, false, TC_MATCH);
     addPointsLocal(col1, row1, col2, row2);
+    if (runRemoved) runRemoved(removedRun{boardPos{col1, row1}, boardPos{col2, row2}, itemType, before, earnings});
     queueFallAbove(col1, row1, col2, row2);
 }
 

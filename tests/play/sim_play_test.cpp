@@ -128,25 +128,13 @@ TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
     const fs::path work = fs::temp_directory_path() / ("veltrana-sim-play-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"scripts", "strings", "fonts"})
-        fs::copy(fs::path(data) / folder, work / folder, fs::copy_options::recursive);
-    fs::create_directories(work / "levels");
-    for (const char* file : {"itemstyle_4", "borderstyle_gold"}) fs::copy(fs::path(data) / "levels" / file, work / "levels" / file);
     board_test::levelParts parts;
     parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
                       "ItemFileName=\"levels/itemstyle_4\"\r\n#\r\n";
     parts.borderStyle = "[BorderStyle]\r\nBorderFileName=\"levels/borderstyle_gold\"\r\n#\r\n";
     std::vector<std::string> rows(10, std::string(20, '0'));
     for (int r = 2; r <= 7; ++r) rows[r] = "00000111112111110000";
-    {
-        std::FILE* f = std::fopen((work / "levels" / "1-new").c_str(), "wb");
-        ASSERT_TRUE(f);
-        const std::string text = parts.text(rows);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    ASSERT_TRUE(board_test::MakeSimDataTree(data, work, {"itemstyle_4", "borderstyle_gold"}, parts.text(rows)));
     const simResult run = RunSim("play --station 0 --level 0 --seed 11 --cleared-at --data " + work.string());
     fs::remove_all(work);
     ASSERT_EQ(run.code, 0) << run.out;

@@ -91,6 +91,17 @@ void jsonWriter::object(const std::string& name, const std::vector<std::pair<std
     out_ += "}";
 }
 
+void jsonWriter::json(const std::string& name, const std::string& value) {
+    key(name);
+    // A nested value is indented one level deeper; string literals hold no raw line breaks.
+    for (char c : value) {
+        out_ += c;
+        if (c == '\n') out_ += "  ";
+    }
+}
+
 std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
+
+std::string jsonWriter::nested() const { return out_ + "\n}"; }
 
 }  // namespace veltrana::sim

@@ -18,8 +18,12 @@ public:
     void flag(const std::string& name, bool value);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
+    // A value already written as JSON: a nested object or list, a string literal, null.
+    void json(const std::string& name, const std::string& value);
     // The object with its closing brace and a line break.
     std::string finish() const;
+    // The object with its closing brace, to nest in another one.
+    std::string nested() const;
 
     // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
     static std::string quote(const std::string& text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level_command.h"
+#include "moves_command.h"
 #include "play_command.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct command {
 constexpr command kCommands[] = {
     {"level", veltrana::sim::runLevelCommand},
     {"play", veltrana::sim::runPlayCommand},
+    {"moves", veltrana::sim::runMovesCommand},
 };
 
 void printCommands() {

@@ -1,11 +1,9 @@
-// The headless player: boots the game on the headless engine with the shell's own callbacks, lets the main
-// loop script bring up the main menu, makes the chosen level the player's current one, opens the play
-// screen with "swapToGame()" and plays it by posting mouse events, one frame of 16 ms at a time.
+// The headless player: the level opened by a levelSession and played by posting mouse events, one frame of
+// 16 ms at a time.
 #include "play_bot.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <limits>
 #include <set>
 
@@ -14,21 +12,12 @@
 #include "board/board.h"
 #include "board/board_rules.h"
 #include "board/game.h"
-#include "headless/headless_backend.h"
-#include "progress/userdata.h"
-#include "shell/entry.h"
-#include "ui/button.h"
+#include "level_session.h"
 #include "ui/modalwindow.h"
-#include "ui/windowmanager.h"
-#include "ui/windowscript.h"
 
 namespace veltrana::sim {
 
 namespace {
-
-constexpr uint32_t kFrameMs = TGame::kStepMs;
-// The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
-constexpr int kStartFrames = 2000;
 
 // The tiles not yet cleared that the runs of the swap a <-> b would hit.
 int tilesHitBySwap(boardPos a, boardPos b) {
@@ -58,49 +47,6 @@ int tilesHitBySwap(boardPos a, boardPos b) {
     for (const auto& [col, row] : hit)
         if (tileNeedsHits(board[col][row].tile.type.raw())) ++count;
     return count;
-}
-
-TGame* findGame(PG50::TWindow* window) {
-    if (!window) return nullptr;
-    if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) return static_cast<TGame*>(window);
-    for (size_t i = 0; i < window->GetChildCount(); ++i)
-        if (TGame* game = findGame(window->GetChild(i))) return game;
-    return nullptr;
-}
-
-PG50::TButton* firstButton(PG50::TWindow* window) {
-    if (!window) return nullptr;
-    if (window->IsKindOf(PG50::TButton::ClassId) && window->TakesInput()) return static_cast<PG50::TButton*>(window);
-    for (size_t i = 0; i < window->GetChildCount(); ++i)
-        if (PG50::TButton* button = firstButton(window->GetChild(i))) return button;
-    return nullptr;
-}
-
-PG50::TEvent mouseEvent(int type, PG50::TVec2 at) {
-    PG50::TEvent e;
-    e.type = type;
-    e.param1 = 0;
-    e.position = at;
-    return e;
-}
-
-// A click as a person gives it: move and press in one frame, release in the next.
-void queueClick(std::deque<std::vector<PG50::TEvent>>& frames, PG50::TVec2 at) {
-    frames.push_back({mouseEvent(PG50::TEvent::kMouseMove, at), mouseEvent(PG50::TEvent::kMouseDown, at)});
-    frames.push_back({mouseEvent(PG50::TEvent::kMouseUp, at)});
-}
-
-PG50::TVec2 centreOf(const PG50::TWindow& window) {
-    const PG50::TRect r = window.GetScreenRect();
-    return PG50::TVec2(static_cast<float>(r.x1 + r.x2) / 2.0f, static_cast<float>(r.y1 + r.y2) / 2.0f);
-}
-
-// A player who has played every level before station `station`, level `level` of a fresh start.
-void advancePlayerTo(userData& progress, int station, int level) {
-    for (int s = 0; s < station; ++s)
-        for (int l = 1; l <= kLevelsPerStation; ++l) progress.setNextLevel(static_cast<int8_t>(s), static_cast<int8_t>(l));
-    for (int l = 1; l <= level; ++l) progress.setNextLevel(static_cast<int8_t>(station), static_cast<int8_t>(l));
-    progress.saveUserData();
 }
 
 // Every tile of the board that still needs hits.
@@ -167,61 +113,11 @@ std::optional<botMove> chooseMove(const TGame& game) {
 
 playResult playLevel(const playOptions& options) {
     playResult result;
-    simEngine sim(options.engine);
-    if (!sim.ok()) {
-        result.error = sim.error();
-        return result;
-    }
-    PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
-    PG50::TEngine engine;
-    if (!backend || !engine.Start("", gameCallbacks())) {
-        result.error = "the engine did not start";
-        return result;
-    }
-    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
-    auto frame = [&]() {
-        backend->Advance(kFrameMs);
-        engine.RunFrame();
-        // Nothing reads the draws of past frames; without this they would pile up for the whole level.
-        backend->ClearRecords();
-    };
-
-    std::deque<std::vector<PG50::TEvent>> pending;   // events still to post, one frame's worth each
-    auto postPending = [&]() {
-        if (pending.empty()) return;
-        for (const PG50::TEvent& e : pending.front()) engine.PostEvent(e);
-        pending.pop_front();
-    };
-    // A dialog that offers a button is closed as a player closes it; the loading screen offers none.
-    auto pressDialog = [&](PG50::TModalWindow* top) {
-        if (PG50::TButton* button = firstButton(top)) queueClick(pending, centreOf(*button));
-    };
-
-    // The loading screen, then the main menu with the player's progress loaded (and any message the start
-    // left on screen closed).
-    int startFrames = 0;
-    while (startFrames < kStartFrames &&
-           (!pending.empty() || windows->GetModalCount() > 1 || windows->GetScreenWindow()->GetChildCount() == 0)) {
-        postPending();
-        frame();
-        ++startFrames;
-        if (pending.empty() && windows->GetModalCount() > 1) pressDialog(windows->GetTopModalWindow());
-    }
-    userData* progress = userData::GetInstance();
-    if (startFrames == kStartFrames || !progress) {
-        result.error = "the main menu did not come up";
-        engine.Stop();
-        return result;
-    }
-    advancePlayerTo(*progress, options.station, options.level);
-
-    sim.startLogCapture();
-    windows->GetScript()->DoLuaString("swapToGame()", -1, 0);
-    TGame* game = findGame(windows->GetScreenWindow());
+    levelSession session(options.engine);
+    TGame* game = session.openLevel(options.station, options.level);
     if (!game) {
-        result.error = "the play screen did not open";
-        result.log = sim.capturedLog();
-        engine.Stop();
+        result.error = session.error();
+        result.log = session.engine().capturedLog();
         return result;
     }
     result.ran = true;
@@ -229,26 +125,24 @@ playResult playLevel(const playOptions& options) {
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     while (result.gameTimeMs < maxMs) {
-        postPending();
-        frame();
-        result.gameTimeMs += kFrameMs;
+        session.frame();
+        result.gameTimeMs += TGame::kStepMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        if (!pending.empty()) continue;
+        if (session.hasQueuedEvents()) continue;
 
-        PG50::TModalWindow* top = windows->GetTopModalWindow();
-        if (top != windows->GetScreenWindow()) {
+        if (PG50::TModalWindow* top = session.topDialog()) {
             idleMs = busyMs = 0;
             if (top->GetName() == TGame::kGameOverName) {
                 result.completed = true;
                 break;
             }
-            pressDialog(top);
+            session.pressDialog(top);
             continue;
         }
         if (game->isBoardBusy()) {
             idleMs = 0;
-            busyMs += kFrameMs;
+            busyMs += TGame::kStepMs;
             if (busyMs >= kStuckMs) {
                 result.stuck = true;
                 break;
@@ -257,11 +151,11 @@ playResult playLevel(const playOptions& options) {
         }
         busyMs = 0;
         if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
-        idleMs += kFrameMs;
+        idleMs += TGame::kStepMs;
         if (idleMs < options.paceMs) continue;
         if (const std::optional<botMove> move = chooseMove(*game)) {
-            queueClick(pending, board[move->first.col][move->first.row].pos);
-            queueClick(pending, board[move->second.col][move->second.row].pos);
+            session.queueClick(board[move->first.col][move->first.row].pos);
+            session.queueClick(board[move->second.col][move->second.row].pos);
             result.moves += 1;
             idleMs = 0;
         }
@@ -270,9 +164,8 @@ playResult playLevel(const playOptions& options) {
     result.earnings = game->earnings;
     result.stats = game->stats;
     result.remainingTiles = game->remainingTiles;
-    for (const std::string& line : sim.capturedLog())
+    for (const std::string& line : session.engine().capturedLog())
         if (isProblemLine(line)) result.log.push_back(line);
-    engine.Stop();
     return result;
 }
 

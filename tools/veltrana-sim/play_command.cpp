@@ -21,59 +21,31 @@ void printUsage() {
                  "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n";
 }
 
-// A whole number from `low` on, written in decimal digits only.
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtoll(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
-}
-
 bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
-    bool haveStation = false, haveLevel = false;
+    levelChoice choice;
     for (size_t i = 0; i < args.size(); ++i) {
+        const optionRead read = readLevelOption(args, i, choice, options.engine);
+        if (read == optionRead::kRefused) return false;
+        if (read == optionRead::kTaken) continue;
         const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
         int64_t n = 0;
-        auto number = [&](int64_t low, int64_t high) {
-            if (hasValue && parseWhole(args[i + 1], low, high, n)) {
-                ++i;
-                return true;
-            }
-            std::cerr << "veltrana-sim: " << arg << " needs a whole number from " << low << " to " << high << "\n";
-            return false;
-        };
-        if (arg == "--station") {
-            if (!number(0, kStationCount - 1)) return false;
-            options.station = static_cast<int>(n);
-            haveStation = true;
-        } else if (arg == "--level") {
-            if (!number(0, kLevelsPerStation - 1)) return false;
-            options.level = static_cast<int>(n);
-            haveLevel = true;
-        } else if (arg == "--seed") {
-            if (!number(0, INT64_MAX)) return false;
-            options.engine.seed = static_cast<uint64_t>(n);
-        } else if (arg == "--pace") {
-            if (!number(0, 3600000)) return false;
+        if (arg == "--pace") {
+            if (!readNumberOption(args, i, 0, 3600000, n)) return false;
             options.paceMs = static_cast<int32_t>(n);
         } else if (arg == "--max-ms") {
-            if (!number(0, INT32_MAX)) return false;
+            if (!readNumberOption(args, i, 0, INT32_MAX, n)) return false;
             options.maxMs = n;
         } else if (arg == "--cleared-at") {
             options.recordClears = true;
-        } else if (arg == "--data" && hasValue) {
-            options.engine.dataDir = args[++i];
-        } else if (arg == "--user" && hasValue) {
-            options.engine.userDir = args[++i];
         } else {
             std::cerr << "veltrana-sim: unknown argument '" << arg << "'\n";
             return false;
         }
     }
-    if (!haveStation || !haveLevel) std::cerr << "veltrana-sim: play needs --station and --level\n";
-    return haveStation && haveLevel;
+    options.station = choice.station;
+    options.level = choice.level;
+    if (!choice.haveStation || !choice.haveLevel) std::cerr << "veltrana-sim: play needs --station and --level\n";
+    return choice.haveStation && choice.haveLevel;
 }
 
 }  // namespace
