@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,7 +178,9 @@ TEST_P(PrefsSalvage, RestoresWhatCanBeReadAndKeepsTheDamagedFile) {
         EXPECT_EQ(prefs.GetSalvageNoticePlayers(), restored);
         CheckRestored(prefs, expected);
         // The shared section and the current player are rows like any other.
-        if (expected.shared) EXPECT_EQ(prefs.GetInt("fullscreen", 1, TPrefsDB::kSharedUser), 0);
+        if (expected.shared) {
+            EXPECT_EQ(prefs.GetInt("fullscreen", 1, TPrefsDB::kSharedUser), 0);
+        }
         if (expected.names.count(kPlayers - 2)) {
             EXPECT_EQ(prefs.GetString("name", "", TPrefsDB::kCurrentUser).std_str(), PlayerName(kPlayers - 2));
         }
@@ -184,7 +188,9 @@ TEST_P(PrefsSalvage, RestoresWhatCanBeReadAndKeepsTheDamagedFile) {
         ASSERT_TRUE(prefs.SetString("name", "Fresh", restored, true));
     }
     EXPECT_TRUE(ReadWholeFile(kept) == damaged) << "the kept copy differs from the damaged file";
-    if (damagedWal) EXPECT_TRUE(ReadWholeFile(kept + "-wal") == *damagedWal) << "the journal was not kept with it";
+    if (damagedWal) {
+        EXPECT_TRUE(ReadWholeFile(kept + "-wal") == *damagedWal) << "the journal was not kept with it";
+    }
     EXPECT_FALSE(fs::exists(StorePath().string() + ".salvage"));
 
     // The notice stays until the game has told the player, then it is gone for good.
@@ -323,7 +329,9 @@ TEST_P(PrefsSalvageStopped, TheNextStartEndsWithTheFinishedStore) {
         EXPECT_TRUE(prefs.WasRecovered());
         ASSERT_TRUE(prefs.HasSalvageNotice());
         kept = prefs.GetRecoveredPath();
-        if (GetParam().keptHere) EXPECT_EQ(kept, folder_ / keptName);
+        if (GetParam().keptHere) {
+            EXPECT_EQ(kept, folder_ / keptName);
+        }
         EXPECT_EQ(prefs.GetNumUsers(), prefs.GetSalvageNoticePlayers());
         EXPECT_GT(prefs.GetNumUsers(), 0);
         for (int i = 0; i < prefs.GetNumUsers(); ++i) {
@@ -376,6 +384,56 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The same, with the start really killed: at whatever moment the kill comes, the next start ends with the
+// store a salvage without a stop makes, and one kept copy that is the damaged file.
+TEST_F(PrefsTest, AStartKilledAnywhereInTheSalvageEndsTheSameNextTime) {
+    MakeStore(12);
+    std::string damaged = ReadWholeFile(StorePath());
+    damaged.replace(damaged.size() - kPage, kPage, Garbage(kPage, 21));
+    std::vector<std::string> names;
+    {
+        const fs::path elsewhere = folder_ / "elsewhere";
+        FinishedSalvage(elsewhere, damaged);
+        TPrefsDB prefs(true);
+        for (int i = 0; i < prefs.GetNumUsers(); ++i) names.push_back(prefs.GetString("name", "", i).std_str());
+        PG50::pfSetUserRoot(folder_.string());
+        fs::remove_all(elsewhere);
+    }
+    ASSERT_FALSE(names.empty());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        SCOPED_TRACE(attempt);
+        for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
+        WriteWholeFile(StorePath(), damaged);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            { TPrefsDB prefs(true); }
+            _exit(0);
+        }
+        // From at once to after the salvage has finished, in steps.
+        usleep(static_cast<useconds_t>(attempt * attempt * 40));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        TPrefsDB prefs(true);
+        ASSERT_TRUE(prefs.IsPersistent());
+        EXPECT_TRUE(prefs.HasSalvageNotice());
+        std::vector<std::string> now;
+        for (int i = 0; i < prefs.GetNumUsers(); ++i) now.push_back(prefs.GetString("name", "", i).std_str());
+        EXPECT_EQ(now, names);
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefs.sqlite.broken-", 0) != 0 || name.find("-wal") != std::string::npos) continue;
+            ++kept;
+            EXPECT_TRUE(ReadWholeFile(entry.path()) == damaged) << name;
+        }
+        EXPECT_EQ(kept, 1);
+        EXPECT_FALSE(fs::exists(StorePath().string() + ".salvage"));
+    }
+}
 
 // A sound store the player cannot write is theirs as it is: not damage, never moved, read for this run.
 TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsLeftAsItIsAndReadIntoMemory) {
