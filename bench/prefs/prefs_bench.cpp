@@ -3,12 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/debug.h"
 #include "base/file.h"
 #include "prefs/prefsdb.h"
+#include "prefs/salvage.h"
 #include "progress_records.h"
 
 using PG50::TPrefsDB;
@@ -39,6 +42,12 @@ public:
         std::filesystem::remove_all(folder_);
     }
     TPrefsDB& prefs() { return *prefs_; }
+    const std::string& folder() const { return folder_; }
+    // The store closed; the folder stays until the end.
+    void Close() {
+        delete prefs_;
+        prefs_ = nullptr;
+    }
 
 private:
     std::string folder_;
@@ -115,5 +124,59 @@ void BM_OpenStore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A store of `players` players, each with a name and a whole progress save, its last page overwritten: the
+// file's bytes, made in the store's folder.
+std::string DamagedStore(Store& store, int players) {
+    auto buffers = ProgressBuffers();
+    for (int i = 1; i < players; ++i) store.prefs().SetString("name", "Player", i, true);
+    for (int i = 0; i < players; ++i) {
+        store.prefs().SetCurrentUser(i);
+        SaveProgress(store.prefs(), buffers, static_cast<char>(i));
+    }
+    const std::string path = store.prefs().GetPath();
+    store.Close();
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t page = 4096;
+    bytes.replace(bytes.size() - page, page, std::string(page, '\x5a'));
+    return bytes;
+}
+
+// Reading what is left of a damaged store, page by page (the file already in memory).
+void BM_SalvageRead(benchmark::State& state) {
+    Store store;
+    const std::string bytes = DamagedStore(store, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PG50::TSalvagedStore rows = PG50::SalvageStoreBytes(bytes, std::string());
+        if (rows.values.empty()) state.SkipWithError("nothing read");
+        benchmark::DoNotOptimize(rows.values.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SalvageRead)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The start on a damaged store: inspection, reading, the fresh store written durably, the renames.
+void BM_OpenDamagedStore(benchmark::State& state) {
+    Store store;
+    const std::string bytes = DamagedStore(store, static_cast<int>(state.range(0)));
+    const std::filesystem::path folder = store.folder();
+    const std::filesystem::path path = folder / "prefs.sqlite";
+    PG50::pfSetDebugSink([](const PG50::str&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("prefs.sqlite.broken-", 0) == 0) std::filesystem::remove(entry.path());
+        }
+        std::filesystem::remove(path.string() + "-wal");
+        std::filesystem::remove(path.string() + "-shm");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        state.ResumeTiming();
+        TPrefsDB again(true);
+        if (!again.HasSalvageNotice()) state.SkipWithError("not salvaged");
+    }
+    PG50::pfSetDebugSink(nullptr);
+}
+BENCHMARK(BM_OpenDamagedStore)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
