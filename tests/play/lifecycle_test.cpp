@@ -264,7 +264,7 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     for (const veltrana::pointLabel& label : game->pointLabels) EXPECT_EQ(label.text->GetColor(), PG50::TColor(1, 0, 0, 1));
     ASSERT_TRUE(Settle());
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), TGame::kMinPossibleMoves);
+    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(LifecycleTest, RestartToTheMapUndoesTheChargesAndLeavesTheLevel) {
