@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "frontend/cursor.h"
 #include "frontend/settings.h"
+#include "progress/level_result.h"
 #include "progress/userdata.h"
 #include "shell/analytics.h"
 #include "shell/child_text.h"
@@ -304,10 +305,7 @@ void TGame::finishLevel() {
     if (progress) {
         const levelStats stored = progress->getStationStat(progress->getCurrentStationId(), progress->getCurrentLevel());
         bestTime = stored.timeMs != 0 && stats.timeMs < stored.timeMs;
-        allTimeSpent += stats.timeMs;
-        progress->addResources(earnings.points, earnings.food, earnings.money, earnings.stone, earnings.wood);
-        progress->setLevelResult(earnings, stats);
-        progress->saveUserData();
+        handOverLevelResult(*progress, earnings, stats);
     }
 
     resetTileLook(hoverCell);

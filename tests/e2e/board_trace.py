@@ -3,9 +3,8 @@ can make on it: the board tables of a level start or of the debug key, the runs 
 on the screen."""
 
 import re
-import time
 
-from gamerun import wait_until
+from gamerun import centred, wait_until
 
 COLS, ROWS = 22, 12   # the playfield's 20 x 10 cells in a frame of border cells
 CELL = 40
@@ -13,7 +12,8 @@ CELL = 40
 DUMP_KEY = "l"        # the play window's debug key writes the board again
 DUMP_START = "--- Logging out all arrays and data ---"
 DUMP_END = "!E! Everything logged to disk succesfully!"
-MESSAGE_DIALOG = (232, 184, 560, 400)   # warningmsg.lua: 560 x 400, centred; the dump's last line opens it
+MESSAGE_DIALOG = centred(560, 400)   # warningmsg.lua: 560 x 400, centred; the dump's last line opens it
+MESSAGE_PICTURE = "dialog_medium"
 # The dump's lines that tell whether one of the board's animations is running: the board is still moving.
 ANIMATION_LINE = re.compile(r"^(falldata|fadeOutActive|fadeInActive|swapData\.active|simpleFadeInActive|"
                             r"simpleFadeOutActive): (Active|NOT active)$")
@@ -96,24 +96,15 @@ def dump_state(log_text):
 def write_board(run, timeout):
     """Has the play window write its board with the debug key and closes the message dialog the dump's last line
     opens. Returns the tile and item tables and dump_state()."""
-    area = run.crop_of(*MESSAGE_DIALOG)
     done = run.newest_text("vltlog_*.txt").count(DUMP_END)
-    calm = run.screenshot("board")
     run.key(DUMP_KEY)
     if not wait_until(lambda: run.newest_text("vltlog_*.txt").count(DUMP_END) > done, timeout=timeout):
         raise AssertionError("the debug key did not write the board")
-    shown = [None]
-
-    def changed(since, name):
-        shown[0] = run.screenshot(name)
-        return run.difference(since, shown[0], area) > 0.3
-
-    if not wait_until(lambda: changed(calm, "message"), timeout=timeout):
+    # Its button takes keys once the dialog is drawn.
+    if run.wait_dialog(MESSAGE_PICTURE, MESSAGE_DIALOG, timeout=timeout, name="message") is None:
         raise AssertionError("the dump's message dialog did not come up")
-    message = shown[0]
-    time.sleep(0.3)   # its button takes keys once the dialog is drawn
     run.key("Return")
-    if not wait_until(lambda: changed(message, "board"), timeout=timeout):
+    if run.wait_dialog(MESSAGE_PICTURE, MESSAGE_DIALOG, shown=False, timeout=timeout, name="board") is None:
         raise AssertionError("Return did not close the dump's message dialog")
     trace = run.newest_text("vlttrace_*.trc")
     tile_tables = tables(trace, "[TILE TYPES]")
@@ -126,13 +117,7 @@ def write_board(run, timeout):
 def wait_board_still(run, crop, timeout, step=0.4):
     """Waits until two screenshots step seconds apart show the same board in crop (runs, falls and score texts
     are over); returns the later one."""
-    shots = [run.screenshot("still-0")]
-
-    def still():
-        time.sleep(step)
-        shots.append(run.screenshot("still-%d" % (len(shots) % 2)))
-        return run.difference(shots[-2], shots[-1], crop) < 0.01
-
-    if not wait_until(still, timeout=timeout, step=0):
+    shot = run.wait_still(crop, timeout, step)
+    if shot is None:
         raise AssertionError("the board did not stand still within %d s" % timeout)
-    return shots[-1]
+    return shot

@@ -10,15 +10,57 @@ import time
 
 SKIP = 77
 
+# The display the game draws on, stretched over its window.
+DISPLAY_W, DISPLAY_H = 1024, 768
+# How long a mouse button is held down in a click, as a hand holds it: part of the gesture, not a wait.
+PRESS_HOLD_S = 0.08
+
+
+def missing(what):
+    """Something the run needs is not on this machine. Under CI (the CI variable set) that is a fault of the
+    set-up and the run fails; elsewhere the run is skipped and says why."""
+    if os.environ.get("CI"):
+        print(f"FAIL {what} is missing, and CI needs it")
+        sys.exit(1)
+    print(f"{what} is missing: skipped")
+    sys.exit(SKIP)
+
+
+def require_tools(*tools):
+    for tool in tools:
+        if not shutil.which(tool):
+            missing(tool)
+
+
+def require_data(data):
+    if not os.path.isfile(os.path.join(data, "scripts", "mainloop.lua")):
+        missing(f"the built data tree ({data})")
+
+
+def pixels(path, points):
+    """The (r, g, b, a) of each (x, y) of a picture file, 0..255, read in one go."""
+    fmt = "".join(f"%[fx:int(255*p{{{x},{y}}}.r+0.5)],%[fx:int(255*p{{{x},{y}}}.g+0.5)],"
+                  f"%[fx:int(255*p{{{x},{y}}}.b+0.5)],%[fx:int(255*p{{{x},{y}}}.a+0.5)];" for x, y in points)
+    out = subprocess.run(["convert", path, "-format", fmt, "info:"], capture_output=True, text=True, check=True)
+    return [tuple(int(v) for v in p.split(",")) for p in out.stdout.strip().strip(";").split(";")]
+
+
+def picture_size(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    w, h = (int(v) for v in out.stdout.split())
+    return w, h
+
+
+def centred(w, h):
+    """The rectangle (x, y, w, h) of a window of that size centred on the display, as the layouts place dialogs."""
+    return (DISPLAY_W - w) // 2, (DISPLAY_H - h) // 2, w, h
+
 
 class Display:
     """A virtual X server of the run's own with a small window manager, as on a player's desktop."""
 
     def __init__(self):
-        for tool in ("Xvfb", "matchbox-window-manager"):
-            if not shutil.which(tool):
-                print(f"{tool} is missing: skipped")
-                sys.exit(SKIP)
+        require_tools("Xvfb", "matchbox-window-manager", "xprop")
         # The server picks a free display itself, so runs started together never race for one.
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
@@ -49,10 +91,9 @@ class Display:
 
 class GameRun:
     def __init__(self, game, data, close_request, args=(), user_dir=None):
-        for tool in ("xdotool", "import", "convert"):
-            if not shutil.which(tool):
-                print(f"{tool} is missing: skipped")
-                sys.exit(SKIP)
+        require_tools("xdotool", "import", "convert", "compare", "identify")
+        require_data(data)
+        self.data = data
         self.close_request = close_request
         self.owns_user_dir = user_dir is None
         self.user_dir = user_dir or tempfile.mkdtemp(prefix="veltrana-e2e-")
@@ -121,7 +162,7 @@ class GameRun:
     def to_window(self, x, y):
         """A point of the 1024 x 768 display in window pixels (the display is stretched over the window)."""
         w, h = self.geometry()
-        return int(round(x * w / 1024.0)), int(round(y * h / 768.0))
+        return int(round(x * w / float(DISPLAY_W))), int(round(y * h / float(DISPLAY_H)))
 
     def screenshot(self, name):
         # The root window holds what is really on screen (a GL window read on its own may come back black).
@@ -155,22 +196,90 @@ class GameRun:
         w, h = (int(v) for v in size.stdout.split())
         return pixels / (w * h)
 
+    def shows_picture(self, shot, picture, rect, points, tolerance=40):
+        """Whether a screenshot shows a picture of the data tree stretched over rect (x, y, w, h of the display):
+        at each sample point of the picture (opaque ones, away from what is drawn over it) the screen has the
+        picture's colour."""
+        path = os.path.join(self.data, picture)
+        pw, ph = picture_size(path)
+        expected = pixels(path, points)
+        x, y, w, h = rect
+        on_screen = pixels(shot, [self.to_window(x + px * w / pw, y + py * h / ph) for px, py in points])
+        for want, got in zip(expected, on_screen):
+            if want[3] != 255:
+                raise AssertionError(f"{picture} is not opaque at a sample point")
+            if max(abs(a - b) for a, b in zip(want[:3], got[:3])) > tolerance:
+                return False
+        return True
+
+    def dialog_shown(self, shot, background, rect):
+        """Whether a dialog with this background picture (a name of ui/dialogs/) is drawn at rect: its picture
+        shows along both side margins, where no title, text or button of a dialog reaches."""
+        _, _, w, h = rect
+        margin = 14
+        points = [(px, int(h * f)) for px in (margin, w - margin) for f in (0.3, 0.5, 0.7)]
+        return self.shows_picture(shot, f"ui/dialogs/{background}.png", rect, points)
+
+    def wait_picture(self, name, condition, timeout=15):
+        """Takes screenshots until condition(screenshot) holds; that screenshot, or None at the deadline."""
+        shot = [None]
+
+        def holds():
+            shot[0] = self.screenshot(name)
+            return condition(shot[0])
+
+        return shot[0] if wait_until(holds, timeout=timeout, step=0.2) else None
+
+    def wait_dialog(self, background, rect, shown=True, timeout=15, name="dialog"):
+        """Waits until the dialog of that background is drawn at rect (or, with shown False, has gone from it)."""
+        return self.wait_picture(name, lambda shot: self.dialog_shown(shot, background, rect) == shown, timeout)
+
+    def wait_still(self, crop, timeout, step=0.4):
+        """Waits until two screenshots step seconds apart show the same picture in crop; returns the later one,
+        or None at the deadline."""
+        shots = [self.screenshot("still-0")]
+
+        def still():
+            time.sleep(step)   # the two pictures of the comparison lie this far apart
+            shots.append(self.screenshot("still-%d" % (len(shots) % 2)))
+            return self.difference(shots[-2], shots[-1], crop) < 0.01
+
+        return shots[-1] if wait_until(still, timeout=timeout, step=0) else None
+
     def crop_of(self, x, y, w, h):
         """The crop text of a rectangle of the display, in window pixels."""
         x0, y0 = self.to_window(x, y)
         x1, y1 = self.to_window(x + w, y + h)
         return f"{x1 - x0}x{y1 - y0}+{x0}+{y0}"
 
+    def pointer(self):
+        out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True)
+        values = dict(line.split("=", 1) for line in out.stdout.split() if "=" in line)
+        return int(values.get("X", -1)), int(values.get("Y", -1))
+
     def move_to(self, x, y):
+        # Returns once the pointer is there, so a press that follows lands on this point.
         wx, wy = self.to_window(x, y)
         self.on_window(lambda w: ["xdotool", "mousemove", "--window", w, str(wx), str(wy)])
+        left, top = self.placement()[:2]
+        if not wait_until(lambda: self.pointer() == (left + wx, top + wy), timeout=5, step=0.02):
+            raise AssertionError(f"the pointer did not reach {x}, {y} of the display")
 
     def click(self, x, y):
         self.move_to(x, y)
-        time.sleep(0.15)
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
-        time.sleep(0.08)
+        time.sleep(PRESS_HOLD_S)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+    def click_until(self, x, y, condition, timeout=40, each=5):
+        """Clicks at (x, y) until condition() holds: a button that comes up with the next frames may not take
+        the first click. False at the deadline."""
+        end = time.time() + timeout
+        while time.time() < end:
+            self.click(x, y)
+            if wait_until(condition, timeout=min(each, max(0.1, end - time.time()))):
+                return True
+        return condition()
 
     def focus(self):
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], capture_output=True)

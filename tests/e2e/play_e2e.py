@@ -13,10 +13,9 @@ import glob
 import os
 import subprocess
 import sys
-import time
 
-from board_trace import cell_centre, find_move, tables, write_board
-from gamerun import Display, GameRun, check, run_main, wait_until
+from board_trace import cell_centre, find_move, tables, wait_board_still, write_board
+from gamerun import Display, GameRun, centred, check, run_main, wait_until
 
 STEP_WAIT_S = 40
 
@@ -25,7 +24,8 @@ MENU_PLAY = (512, 366)       # mainmenu.lua
 INTRO_SKIP = (918, 720)      # intro.lua: the skip button "introEnd"
 MAP_PLAY = (898, 578)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
-PAUSE_MENU = (232, 184, 560, 400)   # pause.lua: 560 x 400, centred
+PAUSE_MENU = centred(560, 400)      # pause.lua: 560 x 400 on the medium dialog picture, centred
+TUTORIAL = centred(700, 520)        # tutor_worldmap_0.lua, tutor_gameplay_0.lua: on the large dialog picture
 
 class Player:
     """The player's side of one run: its log and trace, keys and the mouse."""
@@ -61,6 +61,15 @@ class Player:
         subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
 
 
+def close_tutorial(run, player, what):
+    """Waits for a tutorial dialog to be drawn, closes it with Return and waits until it has gone."""
+    check(run.wait_dialog("dialog_large", TUTORIAL, timeout=STEP_WAIT_S, name="tutorial") is not None,
+          f"{what} is shown")
+    player.press("Return")
+    check(run.wait_dialog("dialog_large", TUTORIAL, shown=False, timeout=STEP_WAIT_S, name="tutorial-gone") is not None,
+          f"Return closes {what}")
+
+
 def play(run):
     player = Player(run)
     player.wait_for("--- TCustomTextEdit Constructor ---")   # a first start asks for a name
@@ -70,22 +79,17 @@ def play(run):
     player.wait_for("  User Name: Ann")
     run.click(*MENU_PLAY)
     player.wait_for("--- Intro Constructor ---")   # a new player's first Play tells the story first
-    time.sleep(0.5)
-    run.click(*INTRO_SKIP)
-    player.wait_for("--- worldMap Constructor ---")
+    check(run.click_until(*INTRO_SKIP, lambda: "--- worldMap Constructor ---" in player.log()),
+          "the intro's skip button leads to the world map")
     player.wait_for("userData::saveDialogData: saving Dialog Data", 2)   # the intro, then the map's tutorial
-    time.sleep(0.5)
-    player.press("Return")
-    time.sleep(0.5)
+    close_tutorial(run, player, "the map's tutorial")
     run.click(*MAP_PLAY)
     player.wait_for("--- TGame Constructor ---")
     check("Game::startup: starting level" in player.log(), "the play window starts the player's first level")
 
     # The level fades in, then its first tutorial comes; it goes with Return.
     player.wait_for("userData::saveDialogData: saving Dialog Data", 3)
-    time.sleep(0.5)
-    player.press("Return")
-    time.sleep(0.8)
+    close_tutorial(run, player, "the level's first tutorial")
 
     tiles = tables(player.trace(), "[TILE TYPES]")
     items = tables(player.trace(), "[ITEM TYPES]")
@@ -100,21 +104,15 @@ def play(run):
     crop = run.crop_of(left - 18, top - 18, right - left + 36, bottom - top + 36)
 
     run.move_to(*AWAY)
-    time.sleep(0.5)
-    before = run.screenshot("before")
-    time.sleep(0.5)
-    still = run.screenshot("still")
-    check(run.difference(before, still, crop) < 0.02, "the board stands still while nobody plays")
+    before = wait_board_still(run, crop, STEP_WAIT_S)
+    check(before is not None, "the board stands still while nobody plays")
 
     run.click(*cell_centre(*a))
-    time.sleep(0.3)
     run.click(*cell_centre(*b))
-    time.sleep(0.3)
     run.move_to(*AWAY)
-    time.sleep(2.0)
-    after = run.screenshot("after")
-    check(run.difference(before, after, crop) > 0.15,
-          f"the screen changes where the run of {len(cells)} items was ({a} with {b})")
+    after = run.wait_picture("after", lambda shot: run.difference(before, shot, crop) > 0.15, timeout=STEP_WAIT_S)
+    check(after is not None, f"the screen changes where the run of {len(cells)} items was ({a} with {b})")
+    wait_board_still(run, crop, STEP_WAIT_S)
 
     # The debug key writes the board again: the run's tiles are worn down.
     tiles_now, _, _ = write_board(run, STEP_WAIT_S)
@@ -122,11 +120,11 @@ def play(run):
     check(worn_now == worn, f"the run wore its {worn} tiles down (found {worn_now})")
 
     calm = run.screenshot("calm")
+    check(not run.dialog_shown(calm, "dialog_medium", PAUSE_MENU), "no menu over the level before Escape")
     player.press("Escape")
     player.wait_for("Game::pauseButtonPressed: enabled")
-    time.sleep(1.0)
-    paused = run.screenshot("paused")
-    check(run.difference(calm, paused, run.crop_of(*PAUSE_MENU)) > 0.3, "Escape opens the pause menu over the level")
+    check(run.wait_dialog("dialog_medium", PAUSE_MENU, name="paused") is not None,
+          "Escape opens the pause menu over the level")
 
 
 def main():

@@ -3,13 +3,14 @@
 
 import argparse
 import sys
-import time
 
-from gamerun import Display, GameRun, check, run_main, wait_until
+from gamerun import Display, GameRun, centred, check, run_main, wait_until
 
-# The quit dialog (scripts/dialogs/quit_dialog.lua): 440 x 280, centred; its "Quit" button.
-DIALOG = (292, 244, 440, 280)
-QUIT_BUTTON = (292 + 24 + 95, 244 + 280 - 84 + 28)
+# The quit dialog (scripts/dialogs/quit_dialog.lua): 440 x 280 on the small dialog picture, centred; its
+# "Quit" button.
+DIALOG = centred(440, 280)
+DIALOG_PICTURE = "dialog_small"
+QUIT_BUTTON = (DIALOG[0] + 24 + 95, DIALOG[1] + 280 - 84 + 28)
 
 
 def main():
@@ -23,17 +24,15 @@ def main():
     run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "1", "-ownlogfile"])
     ok = False
     try:
-        time.sleep(2.0)   # the first frames
-        first = run.screenshot("first")
-        check(run.colours(first) > 200, "the first frame is a real picture, not a blank window")
+        first = run.wait_picture("first", lambda shot: run.colours(shot) > 200, timeout=60)
+        check(first is not None, "the first frame is a real picture, not a blank window")
+        check(not run.dialog_shown(first, DIALOG_PICTURE, DIALOG), "no quit dialog before the close request")
 
         run.request_close()
         check(wait_until(lambda: "Main::pfEvent: Close pressed, enabled" in run.log_text()),
               "the close request reaches the game")
-        time.sleep(1.0)
-        asking = run.screenshot("asking")
-        crop = run.crop_of(*DIALOG)
-        check(run.difference(first, asking, crop) > 0.3, "the quit dialog covers the middle of the screen")
+        check(run.wait_dialog(DIALOG_PICTURE, DIALOG, name="asking") is not None,
+              "the quit dialog is drawn in the middle of the screen")
         check(run.proc.poll() is None, "the game does not quit before the player confirms")
 
         run.click(*QUIT_BUTTON)

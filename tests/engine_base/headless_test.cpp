@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness.h"
+#include "requirement.h"
 
 using namespace PG50;
 
@@ -273,7 +274,7 @@ TEST_F(HeadlessTest, TypeSendsOneCharacterEventPerCodePoint) {
 }
 
 TEST_F(HeadlessTest, RealOggFileFromSox) {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+    VELTRANA_REQUIRE(std::system("command -v sox >/dev/null 2>&1") == 0, "sox");
     const std::string out = path("tone.ogg");
     const std::string command = "sox -q -n -r 22050 -c 1 '" + out + "' synth 1.5 sine 440 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -21,6 +21,7 @@
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
 #include "png_fixture.h"
+#include "requirement.h"
 #include "sdl/sdl_backend.h"
 
 namespace gfxtest {
@@ -57,7 +58,7 @@ class SdlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the SDL backend needs an X server";
+        VELTRANA_REQUIRE(display != nullptr && *display != '\0', "DISPLAY (the SDL backend needs an X server)");
         // The machines that run this have no sound card; the dummy driver gives a working silent mixer.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         gDebug.clear();
@@ -337,7 +338,7 @@ TEST_F(SdlTest, FullscreenSwitchReportsADisplayModeChange) {
 
 TEST_F(SdlTest, TextIsRasterizedInWhiteWithBoldAndUnderline) {
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "DejaVu fonts not installed";
+    VELTRANA_REQUIRE(std::filesystem::exists(font), "the DejaVu font");
     const auto id = backend->LoadFont(font, 24);
     ASSERT_NE(id, 0u);
     int w = 0, h = 0, bw = 0, bh = 0;

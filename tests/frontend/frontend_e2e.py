@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
-from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
+from gamerun import Display, GameRun, centred, check, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 30
 ARGS = ["-loglevel", "3", "-ownlogfile"]
@@ -42,13 +42,16 @@ MENU_PLAY = (512, 366)        # mainmenu.lua
 INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MENU_QUIT = (512, 646)
 QUIT_CONFIRM = (411, 468)     # dialogs/quit_dialog.lua: Quit
-MAP_TUTORIAL_OK = (512, 584)  # tutor_worldmap_0.lua: OK of the 700 x 520 dialog
 MAP_PLAY = (898, 578)         # worldmap.lua: Play, or Continue for a level left in the middle
 MAP_MENU = (44, 44)
-TUTORIAL_OK = (512, 584)      # tutor_gameplay_0.lua and items_in_style_01.lua: OK of the 700 x 520 dialog
+TUTORIAL_OK = (512, 584)      # tutor_worldmap_0.lua, tutor_gameplay_0.lua, items_in_style_01.lua: OK of the 700 x 520 dialog
 PAUSE = (980, 684)            # game.lua: the pause button
 PAUSE_QUIT = (512, 496)       # pause.lua: save and quit to the menu
-RESULT_PANEL = (162, 124, 700, 520)   # gameover.lua: the result panel
+RESULT_PANEL = (162, 124, 700, 520)   # gameover.lua: the result panel, on the large dialog picture
+# Where the dialogs are drawn, and their pictures (ui/dialogs/).
+QUIT_DIALOG = (centred(440, 280), "dialog_small")    # dialogs/quit_dialog.lua
+PAUSE_MENU = (centred(560, 400), "dialog_medium")    # pause.lua
+TUTORIAL = (centred(700, 520), "dialog_large")       # the tutorials and one-time dialogs of 700 x 520
 RESULT_CONTINUE = (512, 586)  # gameover.lua: its button back to the map
 AWAY = (1000, 40)             # the play window's top strip: no cell under the mouse
 
@@ -96,9 +99,21 @@ def wait_for(run, line, count=1):
           "the log shows %r%s" % (line, "" if count == 1 else " %d times" % count))
 
 
+def wait_dialog(run, dialog, what, shown=True):
+    rect, picture = dialog
+    check(run.wait_dialog(picture, rect, shown=shown, timeout=STEP_WAIT_S) is not None, what)
+
+
+def close_tutorial(run, what):
+    """Waits for a 700 x 520 tutorial to be drawn, presses its OK and waits until it has gone."""
+    wait_dialog(run, TUTORIAL, "%s is shown" % what)
+    run.click(*TUTORIAL_OK)
+    wait_dialog(run, TUTORIAL, "its OK closes %s" % what, shown=False)
+
+
 def quit_from_main_menu(run):
     run.click(*MENU_QUIT)
-    time.sleep(0.5)   # the question opens with the next frame
+    wait_dialog(run, QUIT_DIALOG, "Quit on the main menu asks first")
     run.click(*QUIT_CONFIRM)
     status = run.wait_exit(30)
     check(status == 0, "Quit ends the game with exit status 0 (got %s)" % status)
@@ -107,7 +122,7 @@ def quit_from_main_menu(run):
 def close_with_the_close_button(run):
     run.request_close()
     wait_for(run, "Main::pfEvent: Close pressed, enabled")
-    time.sleep(0.5)
+    wait_dialog(run, QUIT_DIALOG, "the close button asks first")
     run.click(*QUIT_CONFIRM)
     status = run.wait_exit(30)
     check(status == 0, "the close button, confirmed, ends the game with exit status 0 (got %s)" % status)
@@ -116,7 +131,7 @@ def close_with_the_close_button(run):
 def leave_level_through_pause_menu(run, menus_before):
     run.click(*PAUSE)
     wait_for(run, "Game::pauseButtonPressed: start")
-    time.sleep(0.5)   # the menu opens with the next frame
+    wait_dialog(run, PAUSE_MENU, "the pause button opens the pause menu")
     run.click(*PAUSE_QUIT)
     wait_for(run, "Game::SendGameMessage: Quit to Main Menu")
     wait_for(run, "--- TMainMenu Constructor ---", menus_before + 1)
@@ -187,9 +202,7 @@ def play_to_result(run):
         print("     swap %s with %s, wearing down %d tiles of the %s left" % (a, b, worn, remaining))
         before = run.screenshot("before-swap")
         run.click(*cell_centre(*a))
-        time.sleep(0.3)
         run.click(*cell_centre(*b))
-        time.sleep(0.3)
         run.move_to(*AWAY)
         swaps += 1
     raise AssertionError("the board never stood still long enough to be read")
@@ -206,18 +219,17 @@ def first_run(run):
     # A new player's first Play tells the story first; it counts as seen at once, and Skip goes to the map.
     wait_for(run, "--- Intro Constructor ---")
     wait_for(run, "userData::saveDialogData: saving Dialog Data")
-    time.sleep(0.5)
-    run.click(*INTRO_SKIP)
-    wait_for(run, "Intro::SendGameMessage: Quit to Map")
+    check(run.click_until(*INTRO_SKIP, lambda: "Intro::SendGameMessage: Quit to Map" in this_runs_log(run)),
+          "the intro's skip button leaves for the map")
     wait_for(run, "--- worldMap Constructor ---")
     wait_for(run, "userData::saveDialogData: saving Dialog Data", 2)   # the map's tutorial, once
-    run.click(*MAP_TUTORIAL_OK)
+    close_tutorial(run, "the map's tutorial")
     run.click(*MAP_PLAY)
     wait_for(run, "worldMap::nextLevelButtonPressed: PLAY button pressed")
     wait_for(run, "--- TGame Constructor ---")
     wait_for(run, "Game::startup: starting level")
     wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)   # the play window's first tutorial
-    run.click(*TUTORIAL_OK)
+    close_tutorial(run, "the level's first tutorial")
 
     # Left in the middle, the level is kept for the next visit.
     leave_level_through_pause_menu(run, 1)
@@ -231,16 +243,9 @@ def first_run(run):
 
     swaps, board = play_to_result(run)
     print("     the level was complete after %d swaps" % swaps)
-    panel = run.crop_of(*RESULT_PANEL)
-    shots = [None]
-
-    def differs_from(before, name):
-        shots[0] = run.screenshot(name)
-        return run.difference(before, shots[0], panel) > 0.3
-
-    check(wait_until(lambda: differs_from(board, "result"), timeout=STEP_WAIT_S),
+    result = run.wait_dialog("dialog_large", RESULT_PANEL, timeout=STEP_WAIT_S, name="result")
+    check(result is not None and not run.dialog_shown(board, "dialog_large", RESULT_PANEL),
           "the result dialog comes up over the board")
-    result = shots[0]
     # The result is saved before its dialog opens.
     check(SAVED in this_runs_log(run).split(LEVEL_COMPLETE, 1)[1], "the complete level's result is saved")
     check(this_runs_log(run).count("--- worldMap Constructor ---") == 2, "the result dialog waits for the player")
@@ -249,7 +254,7 @@ def first_run(run):
     wait_for(run, "--- worldMap Constructor ---", 3)
     wait_for(run, "worldMap::Draw: just moving to the next level.")
     wait_for(run, MOVED_ON)
-    check(wait_until(lambda: differs_from(result, "map"), timeout=STEP_WAIT_S),
+    check(run.wait_dialog("dialog_large", RESULT_PANEL, shown=False, timeout=STEP_WAIT_S, name="map") is not None,
           "the result dialog has gone and the map is shown")
     check(wait_until(lambda: SAVED in this_runs_log(run).split(MOVED_ON, 1)[1], timeout=STEP_WAIT_S),
           "the map saves the player's move on")
@@ -298,7 +303,7 @@ def second_run(run):
     wait_for(run, "Loading Level: levels/2-new")
     wait_for(run, "Game::startup: starting level")
     wait_for(run, "userData::saveDialogData: saving Dialog Data")   # the second level's one-time dialog
-    run.click(*TUTORIAL_OK)
+    close_tutorial(run, "the second level's one-time dialog")
     leave_level_through_pause_menu(run, 1)
     close_with_the_close_button(run)
 

@@ -253,12 +253,26 @@ class Bench:
         if os.path.isdir(self.root):
             with open(self.release, "w"):
                 pass
-        time.sleep(0.3)
+        # The stand-in games see the release within a poll and end; those that have not within a second are
+        # stopped.
+        deadline = time.monotonic() + 1
+        while time.monotonic() < deadline and any(alive(pid) for pid in self.game_pids):
+            time.sleep(0.05)
         for pid in self.game_pids:
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
 
 
 class LauncherRun:
@@ -358,8 +372,16 @@ def case_timer(bench, host, icon_place):
         check_window(bench, window, icon_expected=icon_place is not None)
         shot = os.environ.get("CURTAIN_E2E_SCREENSHOT")
         if shot:
-            time.sleep(2)
-            bench.x_tool("import", "-window", "root", shot)
+            # For the documentation's picture: taken once the page has been asked for and drawn (the screen
+            # holds more than the window's plain background).
+            check_page_requested(bench)
+            deadline = time.monotonic() + 10
+            while True:
+                bench.x_tool("import", "-window", "root", shot)
+                _, colours, _ = bench.x_tool("convert", shot, "-format", "%k", "info:")
+                if int(colours.strip() or 0) > 50 or time.monotonic() > deadline:
+                    break
+                time.sleep(0.2)
     finally:
         code = run.finish()
     check(code == 0, "launcher exit code %d:\n%s" % (code, run.stderr))

@@ -9,6 +9,10 @@ using veltrana::globeTimeGraphics;
 
 namespace {
 
+// The clock's numbers are black while time is left and red once it has run out.
+const PG50::TColor kBlack(0, 0, 0, 1);
+const PG50::TColor kOvertimeRed(0.65f, 0, 0, 1);
+
 class GlobeTest : public PlayTest {};
 
 // Steps the clock by 16 ms until `remaining` is reached or passed; the volumes of the ticks played meanwhile.
@@ -73,13 +77,13 @@ TEST_F(GlobeTest, OvertimeCountsUpwardsInRedWithAMinusSign) {
     RunClockTo(globe, 1008);
     EXPECT_EQ(globe.getMinutesText()->GetText(), "00");
     EXPECT_EQ(globe.getSecondsText()->GetText(), "01");
-    EXPECT_EQ(globe.getMinutesText()->GetColor(), globeTimeGraphics::kClockColour);
+    EXPECT_EQ(globe.getMinutesText()->GetColor(), kBlack);
     RunClockTo(globe, -3200);
     EXPECT_TRUE(globe.isTimeOver());
     EXPECT_EQ(globe.getMinutesText()->GetText(), "-00");
     EXPECT_EQ(globe.getSecondsText()->GetText(), "03");
-    EXPECT_EQ(globe.getMinutesText()->GetColor(), globeTimeGraphics::kOvertimeColour);
-    EXPECT_EQ(globe.getSecondsText()->GetColor(), globeTimeGraphics::kOvertimeColour);
+    EXPECT_EQ(globe.getMinutesText()->GetColor(), kOvertimeRed);
+    EXPECT_EQ(globe.getSecondsText()->GetColor(), kOvertimeRed);
     EXPECT_EQ(globe.elapsed(), 5200);
 }
 
@@ -106,7 +110,7 @@ TEST_F(GlobeTest, AResumedTimeIsKeptAndNoTimeLeftStartsRunOut) {
         EXPECT_EQ(globe.isTimeOver(), c.runOut) << c.stored;
         EXPECT_EQ(globe.getPictureIndex(), c.runOut ? 12 : 0) << c.stored;
         EXPECT_EQ(globe.getMinutesText()->GetColor(),
-                  c.runOut ? globeTimeGraphics::kOvertimeColour : globeTimeGraphics::kClockColour)
+                  c.runOut ? kOvertimeRed : kBlack)
             << c.stored;
     }
 }
@@ -119,7 +123,7 @@ TEST_F(GlobeTest, AResumedLevelWithNoTimeLeftOpensLocked) {
     EXPECT_EQ(LoggedLines("Game::startup: resuming level"), 1u);
     EXPECT_TRUE(game->timeOver);
     EXPECT_EQ(game->globe.getPictureIndex(), 12);
-    EXPECT_EQ(game->globe.getMinutesText()->GetColor(), globeTimeGraphics::kOvertimeColour);
+    EXPECT_EQ(game->globe.getMinutesText()->GetColor(), kOvertimeRed);
     EXPECT_EQ(LoggedLines("Game::lockResources: time ran out"), 1u);
     EXPECT_TRUE(Find("timeLock")->IsVisible());
     for (const veltrana::pointLabel& label : game->pointLabels)

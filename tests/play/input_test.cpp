@@ -8,6 +8,12 @@ using veltrana::LIGHTNING;
 
 namespace {
 
+// The tile under the mouse is tinted green and nearly opaque; the others are white, a cleared one see-through.
+const PG50::TColor kHoverColour(0.5f, 1, 0.5f, 1);
+const PG50::TColor kNormalColour(1, 1, 1, 1);
+constexpr float kHoverTileAlpha = 0.95f;
+constexpr float kClearedTileAlpha = 0.65f;
+
 // A board without runs and without the pieces of one: every item sits in a 2 x 2 block of its kind.
 const std::vector<std::string> kBlocks = {"11221122", "11221122", "33443344", "33443344", "11221122", "11221122"};
 
@@ -95,18 +101,18 @@ TEST_F(InputTest, TheHoverFollowsTheMouseAndComesBackAfterASwap) {
     SetItems(kBlocks);
     MoveTo(3, 2);
     EXPECT_EQ(game->hoverCell, (boardPos{3, 2}));
-    EXPECT_EQ(TileColour(3, 2), TGame::kHoverTileColour);
-    EXPECT_FLOAT_EQ(TileAlpha(3, 2), TGame::kHoverAlpha);
+    EXPECT_EQ(TileColour(3, 2), kHoverColour);
+    EXPECT_FLOAT_EQ(TileAlpha(3, 2), kHoverTileAlpha);
     MoveTo(4, 2);
-    EXPECT_EQ(TileColour(3, 2), TGame::kNormalTileColour);
-    EXPECT_FLOAT_EQ(TileAlpha(3, 2), veltrana::kSimpleTileAlpha);
+    EXPECT_EQ(TileColour(3, 2), kNormalColour);
+    EXPECT_FLOAT_EQ(TileAlpha(3, 2), kClearedTileAlpha);
     ClickCell(4, 2);
     ClickCell(5, 2);
-    EXPECT_EQ(TileColour(4, 2), TGame::kNormalTileColour);
+    EXPECT_EQ(TileColour(4, 2), kNormalColour);
     ASSERT_TRUE(RunUntilIdle());
     // The failed swap is over: the tile under the mouse lights up again.
     EXPECT_EQ(game->hoverCell, (boardPos{5, 2}));
-    EXPECT_EQ(TileColour(5, 2), TGame::kHoverTileColour);
+    EXPECT_EQ(TileColour(5, 2), kHoverColour);
 }
 
 TEST_F(InputTest, ALockedItemCannotBeSelectedAndGetsNoHover) {
@@ -117,7 +123,7 @@ TEST_F(InputTest, ALockedItemCannotBeSelectedAndGetsNoHover) {
     SetItems(kBlocks);
     ASSERT_EQ(board[3][3].item.flag.get(), veltrana::IF_LOCKED);
     MoveTo(3, 3);
-    EXPECT_EQ(TileColour(3, 3), TGame::kNormalTileColour);
+    EXPECT_EQ(TileColour(3, 3), kNormalColour);
     ClickCell(3, 3);
     EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
     // Nor can a neighbour be swapped onto it.

@@ -113,7 +113,7 @@ TEST_F(MovesTest, ABoardThatCannotOfferThreeMovesIsPlayedAfterABoundedSearch) {
 
 TEST_F(MovesTest, ANewBoardOffersAtLeastThreeMoves) {
     ASSERT_TRUE(Open());
-    EXPECT_GE(game->hint.moves.size(), TGame::kMinPossibleMoves);
+    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_FALSE(game->checkMatchesAt(col, row, false)) << col << "," << row;
 }
@@ -196,7 +196,7 @@ TEST_P(ReshuffleCardTest, TheCardCostsOneChargeAndNothingWithoutOne) {
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_TRUE(harness->DebugContains("[RESHUFFLE]"));
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), TGame::kMinPossibleMoves);
+    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_EQ(board[col][row].item.sprite->GetDrawSpec().alpha, 1.0f);
     // The button shows the charges that are left.
@@ -226,7 +226,7 @@ TEST_F(MovesTest, WithoutMovesTheFreeReshuffleIsOfferedOnceAndCostsNothing) {
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
     EXPECT_EQ(game->weaponChargeDelta[veltrana::RESHUFFLE], 0);
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), TGame::kMinPossibleMoves);
+    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
@@ -251,6 +251,12 @@ TEST_F(MovesTest, AReshuffleIsRefusedWhileTheBoardIsBusyAndAfterTheLevel) {
     game->doReShuffle(true);
     EXPECT_FALSE(game->reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
+    // The same call on a calm board of a running level is taken: the card is spent and the fade-out starts.
+    game->gameEnded = false;
+    game->doReShuffle(true);
+    EXPECT_TRUE(game->reshufflePending);
+    EXPECT_TRUE(game->simpleFadeOutActive);
+    EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "play_bot.h"
 #include "play_fixture.h"
+#include "requirement.h"
 #include "sim_run.h"
 
 using namespace play_test;
@@ -107,7 +108,7 @@ TEST_F(BotTest, AmongMovesThatHitNothingTheOneNearestATileLeftWins) {
 
 TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const simResult run = RunSim("play --station 0 --level 0 --seed 3 --max-ms 30000 --data " + data);
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(FieldOf(run.out, "completed"), "false");
@@ -126,7 +127,7 @@ TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
 
 TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const fs::path work = fs::temp_directory_path() / ("veltrana-sim-play-" + std::to_string(::getpid()));
     board_test::levelParts parts;
     parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
@@ -167,7 +168,7 @@ TEST(SimPlayCommand, TheShippedFirstLevelsAreClearedInTimeAtAPlayersPace) {
     // The time limits were measured on these games; a change of the board rules that makes the levels
     // slower or unwinnable shows here first.
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     for (const char* level : {"--station 0 --level 0 --seed 1", "--station 0 --level 3 --seed 2"}) {
         const simResult run = RunSim(std::string("play ") + level + " --data " + data);
         ASSERT_EQ(run.code, 0) << level << "\n" << run.out;

@@ -329,7 +329,7 @@ TEST_P(DamagedSnapshotTest, GivesOneErrorLineAndANewBoardWithTheStoredTime) {
     EXPECT_TRUE(Progress().isLevelStarted());
     EXPECT_EQ(Progress().getPoints(), points);
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), TGame::kMinPossibleMoves);
+    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(BoardAtRest());
     EXPECT_FALSE(game->gameEnded);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend_fixture.h"
+#include "progress/level_result.h"
 #include "progress/records.h"
 #include "progress/stations.h"
 #include "progress/worldmap.h"
@@ -103,15 +104,15 @@ protected:
         for (int l = 1; l <= level; ++l) p.setNextLevel(int8_t(station), int8_t(l));
     }
 
-    // The level in progress is won in `ms` with the given earnings (also added to the player's totals).
+    // The level in progress is started and won in `ms` with the given earnings, handed over to the progress
+    // as the play window hands them over.
     void WinLevel(int32_t ms, const veltrana::resourceSet& earned = {}) {
         veltrana::userData& p = Progress();
         p.setLevelStarted(true);
-        p.addResources(earned.points, earned.food, earned.money, earned.stone, earned.wood);
         veltrana::levelStats stats;
         stats.levelTries = 1;
         stats.timeMs = ms;
-        p.setLevelResult(earned, stats);
+        veltrana::handOverLevelResult(p, earned, stats);
     }
 
     void GiveTotals(int money, int food, int stone, int wood, int points = 0) {
