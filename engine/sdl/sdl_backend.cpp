@@ -132,6 +132,33 @@ void TSdlBackend::WaitForNextFrame() {
     nextFrameDue_ = static_cast<uint64_t>(due * 1000.0);
 }
 
+void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
+    UpdateRamps();
+    if (!pending_.empty()) return;
+    // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
+    if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
+    // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.
+    SDL_Event in;
+    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) {
+        TEvent out;
+        if (Translate(in, out)) pending_.push_back(out);
+    }
+    // The frame pacing starts again from here: a frame drawn after the wait is not held back.
+    nextFrameDue_ = 0;
+}
+
+bool TSdlBackend::TakeLostPicture() {
+    const bool lost = pictureLost_;
+    pictureLost_ = false;
+    return lost;
+}
+
+bool TSdlBackend::HasRamps() const {
+    for (const auto& [id, voice] : voices_)
+        if (voice.ramping && !voice.stopped) return true;
+    return false;
+}
+
 // ---- display ----
 
 bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode) {
@@ -272,6 +299,15 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateScaling();
+                    pictureLost_ = true;
+                    return false;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    // The window system threw the picture away or shows it anew: it is drawn again.
+                    pictureLost_ = true;
                     return false;
                 default:
                     return false;
@@ -282,6 +318,10 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
             return true;
         case SDL_RENDER_DEVICE_RESET:
             pfWriteDbg("!E! SDL: the render device was reset; pictures may have to be loaded again");
+            pictureLost_ = true;
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+            pictureLost_ = true;
             return false;
         case SDL_MOUSEMOTION:
             mouse_ = ToLogical(in.motion.x, in.motion.y);

@@ -230,6 +230,15 @@ void TPlatform::AdoptTask(TAnimTaskRef task) {
     tasks_.push_back(std::move(task));
 }
 
+std::optional<uint32_t> TPlatform::MsUntilNextTask() const {
+    std::optional<uint32_t> first;
+    for (const TAnimTaskRef& task : tasks_) {
+        const std::optional<uint32_t> due = task->MsUntilDue();
+        if (due && (!first || *due < *first)) first = due;
+    }
+    return first;
+}
+
 void TPlatform::RunTasks() {
     // A task may adopt new tasks or stop others while it runs: step a snapshot, new ones start next frame.
     const std::vector<TAnimTaskRef> snapshot = tasks_;
