@@ -170,7 +170,9 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
+    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
                                kLogicalHeight, flags);
@@ -439,6 +441,7 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
 void TSdlBackend::BeginFrame() {
     frameBegun_ = std::chrono::steady_clock::now();
     if (!renderer_) return;
+    if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -516,6 +519,12 @@ void TSdlBackend::EndFrame() {
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         SDL_RenderPresent(renderer_);
+        if (!presented_) {
+            // How long the player looked at nothing: start-up measurements read this line.
+            presented_ = true;
+            pfWriteDbg(str::getFormatted("SDL: first picture presented %llu ms after the backend started",
+                                         static_cast<unsigned long long>(Milliseconds())));
+        }
     }
 }
 

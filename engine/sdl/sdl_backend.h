@@ -120,6 +120,7 @@ private:
     bool vsync_ = false;
     bool letterbox_ = false;
     bool pictureLost_ = false;
+    bool presented_ = false;
     TDisplayMode mode_;
     TVec2 mouse_;
 

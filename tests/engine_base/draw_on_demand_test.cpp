@@ -39,7 +39,7 @@ protected:
         return o;
     }
 
-    // Runs the first frame (always drawn) and forgets what it did.
+    // Runs a first frame and forgets what Start and it did.
     void SettleFirstFrame() {
         harness->Frame();
         gDraws = 0;
@@ -55,11 +55,12 @@ protected:
 
 }  // namespace
 
-TEST_F(DrawOnDemandTest, TheConfigurationTurnsItOnAndTheFirstFrameIsDrawn) {
+TEST_F(DrawOnDemandTest, TheConfigurationTurnsItOnAndStartShowsTheFirstPictureAtOnce) {
     EXPECT_TRUE(harness->Engine().IsDrawOnDemand());
+    EXPECT_EQ(gDraws, 1);   // before any frame ran
+    EXPECT_EQ(harness->Engine().GetDrawnFrameCount(), 1u);
     harness->Frame();
     EXPECT_EQ(gDraws, 1);
-    EXPECT_EQ(harness->Engine().GetDrawnFrameCount(), 1u);
 }
 
 TEST_F(DrawOnDemandTest, AStillScreenIsNotDrawnAgainAndTheLoopWaitsInstead) {

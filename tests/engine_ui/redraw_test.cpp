@@ -114,3 +114,40 @@ TEST_F(RedrawTest, AnAnimatedPictureAsksForEachOfItsFramesAndAStillOneForNone) {
         current.reset();
     }
 }
+
+namespace {
+
+// The program's start: init queues the pictures of later screens (as the main loop script does behind the
+// loading screen), then the engine shows its first picture.
+bool queuePicturesAtInit(const str&) {
+    vtest::Harness* harness = vtest::Harness::GetCurrent();
+    std::vector<str> names;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "ui/later" + std::to_string(i);
+        harness->WriteDataFile(name + ".png", vtest::PngOfSize(4, 4));
+        names.push_back(name);
+    }
+    TWindowManager::GetInstance()->GetGUIAssets().AddAssets(names);
+    return true;
+}
+
+class FirstPictureTest : public vtest::UiHarnessTest {
+protected:
+    vtest::HarnessOptions Options() override {
+        vtest::HarnessOptions o = UiHarnessTest::Options();
+        o.beforeStart = [] { TPlatform::GetInstance()->SetConfig(TPlatform::kDrawOnDemand, "1"); };
+        o.callbacks.init = queuePicturesAtInit;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(FirstPictureTest, PicturesQueuedAtStartLoadOnlyAfterTheFirstPictureIsShown) {
+    EXPECT_EQ(harness->Engine().GetDrawnFrameCount(), 1u);
+    EXPECT_EQ(Manager().GetGUIAssets().GetLoadedCount(), 0);
+    harness->Step(16);
+    EXPECT_EQ(Manager().GetGUIAssets().GetLoadedCount(), TWindowManager::kAssetsPerFrame);
+    harness->Step(16);
+    EXPECT_FLOAT_EQ(Manager().GetGUIAssetsAmountLoaded(), 1.0f);
+}

@@ -49,7 +49,19 @@ bool TEngine::Start(const str& commandLine, const TEngineCallbacks& callbacks) {
         Stop();
         return false;
     }
+    // The screen init built is shown before any frame's work: what the first frame's update would do
+    // (the pictures queued for later, say) then happens behind a picture instead of before it.
+    if (drawOnDemand_) DrawFrame(*platform->GetBackend());
     return true;
+}
+
+void TEngine::DrawFrame(TBackend& backend) {
+    // Cleared before drawing: a request made while the frame is drawn asks for the next one.
+    redraw_ = false;
+    backend.BeginFrame();
+    if (callbacks_.draw) callbacks_.draw();
+    backend.EndFrame();
+    ++drawn_;
 }
 
 void TEngine::Dispatch(const TEvent& event) {
@@ -106,13 +118,8 @@ bool TEngine::RunFrame() {
 
     const bool draw = RedrawDue(*backend, now);
     if (draw) {
-        // Cleared before drawing: a request made while the frame is drawn asks for the next one.
-        redraw_ = false;
         if (redrawAt_ != 0 && now >= redrawAt_) redrawAt_ = 0;
-        backend->BeginFrame();
-        if (callbacks_.draw) callbacks_.draw();
-        backend->EndFrame();
-        ++drawn_;
+        DrawFrame(*backend);
     }
     ++frames_;
     // While something moves the frames keep their pace; a still screen sleeps until it is woken.

@@ -52,7 +52,8 @@ public:
     uint64_t GetFrameCount() const { return frames_; }      // frames run (RunFrame calls)
     uint64_t GetDrawnFrameCount() const { return drawn_; }  // frames drawn and presented
 
-    // Drawing on demand. Off (the default), every frame is drawn. On, a frame is drawn only when it was
+    // Drawing on demand. Off (the default), every frame is drawn. On, Start draws the screen init built at
+    // once (before the first frame's events, tasks and update), and a frame is drawn only when it was
     // asked for: an event arrived, something called RequestRedraw (the window manager's InvalidateScreen
     // does), a time asked for with RequestRedrawIn has come, or the backend lost its picture (exposed,
     // resized). A frame that draws nothing waits for the next event, task or asked-for time instead of the
@@ -72,6 +73,7 @@ public:
 private:
     void Dispatch(const TEvent& event);
     bool RedrawDue(TBackend& backend, uint64_t now);
+    void DrawFrame(TBackend& backend);
     uint32_t IdleWait(uint64_t now) const;
 
     TEngineCallbacks callbacks_;
