@@ -81,6 +81,19 @@ TEST_F(RedrawTest, AFocusedFieldDrawsItsCaretBlinksOnly) {
     EXPECT_EQ(Drawn(), 4u);
 }
 
+TEST_F(RedrawTest, AnAnimatedImageInALayoutAsksForEachOfItsFrames) {
+    Write("anim/spin/anim.txt", "delay 100\n");
+    Write("anim/spin/00.png", vtest::PngOfSize(4, 4));
+    Write("anim/spin/01.png", vtest::PngOfSize(4, 4));
+    ASSERT_NE(OpenModal("scripts/spinner.lua", R"(
+        return { type = "ModalWindow", x = 0, y = 0, w = 200, h = 200,
+          { type = "Image", name = "spinner", x = 10, y = 10, texture = "anim/spin" } })"),
+              nullptr);
+    Settle();
+    harness->Step(1000);
+    EXPECT_EQ(Drawn(), 10u);
+}
+
 TEST_F(RedrawTest, AnAnimatedPictureAsksForEachOfItsFramesAndAStillOneForNone) {
     Write("anim/spin/anim.txt", "delay 100\n");
     Write("anim/spin/00.png", vtest::PngOfSize(4, 4));

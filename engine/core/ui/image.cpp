@@ -1,6 +1,9 @@
 // TImage: a still or animated picture in the window.
 #include "image.h"
 
+#include <algorithm>
+
+#include "base/engine.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
 #include "windowmanager.h"
@@ -16,6 +19,9 @@ const TTexture* PictureNow(const TTextureRef& texture, TTextureRef& frameHolder)
     auto animation = std::static_pointer_cast<TAnimatedTexture>(texture);
     const uint32_t now = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetTime() : 0;
     frameHolder = animation->GetFrame(animation->FrameAt("main", now, true));
+    // The next frame of the animation is a picture of its own.
+    const uint32_t delay = static_cast<uint32_t>(std::max(animation->GetFrameDelay(), 1));
+    TEngine::RequestRedrawIn(delay - now % delay);
     return frameHolder.get();
 }
 }  // namespace
