@@ -67,8 +67,7 @@ std::optional<uint32_t> TSprite::MsUntilNextPicture() const {
     if (!texture_ || !texture_->IsAnimated()) return std::nullopt;
     const auto* animation = static_cast<const TAnimatedTexture*>(texture_.get());
     TPlatform* platform = TPlatform::GetInstance();
-    const uint32_t delay = static_cast<uint32_t>(std::max(animation->GetFrameDelay(), 1));
-    return delay - (platform ? platform->GetTime() : 0) % delay;
+    return animation->MsUntilNextFrame(platform ? platform->GetTime() : 0);
 }
 
 TTextureRef TSprite::CurrentPicture() const {
@@ -211,8 +210,7 @@ std::optional<uint32_t> TAnimatedSprite::MsUntilNextPicture() const {
     if (!animation) return TSprite::MsUntilNextPicture();
     // A stopped or finished sequence, or one on a paused clock, shows the same picture until told otherwise.
     if (!IsPlaying() || (clock_ && clock_->IsPaused())) return std::nullopt;
-    const uint32_t delay = static_cast<uint32_t>(std::max(animation->GetFrameDelay(), 1));
-    return delay - (Now() - startedAt_) % delay;
+    return animation->MsUntilNextFrame(Now() - startedAt_);
 }
 
 TTextureRef TAnimatedSprite::CurrentPicture() const {

@@ -1,8 +1,6 @@
 // TImage: a still or animated picture in the window.
 #include "image.h"
 
-#include <algorithm>
-
 #include "base/engine.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
@@ -20,8 +18,7 @@ const TTexture* PictureNow(const TTextureRef& texture, TTextureRef& frameHolder)
     const uint32_t now = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetTime() : 0;
     frameHolder = animation->GetFrame(animation->FrameAt("main", now, true));
     // The next frame of the animation is a picture of its own.
-    const uint32_t delay = static_cast<uint32_t>(std::max(animation->GetFrameDelay(), 1));
-    TEngine::RequestRedrawIn(delay - now % delay);
+    TEngine::RequestRedrawIn(animation->MsUntilNextFrame(now));
     return frameHolder.get();
 }
 }  // namespace
