@@ -142,6 +142,21 @@ TEST_F(DrawOnDemandTest, TheWaitEndsWhenTheNextTaskIsDueAndIgnoresPausedClocks) 
     }
 }
 
+TEST_F(DrawOnDemandTest, ATaskOfEveryFrameKeepsTheFramePaceInsteadOfSpinning) {
+    SettleFirstFrame();
+    auto task = std::make_shared<IdleTask>();
+    task->SetDelay(0, TAnimTask::kRepeat);
+    harness->Platform().AdoptTask(task);
+    harness->Backend().SetAutoAdvance(16);   // the frame pace moves the clock, as in a tool's loop
+    const uint64_t before = harness->Now();
+    harness->RunFrames(10, 0);
+    harness->Backend().SetAutoAdvance(0);
+    EXPECT_EQ(task->runs, 10);
+    EXPECT_TRUE(harness->Backend().GetIdleWaits().empty());
+    EXPECT_EQ(harness->Now() - before, 160u);   // ten paced frames of 16 ms
+    EXPECT_EQ(gDraws, 0);
+}
+
 TEST_F(DrawOnDemandTest, ATaskThatAsksForAPictureGetsItInTheSameFrame) {
     struct DrawingTask : TAnimTask {
         bool Animate() override {

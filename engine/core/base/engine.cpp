@@ -122,11 +122,13 @@ bool TEngine::RunFrame() {
         DrawFrame(*backend);
     }
     ++frames_;
-    // While something moves the frames keep their pace; a still screen sleeps until it is woken.
-    if (!drawOnDemand_ || draw || redraw_ || !posted_.empty())
+    // While something moves the frames keep their pace; a still screen sleeps until it is woken. A task that
+    // runs every frame (no delay) keeps the pace too, rather than turning the wait into a spin.
+    const uint32_t idle = drawOnDemand_ && !draw && !redraw_ && posted_.empty() ? IdleWait(platform->GetTime64()) : 0;
+    if (idle == 0)
         backend->WaitForNextFrame();
     else
-        backend->WaitForEvent(IdleWait(platform->GetTime64()));
+        backend->WaitForEvent(idle);
     return !quit_;
 }
 
