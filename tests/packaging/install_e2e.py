@@ -93,8 +93,8 @@ def text_of(log):
     return log.read()
 
 
-def run_until_first_picture(command, user_dir, what):
-    proc, log = start(command, user_dir)
+def run_until_first_picture(command, user_dir, what, extra_env=None):
+    proc, log = start(command, user_dir, extra_env)
     try:
         shown = wait_until(lambda: FIRST_PICTURE in text_of(log) or proc.poll() is not None, timeout=90)
         text = text_of(log)
@@ -130,6 +130,11 @@ def part_install(args):
         text = run_until_first_picture(command, user, "without data")
         check(text.count(NO_DATA) == 1, f"one clear line names the missing data folder\n{text[-1500:]}")
         check(os.path.join(root, "share", "veltrana") in text, "the line names where the data was looked for")
+
+        # VELTRANA_DATA still points the installed game at a data tree of its choice.
+        moved = os.path.join(stage, "moved-away")
+        text = run_until_first_picture(command, user, "with VELTRANA_DATA", {"VELTRANA_DATA": moved})
+        check(NO_DATA not in text and "!E!" not in text, f"VELTRANA_DATA overrides the installed place\n{text[-1500:]}")
     finally:
         display.close()
         shutil.rmtree(stage, ignore_errors=True)
