@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     PG50::pfPGInit();
     PG50::TPlatform::GetInstance()->SetBackend(PG50::pfCreateBackend());   // the SDL backend this program links
     veltrana::setupEngineConfig();
+    // A screen where nothing moves is not drawn again: an idle menu or map costs next to nothing.
+    PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
     const int status = PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
                                           veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown, false);
     // Windows go in order while the engine still exists, rather than with the process.

@@ -14,8 +14,15 @@ constexpr int kWidth = 704;
 constexpr int kHeight = 554;
 constexpr guint kShowMilliseconds = 10000;
 
-// The icon ships in the data tree: beside the launcher in a release, one level up in a build tree.
-constexpr const char* kIconPlaces[] = {"data/icons/veltrana.png", "../data/icons/veltrana.png"};
+// The icon ships in the data tree: beside the launcher in a release folder, one level up in a build tree,
+// and where an install puts the data tree.
+constexpr const char* kIconPlaces[] = {
+    "data/icons/veltrana.png",
+    "../data/icons/veltrana.png",
+#ifdef CURTAIN_INSTALLED_DATA
+    CURTAIN_INSTALLED_DATA "/icons/veltrana.png",
+#endif
+};
 
 struct Preloader {
   guint timer = 0;

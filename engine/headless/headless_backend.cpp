@@ -198,6 +198,18 @@ void THeadlessBackend::ClearRecords() {
     fills_.clear();
     plays_.clear();
     events_.clear();
+    idleWaits_.clear();
+}
+
+void THeadlessBackend::WaitForEvent(uint32_t milliseconds) {
+    idleWaits_.push_back(milliseconds);
+    if (events_.empty()) now_ += std::min<uint64_t>(milliseconds, autoAdvance_);
+}
+
+bool THeadlessBackend::TakeLostPicture() {
+    const bool lost = pictureLost_;
+    pictureLost_ = false;
+    return lost;
 }
 
 const THeadlessBackend::TextureInfo* THeadlessBackend::FindTexture(BackendTextureId id) const {

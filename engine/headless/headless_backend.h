@@ -84,6 +84,11 @@ public:
     // whole loop through pfEngineExec set one frame's length so the game's time moves with its frames.
     void SetAutoAdvance(uint64_t milliseconds) { autoAdvance_ = milliseconds; }
 
+    // The waits of frames that drew nothing (WaitForEvent), in milliseconds, since the last ClearRecords.
+    const std::vector<uint32_t>& GetIdleWaits() const { return idleWaits_; }
+    // Plays a window that was uncovered or resized: the next frame must be drawn.
+    void LosePicture() { pictureLost_ = true; }
+
     // Input that tests and tools inject; PollEvent hands it out in order.
     void PushEvent(const TEvent& event) { events_.push_back(event); }
     size_t GetPendingEventCount() const { return events_.size(); }
@@ -133,6 +138,10 @@ public:
     const char* Name() const override { return "headless"; }
     uint64_t Milliseconds() override { return now_; }
     void WaitForNextFrame() override { now_ += autoAdvance_; }
+    // Records the wait; with auto-advance on and no event queued the clock moves to its end, at most one
+    // frame's length, so a loop on this backend never skips the steps of its tasks.
+    void WaitForEvent(uint32_t milliseconds) override;
+    bool TakeLostPicture() override;
     bool OpenDisplay(const std::string& title, const TDisplayMode& mode) override;
     void SetTitle(const std::string& title) override { title_ = title; }
     bool SetDisplayMode(const TDisplayMode& mode) override;
@@ -168,6 +177,8 @@ private:
 
     uint64_t now_ = 0;
     uint64_t autoAdvance_ = 0;
+    std::vector<uint32_t> idleWaits_;
+    bool pictureLost_ = false;
     std::deque<TEvent> events_;
 
     uint64_t frame_ = 0;

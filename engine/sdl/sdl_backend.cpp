@@ -133,6 +133,33 @@ void TSdlBackend::WaitForNextFrame() {
     nextFrameDue_ = static_cast<uint64_t>(due * 1000.0);
 }
 
+void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
+    UpdateRamps();
+    if (!pending_.empty()) return;
+    // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
+    if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
+    // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.
+    SDL_Event in;
+    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) {
+        TEvent out;
+        if (Translate(in, out)) pending_.push_back(out);
+    }
+    // The frame pacing starts again from here: a frame drawn after the wait is not held back.
+    nextFrameDue_ = 0;
+}
+
+bool TSdlBackend::TakeLostPicture() {
+    const bool lost = pictureLost_;
+    pictureLost_ = false;
+    return lost;
+}
+
+bool TSdlBackend::HasRamps() const {
+    for (const auto& [id, voice] : voices_)
+        if (voice.ramping && !voice.stopped) return true;
+    return false;
+}
+
 // ---- display ----
 
 bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode) {
@@ -144,7 +171,9 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
+    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
                                kLogicalHeight, flags);
@@ -273,6 +302,15 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateScaling();
+                    pictureLost_ = true;
+                    return false;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    // The window system threw the picture away or shows it anew: it is drawn again.
+                    pictureLost_ = true;
                     return false;
                 default:
                     return false;
@@ -283,6 +321,10 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
             return true;
         case SDL_RENDER_DEVICE_RESET:
             pfWriteDbg("!E! SDL: the render device was reset; pictures may have to be loaded again");
+            pictureLost_ = true;
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+            pictureLost_ = true;
             return false;
         case SDL_MOUSEMOTION:
             mouse_ = ToLogical(in.motion.x, in.motion.y);
@@ -400,6 +442,7 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
 void TSdlBackend::BeginFrame() {
     frameBegun_ = std::chrono::steady_clock::now();
     if (!renderer_) return;
+    if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -477,6 +520,12 @@ void TSdlBackend::EndFrame() {
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         SDL_RenderPresent(renderer_);
+        if (!presented_) {
+            // How long the player looked at nothing: start-up measurements read this line.
+            presented_ = true;
+            pfWriteDbg(str::getFormatted("SDL: first picture presented %llu ms after the backend started",
+                                         static_cast<unsigned long long>(Milliseconds())));
+        }
     }
 }
 

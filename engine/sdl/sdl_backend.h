@@ -34,6 +34,8 @@ public:
 
     uint64_t Milliseconds() override;
     void WaitForNextFrame() override;
+    void WaitForEvent(uint32_t milliseconds) override;
+    bool TakeLostPicture() override;
 
     bool OpenDisplay(const std::string& title, const TDisplayMode& mode) override;
     void SetTitle(const std::string& title) override;
@@ -104,6 +106,7 @@ private:
     void OpenAudio();
     void UpdateScaling();
     void UpdateRamps();
+    bool HasRamps() const;
     bool Translate(const SDL_Event& in, TEvent& out);
     TVec2 ToLogical(int x, int y) const;
     void ApplyVoiceVolume(const Voice& voice, float volume);
@@ -116,6 +119,8 @@ private:
     bool videoReady_ = false;
     bool vsync_ = false;
     bool letterbox_ = false;
+    bool pictureLost_ = false;
+    bool presented_ = false;
     TDisplayMode mode_;
     TVec2 mouse_;
 

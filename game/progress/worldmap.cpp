@@ -29,6 +29,7 @@ constexpr int kSixthLevel = kLevelsPerStation - 1;
 // The final fade: "blackness" grows this much opaquer each animation step (about 143 steps).
 constexpr float kBlacknessStep = 0.007f;
 constexpr uint32_t kAnimationMs = 16;
+constexpr float kFirstStepMs = 16.0f;   // the first step of a move after the map stood still
 constexpr int kAnimationRepeat = 3;
 
 constexpr const char* kStationBoughtSound = "audio/sfx/station_unlocked_dialog_snd.ogg";
@@ -117,8 +118,14 @@ void worldMap::Draw() {
     }
     const uint32_t now = clock->GetTime();
     if (elements) {
-        elements->updateView(static_cast<float>(now - lastFrameTime));
+        // After the map stood still, a move starts with one frame's step, not with the time since the
+        // last picture (which may be minutes ago).
+        float elapsed = static_cast<float>(now - lastFrameTime);
+        if (!viewMoving) elapsed = std::min(elapsed, kFirstStepMs);
+        viewMoving = elements->updateView(elapsed);
         elements->draw();
+        // While the view moves, every frame shows the next step of it.
+        if (viewMoving) PG50::TWindowManager::GetInstance()->InvalidateScreen();
     }
     lastFrameTime = now;
 }
@@ -265,7 +272,9 @@ bool worldMap::OnTaskAnimate() {
             }
         }
     }
-    manager->InvalidateScreen();
+    // Only the fade to the outro moves by itself here; everything else on the map asks for its own frame
+    // (input, the view's move, dialogs opening and closing), so a map left alone is not drawn again.
+    if (finishing) manager->InvalidateScreen();
     return true;
 }
 

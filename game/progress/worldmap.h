@@ -91,6 +91,7 @@ private:
     bool infoBarDirty = true;
     PG50::TClockRef clock;
     uint32_t lastFrameTime = 0;
+    bool viewMoving = true;   // the view moved at the last Draw (it starts on its way to the station)
     std::unique_ptr<mapElementsContainer> elements;
     bool resultPending = true;
     bool unlockCheck = true;

@@ -117,7 +117,9 @@ float stepTowards(float value, float target, float step) {
 
 }  // namespace
 
-void mapElementsContainer::updateView(float elapsedMs) {
+bool mapElementsContainer::updateView(float elapsedMs) {
+    const TVec2 before = view;
+    const float zoomBefore = zoom;
     const float step = elapsedMs * settings.scrollSpeed;
     if (selected >= 0 && selected < getStationCount()) {
         const TVec2 target = stations[selected].mapCoordinate;
@@ -138,6 +140,7 @@ void mapElementsContainer::updateView(float elapsedMs) {
     }
     if (zoom < settings.maximumScaling) zoom = std::min(zoom + elapsedMs * settings.scalingSpeed, settings.maximumScaling);
     applyView();
+    return view.x != before.x || view.y != before.y || zoom != zoomBefore;
 }
 
 stationCost mapElementsContainer::getStationCost(int index) const {

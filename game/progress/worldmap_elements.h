@@ -60,8 +60,9 @@ public:
 
     // Places the station's dot on the picture and appends it; the selection goes back to the first station.
     void addStation(const mapStation& station);
-    // Moves the view towards the selected station and the zoom towards its maximum.
-    void updateView(float elapsedMs);
+    // Moves the view towards the selected station and the zoom towards its maximum. Returns whether the
+    // view changed (false once it has arrived: the map then stands still).
+    bool updateView(float elapsedMs);
     // Selects station `index` and puts the view on it at once; an index past the list is logged and ignored.
     void selectStation(int index);
     // The next (or previous) available station, wrapping; it also becomes the player's current station.

@@ -1,6 +1,8 @@
 // Font descriptors and the fallback to the default font.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "text/font.h"
 #include "text/textgraphic.h"
 #include "text_fixture.h"
@@ -112,13 +114,25 @@ TEST_F(FontTest, WithoutAnyDescriptorTheDataTreesDejaVuIsTheDefault) {
     EXPECT_EQ(harness->FrameDrawsOf("text:x").size(), 1u);
 }
 
+TEST_F(FontTest, WithoutTheDataTreesDejaVuTheSystemsCopyIsTheDefault) {
+    const std::filesystem::path system = harness->WriteUserFile("system/DejaVuSans.ttf", texttest::FakeTtf());
+    PG50::TFont::SetSystemFallback(system.string());
+    PG50::TTextGraphic text("still readable", 200, 30, 0, "fonts/nowhere.mvec", 20, PG50::TColor(1, 1, 1, 1));
+    text.Draw(PG50::TVec2(0, 0));
+    PG50::TFont::SetSystemFallback(PG50::TFont::kSystemFallbackFile);
+    EXPECT_EQ(harness->FrameDrawsOf("text:still readable").size(), 1u);
+    EXPECT_EQ(harness->DebugCount("cannot load the face"), 0u);
+}
+
 TEST_F(FontTest, NoUsableFaceAtAllDrawsNothingAndSaysSo) {
+    PG50::TFont::SetSystemFallback("");   // nor a system copy of the fallback face
     PG50::TTextGraphic text("lost", 100, 30, 0, "fonts/nowhere.mvec", 20, PG50::TColor(1, 1, 1, 1));
     text.Draw(PG50::TVec2(0, 0));
     text.Draw(PG50::TVec2(0, 0));
     EXPECT_TRUE(harness->FrameTexts().empty());
     EXPECT_EQ(harness->DebugCount("cannot load the face fonts/DejaVuSans.ttf"), 1u);
     EXPECT_EQ(text.GetLineCount(), 1);
+    PG50::TFont::SetSystemFallback(PG50::TFont::kSystemFallbackFile);
 }
 
 }  // namespace

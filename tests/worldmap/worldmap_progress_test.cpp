@@ -251,6 +251,33 @@ TEST_F(MapProgressTest, TheViewScrollsTowardsTheNextStationNeverPastIt) {
     EXPECT_FLOAT_EQ(view->getZoom(), 1.0f);
 }
 
+TEST_F(MapProgressTest, AMapLeftAloneIsNotDrawnAgainButAMoveToAnotherStationIsDrawnStepByStep) {
+    harness->WriteDataFile("levels/stations",
+                           map_test::StationsText({{1, 1, 1, 1, 100, 300}, {1, 1, 1, 1, 500, 300}}));
+    AdvanceTo(1, 0);
+    Progress().setCurrentStation(0);
+    OpenMap();
+    PG50::TEngine& engine = harness->Engine();
+    engine.SetDrawOnDemand(true);
+    harness->Step(3000);   // the view arrives at the station
+    const uint64_t settled = engine.GetDrawnFrameCount();
+    harness->Step(2000);
+    EXPECT_EQ(engine.GetDrawnFrameCount(), settled);
+    // The other station is 400 map units away at 1 unit per ms: 25 frames of 16 ms, each one drawn.
+    mapElementsContainer* view = getWorldMap()->getElements();
+    ASSERT_EQ(view->getViewPosition(), PG50::TVec2(500, 300));   // the map opens on the newest station
+    view->selectPrev();
+    PG50::TEngine::RequestRedraw();   // as the button's click does
+    harness->Step(320);
+    EXPECT_EQ(engine.GetDrawnFrameCount() - settled, 20u);
+    harness->Step(2000);
+    const uint64_t arrived = engine.GetDrawnFrameCount();
+    EXPECT_EQ(view->getViewPosition(), PG50::TVec2(100, 300));
+    EXPECT_LE(arrived - settled, 28u);
+    harness->Step(2000);
+    EXPECT_EQ(engine.GetDrawnFrameCount(), arrived);
+}
+
 TEST_F(MapProgressTest, TheSelectedDotSwapsPicturesWithoutWandering) {
     AdvanceTo(1, 0);
     OpenMap();

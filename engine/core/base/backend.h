@@ -39,6 +39,12 @@ public:
     virtual uint64_t Milliseconds() = 0;
     // Waits until the next frame is due (vsync or a sleep); never spins. Headless returns at once.
     virtual void WaitForNextFrame() = 0;
+    // After a frame that drew nothing: waits until an input event is waiting or `milliseconds` have passed,
+    // whichever comes first; never spins.
+    virtual void WaitForEvent(uint32_t milliseconds) = 0;
+    // True once after the display lost its picture (uncovered, resized, restored, switched): the engine then
+    // draws the next frame whether or not anything changed.
+    virtual bool TakeLostPicture() { return false; }
 
     // Display.
     virtual bool OpenDisplay(const std::string& title, const TDisplayMode& mode) = 0;

@@ -66,6 +66,13 @@ void TAnimTask::SetClock(TClockRef clock) {
     started_ = true;
 }
 
+std::optional<uint32_t> TAnimTask::MsUntilDue() const {
+    if (done_ || (clock_ && clock_->IsPaused())) return std::nullopt;
+    if (!started_ || delay_ == 0) return 0u;
+    const int32_t left = static_cast<int32_t>(nextDue_ - GetTime());
+    return left > 0 ? static_cast<uint32_t>(left) : 0u;
+}
+
 bool TAnimTask::Run() {
     if (done_) return false;
     const uint32_t now = GetTime();

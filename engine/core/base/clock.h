@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace PG50 {
 
@@ -48,6 +49,9 @@ public:
     // Called by the engine each frame: runs the steps that are due. Returns false once the task has ended.
     bool Run();
     bool IsDone() const { return done_; }
+    // Milliseconds until Run has a step to run (0: now, or every frame); none while the task's clock is
+    // paused or the task has ended. A clock runs at engine speed, so this is engine time too.
+    std::optional<uint32_t> MsUntilDue() const;
     void Stop() { done_ = true; }
 
 private:

@@ -1,6 +1,9 @@
 // The main loop: start, frames, stop, and pfEngineExec that strings them together.
 #include "engine.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "debug.h"
 #include "platform.h"
 
@@ -30,9 +33,14 @@ bool TEngine::Start(const str& commandLine, const TEngineCallbacks& callbacks) {
         return false;
     }
     callbacks_ = callbacks;
+    // The program asks for it through its configuration; tools and tests that count draws leave it off.
+    if (platform->IsEnabled(TPlatform::kDrawOnDemand)) drawOnDemand_ = true;
     quit_ = false;
     started_ = true;
     frames_ = 0;
+    drawn_ = 0;
+    redraw_ = true;
+    redrawAt_ = 0;
     posted_.clear();
     gEngine = this;
     lastFrameMs_ = platform->GetTime64();
@@ -41,11 +49,51 @@ bool TEngine::Start(const str& commandLine, const TEngineCallbacks& callbacks) {
         Stop();
         return false;
     }
+    // The screen init built is shown before any frame's work: what the first frame's update would do
+    // (the pictures queued for later, say) then happens behind a picture instead of before it.
+    if (drawOnDemand_) DrawFrame(*platform->GetBackend());
     return true;
 }
 
+void TEngine::DrawFrame(TBackend& backend) {
+    // Cleared before drawing: a request made while the frame is drawn asks for the next one.
+    redraw_ = false;
+    backend.BeginFrame();
+    if (callbacks_.draw) callbacks_.draw();
+    backend.EndFrame();
+    ++drawn_;
+}
+
 void TEngine::Dispatch(const TEvent& event) {
+    // Whatever an event changes (a hover, the cursor, a pressed button) shows in the next picture.
+    redraw_ = true;
     if (callbacks_.event) callbacks_.event(event);
+}
+
+void TEngine::RequestRedraw() {
+    if (gEngine) gEngine->redraw_ = true;
+}
+
+void TEngine::RequestRedrawIn(uint32_t milliseconds) {
+    TPlatform* platform = TPlatform::GetInstance();
+    if (!gEngine || !platform) return;
+    const uint64_t at = platform->GetTime64() + milliseconds;
+    if (gEngine->redrawAt_ == 0 || at < gEngine->redrawAt_) gEngine->redrawAt_ = at;
+}
+
+bool TEngine::RedrawDue(TBackend& backend, uint64_t now) {
+    // Asked by the backend first: its flag is cleared by asking, so it must be asked every frame.
+    const bool lost = backend.TakeLostPicture();
+    if (!drawOnDemand_ || redraw_ || lost) return true;
+    return redrawAt_ != 0 && now >= redrawAt_;
+}
+
+uint32_t TEngine::IdleWait(uint64_t now) const {
+    uint64_t wait = kMaxIdleWaitMs;
+    if (redrawAt_ != 0) wait = std::min<uint64_t>(wait, redrawAt_ > now ? redrawAt_ - now : 0);
+    if (const std::optional<uint32_t> task = TPlatform::GetInstance()->MsUntilNextTask())
+        wait = std::min<uint64_t>(wait, *task);
+    return static_cast<uint32_t>(wait);
 }
 
 bool TEngine::RunFrame() {
@@ -68,11 +116,19 @@ bool TEngine::RunFrame() {
     lastFrameMs_ = now;
     if (callbacks_.update) callbacks_.update(seconds);
 
-    backend->BeginFrame();
-    if (callbacks_.draw) callbacks_.draw();
-    backend->EndFrame();
+    const bool draw = RedrawDue(*backend, now);
+    if (draw) {
+        if (redrawAt_ != 0 && now >= redrawAt_) redrawAt_ = 0;
+        DrawFrame(*backend);
+    }
     ++frames_;
-    backend->WaitForNextFrame();
+    // While something moves the frames keep their pace; a still screen sleeps until it is woken. A task that
+    // runs every frame (no delay) keeps the pace too, rather than turning the wait into a spin.
+    const uint32_t idle = drawOnDemand_ && !draw && !redraw_ && posted_.empty() ? IdleWait(platform->GetTime64()) : 0;
+    if (idle == 0)
+        backend->WaitForNextFrame();
+    else
+        backend->WaitForEvent(idle);
     return !quit_;
 }
 

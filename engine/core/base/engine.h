@@ -9,6 +9,8 @@
 
 namespace PG50 {
 
+class TBackend;
+
 using InitCallback = bool (*)(const str& commandLine);
 using EventCallback = bool (*)(const TEvent& event);
 using DrawCallback = void (*)();
@@ -47,16 +49,42 @@ public:
     bool IsQuitting() const { return quit_; }
     // Events injected by tests or tools are handled as if the backend had sent them.
     void PostEvent(const TEvent& event);
-    uint64_t GetFrameCount() const { return frames_; }
+    uint64_t GetFrameCount() const { return frames_; }      // frames run (RunFrame calls)
+    uint64_t GetDrawnFrameCount() const { return drawn_; }  // frames drawn and presented
+
+    // Drawing on demand. Off (the default), every frame is drawn. On, Start draws the screen init built at
+    // once (before the first frame's events, tasks and update), and a frame is drawn only when it was
+    // asked for: an event arrived, something called RequestRedraw (the window manager's InvalidateScreen
+    // does), a time asked for with RequestRedrawIn has come, or the backend lost its picture (exposed,
+    // resized). A frame that draws nothing waits for the next event, task or asked-for time instead of the
+    // next frame, so a screen where nothing moves costs no drawing.
+    void SetDrawOnDemand(bool on) { drawOnDemand_ = on; }
+    bool IsDrawOnDemand() const { return drawOnDemand_; }
+    // Asks the running engine (if any) to draw the next frame; safe to call while a frame is drawn (that
+    // asks for the one after it).
+    static void RequestRedraw();
+    // Asks for a frame no later than `milliseconds` of engine time from now (a picture's next animation
+    // frame, a caret's blink).
+    static void RequestRedrawIn(uint32_t milliseconds);
+    bool IsRedrawRequested() const { return redraw_; }
+    // The longest a frame that draws nothing waits, whatever is scheduled.
+    static constexpr uint32_t kMaxIdleWaitMs = 1000;
 
 private:
     void Dispatch(const TEvent& event);
+    bool RedrawDue(TBackend& backend, uint64_t now);
+    void DrawFrame(TBackend& backend);
+    uint32_t IdleWait(uint64_t now) const;
 
     TEngineCallbacks callbacks_;
     bool quit_ = false;
     bool started_ = false;
     uint64_t lastFrameMs_ = 0;
     uint64_t frames_ = 0;
+    uint64_t drawn_ = 0;
+    bool drawOnDemand_ = false;
+    bool redraw_ = true;            // the first frame is always drawn
+    uint64_t redrawAt_ = 0;         // engine time of an asked-for frame, 0: none
     std::deque<TEvent> posted_;
 };
 

@@ -58,14 +58,34 @@ fs::path executableFolder() {
     return exe.parent_path();
 }
 
+// Where the data tree is looked for, after VELTRANA_DATA: beside the program (a release folder), one
+// level up (the build tree), and where an install puts it relative to the program's folder.
+std::vector<fs::path> dataCandidates(const fs::path& folder) {
+    std::vector<fs::path> places{folder / "data", folder.parent_path() / "data"};
+#ifdef PG50_INSTALLED_DATA
+    places.push_back(folder / PG50_INSTALLED_DATA);
+#endif
+    return places;
+}
+
 std::string chooseDataRoot() {
-    if (const char* env = std::getenv("VELTRANA_DATA"); env && *env) return env;
+    if (const char* env = std::getenv("VELTRANA_DATA"); env && *env) {
+        std::error_code ec;
+        if (!fs::is_directory(env, ec))
+            pfWriteDbg(str("!E! pfPGInit: VELTRANA_DATA names '") + env + "', which is not a folder; the game has no data");
+        return env;
+    }
     const fs::path folder = executableFolder();
+    const std::vector<fs::path> places = dataCandidates(folder);
     std::error_code ec;
-    for (const fs::path& candidate : {folder / "data", folder.parent_path() / "data"})
+    for (const fs::path& candidate : places)
         if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
-    pfWriteDbg("!E! pfPGInit: no data folder next to the program; set VELTRANA_DATA");
-    return (folder / "data").string();
+    std::string looked;
+    for (const fs::path& candidate : places)
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+    pfWriteDbg("!E! pfPGInit: the game's data folder was not found (looked in " + looked +
+               "); reinstall the game or set VELTRANA_DATA to its data folder");
+    return places.front().lexically_normal().string();
 }
 
 }  // namespace
@@ -208,6 +228,15 @@ void TPlatform::AdoptTask(TAnimTaskRef task) {
     if (!task) return;
     if (std::find(tasks_.begin(), tasks_.end(), task) != tasks_.end()) return;
     tasks_.push_back(std::move(task));
+}
+
+std::optional<uint32_t> TPlatform::MsUntilNextTask() const {
+    std::optional<uint32_t> first;
+    for (const TAnimTaskRef& task : tasks_) {
+        const std::optional<uint32_t> due = task->MsUntilDue();
+        if (due && (!first || *due < *first)) first = due;
+    }
+    return first;
 }
 
 void TPlatform::RunTasks() {

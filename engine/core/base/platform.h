@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backend.h"
@@ -24,6 +25,8 @@ public:
     static constexpr const char* kSoftwareTextureCulling = "softwaretextureculling";
     static constexpr const char* kWindowTitle = "windowtitle";
     static constexpr const char* kCheatMode = "cheatmode";
+    // "1": the engine draws a frame only when something asked for it (TEngine::SetDrawOnDemand).
+    static constexpr const char* kDrawOnDemand = "drawondemand";
     // Switches for IsEnabled/SetEnabled.
     static constexpr const char* kFullscreen = "fullscreen";
     static constexpr const char* kLetterbox = "letterbox";
@@ -71,6 +74,9 @@ public:
     void AdoptTask(TAnimTaskRef task);
     void RunTasks();
     size_t GetTaskCount() const { return tasks_.size(); }
+    // Milliseconds of engine time until the first task is due (0: now or every frame), none when no task
+    // can become due by itself (no tasks, or only tasks on paused clocks).
+    std::optional<uint32_t> MsUntilNextTask() const;
     void ClearTasks() { tasks_.clear(); }
 
     TBackend* GetBackend() const { return backend_.get(); }

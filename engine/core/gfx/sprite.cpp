@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/debug.h"
+#include "base/engine.h"
 #include "base/platform.h"
 #include "renderer.h"
 
@@ -58,6 +59,15 @@ void TSprite::DrawChildren(const TDrawSpec& world, int depth, bool negativeLayer
 void TSprite::DrawPicture(const TDrawSpec& world) const {
     TTextureRef picture = CurrentPicture();
     if (picture && picture->GetId() != 0) TRenderer::DrawTexture(*picture, world);
+    // A moving picture asks for the frame that shows its next picture.
+    if (const std::optional<uint32_t> next = MsUntilNextPicture()) TEngine::RequestRedrawIn(*next);
+}
+
+std::optional<uint32_t> TSprite::MsUntilNextPicture() const {
+    if (!texture_ || !texture_->IsAnimated()) return std::nullopt;
+    const auto* animation = static_cast<const TAnimatedTexture*>(texture_.get());
+    TPlatform* platform = TPlatform::GetInstance();
+    return animation->MsUntilNextFrame(platform ? platform->GetTime() : 0);
 }
 
 TTextureRef TSprite::CurrentPicture() const {
@@ -193,6 +203,14 @@ int TAnimatedSprite::GetFrame() const {
     if (!animation) return 0;
     if (!playing_) return std::min(stoppedFrame_, animation->GetFrameCount() - 1);
     return animation->FrameAt(sequence_, Now() - startedAt_, loop_);
+}
+
+std::optional<uint32_t> TAnimatedSprite::MsUntilNextPicture() const {
+    TAnimatedTextureRef animation = GetAnimatedTexture();
+    if (!animation) return TSprite::MsUntilNextPicture();
+    // A stopped or finished sequence, or one on a paused clock, shows the same picture until told otherwise.
+    if (!IsPlaying() || (clock_ && clock_->IsPaused())) return std::nullopt;
+    return animation->MsUntilNextFrame(Now() - startedAt_);
 }
 
 TTextureRef TAnimatedSprite::CurrentPicture() const {

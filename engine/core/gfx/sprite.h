@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/clock.h"
@@ -96,6 +97,8 @@ public:
 protected:
     // The still picture to show now; an animated texture on a plain sprite loops "main" on the engine time.
     virtual TTextureRef CurrentPicture() const;
+    // Milliseconds until the picture drawn changes by itself (an animated texture), none when it does not.
+    virtual std::optional<uint32_t> MsUntilNextPicture() const;
     void DrawChildren(const TDrawSpec& world, int depth, bool negativeLayers);
 
 private:
@@ -134,6 +137,7 @@ public:
 
 protected:
     TTextureRef CurrentPicture() const override;
+    std::optional<uint32_t> MsUntilNextPicture() const override;
 
 private:
     uint32_t Now() const;

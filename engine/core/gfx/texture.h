@@ -75,6 +75,11 @@ public:
     bool IsLive() const override;
     int GetFrameCount() const { return static_cast<int>(framePaths_.size()); }
     int GetFrameDelay() const { return delay_; }
+    // Milliseconds from `elapsedMs` into a run until its next frame shows.
+    uint32_t MsUntilNextFrame(uint32_t elapsedMs) const {
+        const uint32_t delay = static_cast<uint32_t>(delay_ > 1 ? delay_ : 1);
+        return delay - elapsedMs % delay;
+    }
     bool HasSequence(const str& name) const { return sequences_.count(name) != 0; }
     // The sequence by name; null when there is none.
     const Sequence* GetSequence(const str& name) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -169,6 +170,13 @@ TFontRef TFont::GetDefault() {
     return Get(str(kFallbackFile));
 }
 
+std::string& TFont::SystemFallback() {
+    static std::string path = kSystemFallbackFile;
+    return path;
+}
+
+void TFont::SetSystemFallback(const std::string& path) { SystemFallback() = path; }
+
 void TFont::ResetDefaults() {
     FontCache& cache = Cache();
     cache.defaultName = str();
@@ -203,7 +211,14 @@ BackendFontId TFont::GetBackendFont(int pixelSize) {
     if (auto it = faces_.find(pixelSize); it != faces_.end()) return it->second;
 
     BackendFontId id = 0;
-    if (std::optional<std::string> path = pfResolvePath(descriptor_.file)) id = backend->LoadFont(*path, pixelSize);
+    if (pfFileExists(descriptor_.file)) {
+        if (std::optional<std::string> path = pfResolvePath(descriptor_.file)) id = backend->LoadFont(*path, pixelSize);
+    }
+    // Without the data tree's own copy of the fallback face the system's is just as good.
+    std::error_code ec;
+    const std::string& system = SystemFallback();
+    if (id == 0 && descriptor_.file == kFallbackFile && !system.empty() && std::filesystem::is_regular_file(system, ec))
+        id = backend->LoadFont(system, pixelSize);
     if (id == 0 && !loadFailed_) {
         loadFailed_ = true;
         pfWriteDbg("!E! TFont: cannot load the face " + descriptor_.file + " of " + name_ + "; its text stays empty");

@@ -24,6 +24,8 @@ class TFont {
 public:
     // The face the engine falls back to when no descriptor has loaded yet.
     static constexpr const char* kFallbackFile = "fonts/DejaVuSans.ttf";
+    // The same face as the system installs it: letters for the error screen of a game whose data tree is gone.
+    static constexpr const char* kSystemFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr int kMinSize = 1;
     static constexpr int kMaxSize = 512;
 
@@ -38,6 +40,8 @@ public:
     static bool ParseDescriptor(const std::string& text, const str& name, TFontDescriptor& out);
     // Forgets the default font and the names remembered as broken (tests that change the data tree).
     static void ResetDefaults();
+    // Where the system's copy of the fallback face is looked for (empty: nowhere); kSystemFallbackFile at start.
+    static void SetSystemFallback(const std::string& path);
 
     ~TFont();
     TFont(const TFont&) = delete;
@@ -57,6 +61,7 @@ public:
     BackendTextureId Render(const std::string& utf8, int pixelSize, bool bold, bool underline, int& width, int& height);
 
 private:
+    static std::string& SystemFallback();
     TFont(const str& name, const TFontDescriptor& descriptor, bool fallback);
     static int ClampSize(int pixelSize);
 

@@ -1,6 +1,7 @@
 // TImage: a still or animated picture in the window.
 #include "image.h"
 
+#include "base/engine.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
 #include "windowmanager.h"
@@ -16,6 +17,8 @@ const TTexture* PictureNow(const TTextureRef& texture, TTextureRef& frameHolder)
     auto animation = std::static_pointer_cast<TAnimatedTexture>(texture);
     const uint32_t now = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetTime() : 0;
     frameHolder = animation->GetFrame(animation->FrameAt("main", now, true));
+    // The next frame of the animation is a picture of its own.
+    TEngine::RequestRedrawIn(animation->MsUntilNextFrame(now));
     return frameHolder.get();
 }
 }  // namespace

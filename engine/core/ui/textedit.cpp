@@ -5,6 +5,7 @@
 
 #include "base/event.h"
 #include "base/file.h"
+#include "base/engine.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
 #include "modalwindow.h"
@@ -162,6 +163,7 @@ void TTextEdit::Draw() {
     graphic_->Draw(TVec2(static_cast<float>(kPadding), 0), static_cast<uint32_t>(h));
     if (!focused) return;
     const uint32_t now = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetTime() : 0;
+    TEngine::RequestRedrawIn(kBlinkMs - now % kBlinkMs);   // the caret's next blink
     if ((now / kBlinkMs) % 2 != 0) return;
     int before = 0, lineHeight = 0;
     const int size = graphic_->GetFontSize();

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "base/debug.h"
 #include "base/display.h"
+#include "base/engine.h"
 #include "base/platform.h"
 #include "button.h"
 #include "gfx/renderer.h"
@@ -143,6 +144,7 @@ void TWindowManager::LogOnce(const str& key, const str& message) {
 
 void TWindowManager::Bury(std::unique_ptr<TWindow> window) {
     if (!window) return;
+    InvalidateScreen();   // what it covered shows again
     window->closing_ = true;
     if (window->GetID() == hoverId_) hoverId_ = 0;
     if (dispatchDepth_ > 0) {
@@ -674,8 +676,16 @@ bool TWindowManager::HandleEvent(const TEvent& event) {
 
 void TWindowManager::Update(float /*seconds*/) {
     DispatchScope scope;
-    script_->RunCommandQueue();
+    // Queued commands change windows, and a loaded picture moves a loading bar on: both show next frame.
+    if (script_->RunCommandQueue() > 0) InvalidateScreen();
+    const int loaded = assets_.GetLoadedCount();
     assets_.LoadPending(kAssetsPerFrame);
+    if (assets_.GetLoadedCount() != loaded) InvalidateScreen();
+}
+
+void TWindowManager::InvalidateScreen() {
+    invalidated_ = true;
+    TEngine::RequestRedraw();
 }
 
 void TWindowManager::DrawWindow(TWindow* window) {

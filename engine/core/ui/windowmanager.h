@@ -82,9 +82,9 @@ public:
     // The window the mouse is over (the innermost one that takes input), null when none.
     TWindow* GetHoverWindow() const;
 
-    // Drawing is done every frame; InvalidateScreen records that something asked for a redraw since the last
-    // DrawStack (tools and tests read it).
-    void InvalidateScreen() { invalidated_ = true; }
+    // Asks for the screen to be drawn again: the engine's loop, when it draws on demand, draws the next frame
+    // only when something asked. IsScreenInvalidated tells whether anything did since the last DrawStack.
+    void InvalidateScreen();
     bool IsScreenInvalidated() const { return invalidated_; }
 
     // Overlays: drawn above every modal window, given every mouse move; the manager owns them until orphaned.
