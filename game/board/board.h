@@ -25,6 +25,10 @@ extern boardCell board[kBoardCols][kBoardRows];
 
 // Any index of the table, frame included.
 constexpr bool isTableCell(int col, int row) { return col >= 0 && col < kBoardCols && row >= 0 && row < kBoardRows; }
+// Columns 1..20 and rows 1..10: where tiles and items can be.
+constexpr bool isPlayfieldCell(boardPos p) {
+    return p.col >= kFirstPlayCol && p.col <= kLastPlayCol && p.row >= kFirstPlayRow && p.row <= kLastPlayRow;
+}
 // The right and bottom frame count as inside, the left and top frame do not.
 bool isInsideBoard(int col, int row);
 // Inside, with a playfield tile that is not a lock.

@@ -20,10 +20,6 @@ namespace veltrana {
 
 namespace {
 
-bool onPlayfield(boardPos p) {
-    return p.col >= kFirstPlayCol && p.col <= kLastPlayCol && p.row >= kFirstPlayRow && p.row <= kLastPlayRow;
-}
-
 std::string cellText(boardPos p) { return std::to_string(p.col) + "," + std::to_string(p.row); }
 
 str misfitLine(const std::string& why) {
@@ -32,7 +28,7 @@ str misfitLine(const std::string& why) {
 
 // The two cells of a running swap are neighbours: item1 is the right-hand or the lower one.
 bool swapCellsFit(const swapState& swap) {
-    if (!onPlayfield(swap.item1) || !onPlayfield(swap.item2)) return false;
+    if (!isPlayfieldCell(swap.item1) || !isPlayfieldCell(swap.item2)) return false;
     const boardPos step = swap.upDownSwap ? boardPos{0, 1} : boardPos{1, 0};
     return swap.item1 == boardPos{swap.item2.col + step.col, swap.item2.row + step.row};
 }
@@ -109,7 +105,7 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
                                   std::to_string(levelTile));
             const int itemType = saved.item.type.raw();
             if (itemType == IT_NONE) continue;
-            if (isNoTile(savedTile) || !onPlayfield(boardPos{col, row}))
+            if (isNoTile(savedTile) || !isPlayfieldCell(boardPos{col, row}))
                 return misfitLine(where + ": an item without a tile");
             if (!hasItemStyle(itemType))
                 return str::getFormatted("!E! Game::loadAllGameData: wrong item type?!? Type: %d", itemType);
@@ -142,7 +138,7 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
                 return misfitLine("swap of an empty cell " + cellText(p));
     }
     for (const fallData& fall : record.falls)
-        if (!onPlayfield(fall.place)) return misfitLine("falling item at cell " + cellText(fall.place));
+        if (!isPlayfieldCell(fall.place)) return misfitLine("falling item at cell " + cellText(fall.place));
 
     struct fadeList {
         const std::vector<fadeData>& fades;
@@ -155,7 +151,7 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
     };
     for (const fadeList& list : lists) {
         for (const fadeData& fade : list.fades) {
-            if (!onPlayfield(fade.place))
+            if (!isPlayfieldCell(fade.place))
                 return misfitLine(std::string(list.name) + " item at cell " + cellText(fade.place));
             if (fade.futureYPos < 0 || fade.futureYPos > kBoardRows)
                 return misfitLine(std::string(list.name) + " item heading for row " + std::to_string(fade.futureYPos));
