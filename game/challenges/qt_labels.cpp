@@ -106,13 +106,9 @@ void qt_labels::setupLabels(const taskInfo& info, PG50::TSpriteRef item1, PG50::
 
     const int item1Type = goal1_.item.raw();
     const bool basic1 = isBasicItem(item1Type);
-    if (basic1 && !resourceOfItem(const_cast<resourceSet&>(info.prize), item1Type))
-        writeLog(str::getFormatted("!E! qt_labels::setupStartup0: wrong item type: %d", item1Type), LOG_ERROR);
     amounts_[0] = basic1 ? resourceOfItem(info.prize, item1Type) : info.prize.points;
     if (goal2_.item.get() != IT_NONE) {
         const int item2Type = goal2_.item.raw();
-        if (isBasicItem(item2Type) && !resourceOfItem(const_cast<resourceSet&>(info.prize), item2Type))
-            writeLog(str::getFormatted("!E! qt_labels::setupStartup1: wrong item type: %d", item2Type), LOG_ERROR);
         amounts_[1] = isBasicItem(item2Type) ? resourceOfItem(info.prize, item2Type) : basic1 ? info.prize.points : 0;
     }
 

@@ -305,6 +305,8 @@ void quickTask::stepTimers(uint32_t elapsedMs, bool paused) {
             writeLog("quickTask::stepTimers: QT state set to active", LOG_INFO);
         } else {
             info_.activationTime -= elapsedMs;
+            // The bubble appears with this value: it never shows the timer's name for a frame.
+            if (info_.activationTime < qt_labels::kShowBeforeStartMs) labels_.showSeconds(info_.activationTime);
         }
     } else if (info_.taskTime >= elapsedMs) {
         const uint32_t before = info_.taskTime / 1000;
@@ -431,14 +433,17 @@ void quickTask::resumeTask(const quickTaskRecord& saved, const std::vector<itemS
     if (info_.type.get() != QT_RESHUFFLE)
         findItemPictures(styles, "!E! QuickTask::resumeTask: can't get 1. item image!",
                          "!E! QuickTask::resumeTask: can't get 2. item image!", item1, item2);
-    labels_.setupLabels(info_, std::move(item1), std::move(item2));
+    // A two-goal task with one goal done goes on as the one-line bubble it was: the bubble is set up with
+    // both goals open and then told of the one that is done.
+    taskInfo shown = info_;
+    const bool twoMatches = isActive() && info_.type.get() == QT_TWO_MATCHES;
+    const int doneRow = !twoMatches ? -1 : info_.goal1.count == 0 ? 0 : info_.goal2.count == 0 ? 1 : -1;
+    if (doneRow == 0) shown.goal1.count = 1;
+    if (doneRow == 1) shown.goal2.count = 1;
+    labels_.setupLabels(shown, std::move(item1), std::move(item2));
     if (isActive() || isFinished()) {
         labels_.setState(state_);
-        // A two-goal task with one goal done goes on as the one-line bubble it was.
-        if (isActive() && info_.type.get() == QT_TWO_MATCHES) {
-            if (info_.goal1.count == 0) labels_.setMatchNumber(0, 0);
-            if (info_.goal2.count == 0) labels_.setMatchNumber(0, 1);
-        }
+        if (doneRow >= 0) labels_.setMatchNumber(0, doneRow);
         labels_.showSeconds(info_.taskTime);
     } else if (isWaiting() && info_.activationTime < qt_labels::kShowBeforeStartMs) {
         labels_.showSeconds(info_.activationTime);
