@@ -16,6 +16,9 @@ public:
     // A list of short lists of whole numbers, one inner list a line.
     void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
     void flag(const std::string& name, bool value);
+    // A value the caller has written as JSON already; a list of such values, one a line.
+    void raw(const std::string& name, const std::string& json);
+    void rawList(const std::string& name, const std::vector<std::string>& values);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
     // The object with its closing brace and a line break.
