@@ -30,7 +30,8 @@ void TGame::Draw() {
     drawPointLabels();
     // The quick challenge's bubble is drawn here once it exists.
     globe.draw();
-    // So are the running power-up, before the score texts, and the extra items after them.
+    if (weapons.active) weapons.Draw();
+    // The extra items come after the score texts once they exist.
     matchTexts.Draw();
     PG50::TRenderer::End2d();
 }
@@ -73,12 +74,20 @@ bool TGame::OnTaskAnimate() {
         stepIdleHint(now - lastClock);
         if (remainingTiles == 0 && !gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
+            endWeaponForLevelEnd();
             stats.timeMs = globe.elapsed();
             if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
             gameEnded = true;
         }
     }
-    // The quick challenge and the running power-up take their steps here once they exist.
+    // The quick challenge takes its step here once it exists.
+    if (weapons.active) {
+        weapons.Update();
+        // Freeze time lets every sound of the board play again at once.
+        if (weapons.activeWeapon.get() == FREEZETIME) soundStamps = {};
+    } else if (weapons.done) {
+        finishWeaponRun();
+    }
     lastClock = now;
     PG50::TWindowManager::GetInstance()->InvalidateScreen();
     return true;

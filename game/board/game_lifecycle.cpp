@@ -135,6 +135,9 @@ void TGame::startup(bool firstTime) {
         foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
         selectedCell = boardPos{0, 0};
         mouseCell = boardPos{100, 100};
+        // A power-up being aimed is put away; its charge was never taken.
+        if (weapons.active) weapons.stopActiveWeapon();
+        weapons.active = weapons.done = false;
         earnings = resourceSet{};
         updatePointLabels();
         // The clock starts again from the level's full time.
@@ -223,7 +226,7 @@ void TGame::Init(PG50::TWindowStyle& style) {
     updatePointLabels();
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
-    // The power-up manager gets the window's clock and the level's pictures here once it exists.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     TWindow::Init(style);
 }
 
@@ -256,6 +259,8 @@ void TGame::undoChargeChanges() {
 void TGame::restartLevel() {
     writeLog("Game::restartLevel: restarting level", LOG_INFO);
     startup(false);
+    // The level's pictures were loaded afresh.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(kLabelColour);
 }
@@ -349,7 +354,9 @@ void TGame::SendGameMessage(const str& message) {
 
 void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
-    // The power-ups' and the quick challenge's sounds, and the aiming cursor, are paused here once they exist.
+    weapons.pauseSound(paused);
+    // The quick challenge's sounds are paused here once it exists.
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
 }
 
 void TGame::pauseButtonPressed() {
