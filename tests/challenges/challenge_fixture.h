@@ -14,6 +14,7 @@
 #include "progress/userdata.h"
 #include "shell/log.h"
 #include "sound/sound.h"
+#include "progress_services.h"
 #include "task_record.h"
 
 namespace challenge_test {
@@ -82,6 +83,7 @@ protected:
     size_t Logged(const std::string& text) const { return harness->DebugCount(text); }
 
     std::vector<itemStyle> styles;
+    progressServices services;
 };
 
 }  // namespace challenge_test

@@ -76,7 +76,11 @@ protected:
             if (!voice->stopped) ++n;
         return n;
     }
-    std::vector<std::string> Errors() const { return board_test::LinesStartingWith(*harness, {"!E! "}); }
+    // Errors of the play window, the challenge and the tubes (the power-ups' own sounds are not in this data).
+    std::vector<std::string> Errors() const {
+        return board_test::LinesStartingWith(*harness, {"!E! Game", "!E! QuickTask", "!E! quickTask", "!E! qt_labels",
+                                                        "!E! extraItemData", "!E! QT_TYPE", "!E! taskStates"});
+    }
 };
 
 TEST_F(BonusTest, TheFirstTwoStationsHaveNoChallengeUntilTheGameIsFinished) {
