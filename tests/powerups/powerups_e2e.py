@@ -43,14 +43,6 @@ def wait_for(run, line, count=1):
         raise AssertionError(f"the game ended while waiting for {line!r}")
 
 
-def right_click(run, x, y):
-    run.move_to(x, y)
-    time.sleep(0.15)
-    subprocess.run(["xdotool", "mousedown", "3"], check=True)
-    time.sleep(0.08)
-    subprocess.run(["xdotool", "mouseup", "3"], check=True)
-
-
 def to_level(run):
     wait_for(run, "--- TMainMenu Constructor ---")
     check(run.wait_settled(), "the game's window has settled")
@@ -83,7 +75,7 @@ def fire(run):
     wait_for(run, "Weapons::activateWeapon: EARTHQUAKE selected")
     run.move_to(*cell_centre(*TARGET))
     time.sleep(0.5)
-    right_click(run, *cell_centre(*TARGET))
+    run.click(*cell_centre(*TARGET), button=3)
     wait_for(run, "Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1")
     run.move_to(*AWAY)
     time.sleep(0.5)
