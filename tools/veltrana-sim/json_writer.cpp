@@ -34,6 +34,11 @@ std::string jsonWriter::quote(const std::string& text) {
     return out + "\"";
 }
 
+void jsonWriter::raw(const std::string& name, const std::string& json) {
+    key(name);
+    out_ += json;
+}
+
 void jsonWriter::key(const std::string& name) {
     out_ += first_ ? "\n  " : ",\n  ";
     first_ = false;
@@ -89,11 +94,6 @@ void jsonWriter::object(const std::string& name, const std::vector<std::pair<std
     for (size_t i = 0; i < members.size(); ++i)
         out_ += (i ? ", " : "") + quote(members[i].first) + ": " + std::to_string(members[i].second);
     out_ += "}";
-}
-
-void jsonWriter::raw(const std::string& name, const std::string& json) {
-    key(name);
-    out_ += json;
 }
 
 void jsonWriter::rawList(const std::string& name, const std::vector<std::string>& values) {

@@ -16,11 +16,12 @@ public:
     // A list of short lists of whole numbers, one inner list a line.
     void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
     void flag(const std::string& name, bool value);
-    // A value the caller has written as JSON already; a list of such values, one a line.
-    void raw(const std::string& name, const std::string& json);
+    // A list of values written as JSON already, one a line.
     void rawList(const std::string& name, const std::vector<std::string>& values);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
+    // A value that is JSON text already (a nested object, a list of objects, null).
+    void raw(const std::string& name, const std::string& json);
     // The object with its closing brace and a line break.
     std::string finish() const;
 
