@@ -5,6 +5,7 @@
 
 #include "progress/snapshot_record.h"
 #include "play_fixture.h"
+#include "powerup_fixture.h"
 #include "task_record.h"
 
 using namespace play_test;
@@ -267,6 +268,36 @@ TEST_F(BonusTest, DamagedStoredBonusesAreLeftOutOnTheirOwn) {
         }
         ClickOn(Find("pause"));
     }
+}
+
+// A running power-up holds the challenge's clocks: the task time stands while the chain lightning runs and
+// goes on once it has ended.
+class BonusPowerUpTest : public BonusTest {
+protected:
+    void WriteScreens() override {
+        BonusTest::WriteScreens();
+        for (const std::string& name : powerup_test::PowerupData()) powerup_test::CopyBuiltData(*harness, name);
+    }
+};
+
+TEST_F(BonusPowerUpTest, APowerUpRunHoldsTheChallengesClocks) {
+    ToThirdStation();
+    Progress().unlockWeapon(WTYPE(CHAINLIGHTNING));
+    ASSERT_TRUE(Progress().addWeaponCharge(WTYPE(CHAINLIGHTNING)));
+    ASSERT_TRUE(OpenAndSettle());
+    SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, TS_ACTIVE, 20000);
+    Run("weaponButtonPushed(" + std::to_string(CHAINLIGHTNING) + ")");
+    ASSERT_TRUE(game->weapons.active);
+    const uint32_t held = game->quickTask.info().taskTime;
+    int steps = 0;
+    for (; steps < 2000 && game->weapons.active; ++steps) {
+        harness->Step(TGame::kStepMs);
+        if (game->weapons.active) ASSERT_EQ(game->quickTask.info().taskTime, held) << "step " << steps;
+    }
+    ASSERT_GT(steps, 10);
+    ASSERT_FALSE(game->weapons.active);
+    harness->Step(1000);
+    EXPECT_LT(game->quickTask.info().taskTime, held);
 }
 
 }  // namespace
