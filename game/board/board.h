@@ -28,6 +28,10 @@ extern boardCell board[kBoardCols][kBoardRows];
 
 // Any index of the table, frame included.
 constexpr bool isTableCell(int col, int row) { return col >= 0 && col < kBoardCols && row >= 0 && row < kBoardRows; }
+// Columns 1..20 and rows 1..10: where tiles and items can be.
+constexpr bool isPlayfieldCell(boardPos p) {
+    return p.col >= kFirstPlayCol && p.col <= kLastPlayCol && p.row >= kFirstPlayRow && p.row <= kLastPlayRow;
+}
 // The right and bottom frame count as inside, the left and top frame do not.
 bool isInsideBoard(int col, int row);
 // Inside, with a playfield tile that is not a lock.
@@ -43,6 +47,13 @@ bool continuesRun(int col, int row, int type);
 // Cleared tiles are drawn see-through, every other tile at full opacity.
 constexpr float kSimpleTileAlpha = 0.65f;
 void setTileAlpha(int col, int row);
+// A highlighted tile (under the mouse, or aimed at by a power-up) is tinted green and nearly opaque; it gets
+// its own look back afterwards (the alpha of its type, white). Both do nothing for a cell without a tile.
+constexpr float kHighlightTileAlpha = 0.95f;
+constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
+constexpr PG50::TColor kHighlightTileColour{0.5f, 1, 0.5f, 1};
+void highlightTile(int col, int row);
+void resetTileLook(int col, int row);
 
 // The centre of a cell on screen, and the cell under a window position (integer division, so x = 71
 // still maps to column 0).

@@ -5,7 +5,8 @@
 // move finder, hint and reshuffle), game_timer.cpp (time-out, resource locks, tile count),
 // game_lifecycle.cpp (level start and end, Lua functions, pause and restart), game_frame.cpp (drawing and
 // the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps),
-// game_snapshot.cpp (a level left in the middle, stored and resumed).
+// game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes and the
+// quick challenge as the level drives them).
 //
 // Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
 // challenge work on the same board the play window animates.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/pgmath.h"
@@ -25,8 +27,12 @@
 #include "board/board_types.h"
 #include "board/globe_time_graphics.h"
 #include "board/hint_data.h"
+#include "challenges/quick_task.h"
+#include "board/play_window_services.h"
 #include "gfx/assetmap.h"
+#include "powerups/extra_items.h"
 #include "powerups/match_graphics.h"
+#include "powerups/weapons.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 #include "sound/sound.h"
@@ -80,7 +86,7 @@ struct pointLabel {
     void draw() const;
 };
 
-class TGame : public PG50::TWindow {
+class TGame : public PG50::TWindow, public playWindowServices {
 public:
     // The "GameWindow" factory: a new play window that has started the current level of the player.
     static PG50::TWindow* Create();
@@ -90,9 +96,9 @@ public:
     static constexpr float kSwapSpeed = 0.3f;        // pixels
     static constexpr float kFadeSpeed = 0.009f;      // alpha, both ways
     static constexpr float kFallAcceleration = 0.06f;
-    static constexpr float kHoverAlpha = 0.95f;
-    static constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
-    static constexpr PG50::TColor kHoverTileColour{0.5f, 1, 0.5f, 1};
+    static constexpr float kHoverAlpha = kHighlightTileAlpha;
+    static constexpr PG50::TColor kNormalTileColour = ::veltrana::kNormalTileColour;
+    static constexpr PG50::TColor kHoverTileColour = kHighlightTileColour;
     // The move finder and the hint.
     static constexpr int32_t kIdleHintMs = 10000;
     static constexpr size_t kMinPossibleMoves = 3;
@@ -175,7 +181,7 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
-    void recountTiles();
+    void recountTiles() override;
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
 
@@ -191,6 +197,21 @@ public:
     static bool isValidWeaponTarget(int w, boardPos cell);
     // The state enableWeapon shows for button 1..8.
     static int weaponButtonState(int w);
+
+    // Power-ups (game_weapons.cpp). The rest of playWindowServices.
+    bool takeWeaponCharge(WTYPE w) override;
+    void addEarnings(const resourceSet& prize) override;
+    void settleBoard() override { sweepBoard(); }
+    // The player holds a charge of power-up w.
+    static bool hasWeaponCharge(int w);
+    // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).
+    void cancelAiming(const char* logLine);
+    // The click of a targeted power-up on `cell`: it fires there and its charge is taken, or nothing happens.
+    void fireAt(boardPos cell);
+    // The step after a power-up reported its end: the board is settled and play goes on.
+    void finishWeaponRun();
+    // A power-up still running when the level ends is stopped, so the level can finish.
+    void endWeaponForLevelEnd();
 
     // A level left in the middle (game_snapshot.cpp). saveAllGameData stores the board, the lists and the
     // run's state for the player (false when the store failed). loadAllGameData restores them over the
@@ -213,7 +234,7 @@ public:
 
     // Tiles (game_tiles.cpp). Wears the tile down one step (hitTileAt) with its sounds and the level's
     // count of hits; false while a lock still holds the item.
-    bool hitTile(int col, int row);
+    bool hitTile(int col, int row) override;
 
     // Level and style files (game_level.cpp). Each is false only when its file cannot be opened.
     bool loadLevel(const PG50::str& fileName);
@@ -248,6 +269,29 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
+
+    // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
+    int weaponCharges(WTYPE w) const override;
+    bool isWeaponUnlocked(WTYPE w) const override;
+    void showOneTimeDialogOnce(int id) override;
+    bool isGameFinished() const override;
+    // The current station has quick challenges (from station 2 on, and everywhere once the game is finished).
+    static bool stationHasChallenges();
+    // A new challenge for this level, starting between minMs and maxMs from now within levelMs; or none.
+    void scheduleQuickTask(uint32_t minMs, uint32_t maxMs, uint32_t levelMs);
+    // Another challenge once the last one is over, while enough of the level is left; `logLine` says who asks.
+    void scheduleNextQuickTask(const char* logLine);
+    // The challenge's part of an animation step: the tutorial, the prize, its clocks, the next challenge.
+    void stepQuickTask(int32_t realMs);
+    // A won challenge's prize that is still being counted goes into the earnings at once.
+    void payWholePrize();
+    // At the start of a new board: the offer of a power-up in test tubes, when one is due.
+    void offerExtraItems();
+    void stepExtraItems(int32_t dt, bool boardIdle);
+    // A run of the three test tubes: the offered power-up's charge, and the sparkle where they were.
+    WTYPE payExtraItemRun(int col1, int row1, int col2, int row2);
+    // A power-up swept test tubes away: the offer ends without a charge, with the sparkle where they were.
+    void collectSweptExtraItems(const std::array<boardPos, 3>& cells);
 
     // Sounds: a handle that failed to load stays empty and plays nothing.
     void playSound(GameSound sound);
@@ -294,7 +338,10 @@ public:
     bool simpleFadeInActive = false;
     bool simpleFadeOutActive = false;
     bool reshufflePending = false;
+    veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
+    Weapons weapons;
+    extraItemData extraItems;
     resourceSet earnings;
     levelStats stats;
     std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
@@ -307,6 +354,8 @@ public:
         resourceSet before, after;
     };
     std::function<void(const removedRun&)> runRemoved;
+    // The level resumed from its stored game (the stored challenge came with it).
+    bool snapshotRestored = false;
 
 private:
     void readCommonSection(styleLines& lines);
@@ -318,6 +367,12 @@ private:
     void placeBorders();
     void newTileSprite(int col, int row, const PG50::TTextureRef& texture, float alpha);
     void restoreSnapshot(const gameplaySnapshot& record);
+    // The stored test tubes and challenge against the stored board and this level: empty when they fit, else
+    // what does not.
+    std::string extraItemsMisfit(const gameplaySnapshot& record) const;
+    std::string challengeMisfit(const quickTaskRecord& challenge) const;
+    // Leaves out of the stored game a test tube offer or a challenge that cannot be used, each with its line.
+    void dropUnfitBonuses(gameplaySnapshot& record) const;
     // One element's step in the fall or fade-in list (game_fall.cpp): it stays for the next step, or
     // leaves the list. The walk erases the ones that leave.
     enum class listMove : bool { kKeep, kDrop };

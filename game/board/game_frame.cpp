@@ -28,10 +28,11 @@ void TGame::Draw() {
         }
     }
     drawPointLabels();
-    // The quick challenge's bubble is drawn here once it exists.
+    quickTask.Draw();
     globe.draw();
-    // So are the running power-up, before the score texts, and the extra items after them.
+    if (weapons.active) weapons.Draw();
     matchTexts.Draw();
+    extraItems.Draw();
     PG50::TRenderer::End2d();
 }
 
@@ -66,19 +67,27 @@ bool TGame::OnTaskAnimate() {
     globe.update(kStepMs);
     handleTimeOut();
     if (isBoardBusy()) {
-        // The extra items are stepped here (board busy) once they exist.
+        stepExtraItems(kStepMs, false);
         clearHint();
     } else {
-        // And here with the board idle; a change they report clears the hint and a selection on them.
+        stepExtraItems(kStepMs, true);
         stepIdleHint(now - lastClock);
         if (remainingTiles == 0 && !gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
+            endWeaponForLevelEnd();
             stats.timeMs = globe.elapsed();
             if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
             gameEnded = true;
         }
     }
-    // The quick challenge and the running power-up take their steps here once they exist.
+    stepQuickTask(now - lastClock);
+    if (weapons.active) {
+        weapons.Update();
+        // Freeze time lets every sound of the board play again at once.
+        if (weapons.activeWeapon.get() == FREEZETIME) soundStamps = {};
+    } else if (weapons.done) {
+        finishWeaponRun();
+    }
     lastClock = now;
     PG50::TWindowManager::GetInstance()->InvalidateScreen();
     return true;

@@ -33,6 +33,8 @@ constexpr int kAnimationRepeat = 3;   // for ever
 constexpr int kFinishedStation = kStationCount;
 constexpr int kMusicCount = 5;
 const PG50::TColor kLabelColour(1, 0, 0, 1);
+// The level's first quick challenge starts this far in.
+constexpr uint32_t kFirstChallengeMinMs = 60000, kFirstChallengeMaxMs = 180000;
 
 constexpr const char* kGameMusic = "audio/music/gamemusic_0%d.ogg?group=1";
 constexpr const char* kTutorialSound = "audio/sfx/tutorial_sound.ogg";
@@ -136,11 +138,17 @@ void TGame::startup(bool firstTime) {
         foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
         selectedCell = boardPos{0, 0};
         mouseCell = boardPos{100, 100};
+        // A power-up being aimed is put away; its charge was never taken.
+        if (weapons.active) weapons.stopActiveWeapon();
+        weapons.active = weapons.done = false;
         earnings = resourceSet{};
         updatePointLabels();
         // The clock starts again from the level's full time.
         globe.reset();
         soundStamps = {};
+        quickTask.setState(TS_DISABLED);
+        extraItems.reset();
+        extraItems.resetItemAndSparklePics();
         undoChargeChanges();
     }
 
@@ -193,15 +201,16 @@ void TGame::startup(bool firstTime) {
     if (!firstTime) {
         globe.setProperties(remainingTime);
         setResourcePics();
-        // The quick challenge is scheduled here too once it exists.
+        scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     }
 
     // A resumed level keeps its clock (read with the level file) and gets its board, lists and run back from
-    // the stored game; without a usable one it is dealt a new board. Extra items are placed with a new
-    // board once they exist.
-    if (!(resuming && loadAllGameData())) {
+    // the stored game; without a usable one it is dealt a new board, which may get the test tubes.
+    snapshotRestored = resuming && loadAllGameData();
+    if (!snapshotRestored) {
         if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
         generateBoard();
+        offerExtraItems();
     }
 
     windows()->DoLuaString(this, str::getFormatted("SetBitmap('backgroundImage','backgrounds/bg_%d', 1.0)", bgrNum));
@@ -224,14 +233,16 @@ void TGame::Init(PG50::TWindowStyle& style) {
     updatePointLabels();
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
-    // The power-up manager gets the window's clock and the level's pictures here once it exists.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     TWindow::Init(style);
 }
 
 void TGame::PostChildrenInit(PG50::TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     globe.setProperties(remainingTime);
-    // The quick challenge is scheduled here once it exists.
+    // A resumed level brought its challenge along with its stored game.
+    if (!snapshotRestored)
+        scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     setResourcePics();
     if (globe.isTimeOver() && timeOver) lockResources();
 }
@@ -257,6 +268,8 @@ void TGame::undoChargeChanges() {
 void TGame::restartLevel() {
     writeLog("Game::restartLevel: restarting level", LOG_INFO);
     startup(false);
+    // The level's pictures were loaded afresh.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(kLabelColour);
 }
@@ -300,6 +313,9 @@ void TGame::finishLevel() {
     const shownTime shown = roundLevelTime(stats.timeMs, roundDown);
     stats.timeMs = (shown.minutes * 60 + shown.seconds) * 1000;
 
+    // A prize still being counted is the player's all the same; nothing of the challenge outlives the level.
+    payWholePrize();
+    quickTask.setState(TS_DISABLED);
     userData* progress = userData::GetInstance();
     bool bestTime = false;
     if (progress) {
@@ -347,7 +363,9 @@ void TGame::SendGameMessage(const str& message) {
 
 void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
-    // The power-ups' and the quick challenge's sounds, and the aiming cursor, are paused here once they exist.
+    quickTask.pauseSounds(paused);
+    weapons.pauseSound(paused);
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
 }
 
 void TGame::pauseButtonPressed() {

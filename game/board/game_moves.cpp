@@ -207,7 +207,7 @@ void TGame::doReShuffle(bool useCard) {
     reshufflePending = true;
     simpleFadeOutActive = true;
     exitAllowed = false;
-    // The quick challenge counts a reshuffle card as a power-up use; it comes with the quick challenges.
+    if (useCard && quickTask.isActive()) quickTask.weaponUsed(WTYPE(RESHUFFLE));
 }
 
 bool TGame::stepItemAlphas(float delta) {

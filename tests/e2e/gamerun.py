@@ -265,11 +265,12 @@ class GameRun:
         if not wait_until(lambda: self.pointer() == (left + wx, top + wy), timeout=5, step=0.02):
             raise AssertionError(f"the pointer did not reach {x}, {y} of the display")
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
+        """A click of the left button, or of `button` (3 is the right one)."""
         self.move_to(x, y)
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        subprocess.run(["xdotool", "mousedown", str(button)], check=True)
         time.sleep(PRESS_HOLD_S)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        subprocess.run(["xdotool", "mouseup", str(button)], check=True)
 
     def click_until(self, x, y, condition, timeout=40, each=5):
         """Clicks at (x, y) until condition() holds: a button that comes up with the next frames may not take

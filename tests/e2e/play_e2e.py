@@ -85,7 +85,9 @@ def play(run):
     close_tutorial(run, player, "the map's tutorial")
     run.click(*MAP_PLAY)
     player.wait_for("--- TGame Constructor ---")
-    check("Game::startup: starting level" in player.log(), "the play window starts the player's first level")
+    # The constructor's line comes a moment before the level's: wait for it rather than read the log at once.
+    player.wait_for("Game::startup: starting level")
+    check("Game::startup: resuming level" not in player.log(), "the play window starts the player's first level")
 
     # The level fades in, then its first tutorial comes; it goes with Return.
     player.wait_for("userData::saveDialogData: saving Dialog Data", 3)

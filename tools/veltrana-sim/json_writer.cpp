@@ -34,6 +34,22 @@ std::string jsonWriter::quote(const std::string& text) {
     return out + "\"";
 }
 
+void jsonWriter::raw(const std::string& name, const std::string& json) {
+    key(name);
+    out_ += json;
+}
+
+void jsonWriter::json(const std::string& name, const std::string& value) {
+    key(name);
+    // A nested value is indented one level deeper; string literals hold no raw line breaks.
+    for (char c : value) {
+        out_ += c;
+        if (c == '\n') out_ += "  ";
+    }
+}
+
+std::string jsonWriter::nested() const { return out_ + "\n}"; }
+
 void jsonWriter::key(const std::string& name) {
     out_ += first_ ? "\n  " : ",\n  ";
     first_ = false;
@@ -91,17 +107,17 @@ void jsonWriter::object(const std::string& name, const std::vector<std::pair<std
     out_ += "}";
 }
 
-void jsonWriter::json(const std::string& name, const std::string& value) {
+void jsonWriter::rawList(const std::string& name, const std::vector<std::string>& values) {
     key(name);
-    // A nested value is indented one level deeper; string literals hold no raw line breaks.
-    for (char c : value) {
-        out_ += c;
-        if (c == '\n') out_ += "  ";
+    if (values.empty()) {
+        out_ += "[]";
+        return;
     }
+    out_ += "[";
+    for (size_t i = 0; i < values.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + values[i];
+    out_ += "\n  ]";
 }
 
 std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
-
-std::string jsonWriter::nested() const { return out_ + "\n}"; }
 
 }  // namespace veltrana::sim

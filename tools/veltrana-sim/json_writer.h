@@ -16,14 +16,18 @@ public:
     // A list of short lists of whole numbers, one inner list a line.
     void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
     void flag(const std::string& name, bool value);
+    // A list of values written as JSON already, one a line.
+    void rawList(const std::string& name, const std::vector<std::string>& values);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
-    // A value already written as JSON: a nested object or list, a string literal, null.
+    // A value that is JSON text already (a nested object, a list of objects, null).
+    void raw(const std::string& name, const std::string& json);
+    // The same, indented one level deeper where it breaks lines, for a value made by nested().
     void json(const std::string& name, const std::string& value);
-    // The object with its closing brace and a line break.
-    std::string finish() const;
     // The object with its closing brace, to nest in another one.
     std::string nested() const;
+    // The object with its closing brace and a line break.
+    std::string finish() const;
 
     // A JSON string literal; bytes that are not UTF-8 become U+FFFD.
     static std::string quote(const std::string& text);

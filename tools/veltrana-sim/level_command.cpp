@@ -9,7 +9,7 @@
 
 #include "board/board.h"
 #include "board/game.h"
-#include "board_rows.h"
+#include "board_json.h"
 #include "json_writer.h"
 #include "sim_engine.h"
 

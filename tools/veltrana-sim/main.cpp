@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fire_command.h"
 #include "level_command.h"
 #include "moves_command.h"
 #include "play_command.h"
@@ -19,6 +20,7 @@ constexpr command kCommands[] = {
     {"level", veltrana::sim::runLevelCommand},
     {"play", veltrana::sim::runPlayCommand},
     {"moves", veltrana::sim::runMovesCommand},
+    {"fire", veltrana::sim::runFireCommand},
 };
 
 void printCommands() {

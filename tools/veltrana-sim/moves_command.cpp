@@ -12,9 +12,9 @@
 #include "base/debug.h"
 #include "board/board.h"
 #include "board/game.h"
-#include "board_rows.h"
+#include "board_json.h"
 #include "json_writer.h"
-#include "level_session.h"
+#include "play_bot.h"
 #include "progress/records.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
@@ -197,14 +197,6 @@ void layItems(TGame& game, const itemsTable& rows, const std::string& file) {
     game.findPossibleMoves();
 }
 
-std::string boardJson() {
-    jsonWriter json;
-    json.field("tiles", tileRows());
-    json.field("items", itemRows());
-    json.field("flags", flagRows());
-    return json.nested();
-}
-
 const char* resourceName(int itemType) {
     switch (itemType) {
         case IT_FOOD: return "food";
@@ -264,10 +256,10 @@ enum class settled { kIdle, kComplete, kStuck };
 settled settle(levelSession& session, TGame& game) {
     for (int64_t ms = 0; ms < kBusyLimitMs; ms += TGame::kStepMs) {
         session.frame();
-        if (session.hasQueuedEvents()) continue;
-        if (PG50::TModalWindow* top = session.topDialog()) {
+        if (session.inputPending()) continue;
+        if (PG50::TModalWindow* top = session.dialog()) {
             if (top->GetName() == TGame::kGameOverName) return settled::kComplete;
-            session.pressDialog(top);
+            session.pressDialog();
             continue;
         }
         // The start dialogs come the step after the board has faded in: until then it is not idle yet.
@@ -275,8 +267,6 @@ settled settle(levelSession& session, TGame& game) {
     }
     return settled::kStuck;
 }
-
-bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
 // The engine's own debug lines are held back while the run decides: a refused items file is then told in one
 // line of its own; any other run hands them on to standard error at its end.
@@ -315,11 +305,11 @@ int runMovesCommand(const std::vector<std::string>& args) {
     }
 
     debugHold held;
-    levelSession session(options.engine);
-    TGame* game = session.openLevel(options.station, options.level);
+    levelSession session(options.engine, options.station, options.level);
+    TGame* game = session.open() ? session.game() : nullptr;
     if (!game) {
         std::cerr << "veltrana-sim: " << session.error() << "\n";
-        for (const std::string& line : session.engine().capturedLog()) std::cerr << line << "\n";
+        for (const std::string& line : session.log()) std::cerr << line << "\n";
         return 1;
     }
     // The level is open but no frame has run: nothing is played yet.
@@ -339,12 +329,12 @@ int runMovesCommand(const std::vector<std::string>& args) {
         if (state != settled::kIdle) break;
         runs.clear();
         const resourceSet before = game->earnings;
-        session.queueClick(board[swap.first.col][swap.first.row].pos);
-        session.queueClick(board[swap.second.col][swap.second.row].pos);
+        session.click(board[swap.first.col][swap.first.row].pos);
+        session.click(board[swap.second.col][swap.second.row].pos);
         state = settle(session, *game);
         // A click the board refused can leave a cell selected, which the next swap's first click would pair with.
         if (state == settled::kIdle && canMoveItem(game->selectedCell.col, game->selectedCell.row)) {
-            session.queueClick(board[game->selectedCell.col][game->selectedCell.row].pos);
+            session.click(board[game->selectedCell.col][game->selectedCell.row].pos);
             state = settle(session, *game);
         }
 
@@ -363,9 +353,7 @@ int runMovesCommand(const std::vector<std::string>& args) {
     }
     game->runRemoved = nullptr;
 
-    std::vector<std::string> log;
-    for (const std::string& line : session.engine().capturedLog())
-        if (isProblemLine(line)) log.push_back(line);
+    const std::vector<std::string> log = session.problemLog();
     jsonWriter json;
     json.json("start", start);
     json.json("steps", listJson(steps));

@@ -1,26 +1,38 @@
-// The headless player: the level opened by a levelSession and played by posting mouse events, one frame of
-// 16 ms at a time.
+// The headless player: boots the game on the headless engine with the shell's own callbacks, lets the main
+// loop script bring up the main menu, makes the chosen level the player's current one, opens the play
+// screen with "swapToGame()" and plays it by posting mouse events, one frame of 16 ms at a time.
 #include "play_bot.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "base/engine.h"
 #include "base/event.h"
 #include "board/board.h"
 #include "board/board_rules.h"
 #include "board/game.h"
-#include "level_session.h"
+#include "headless/headless_backend.h"
+#include "progress/userdata.h"
+#include "shell/entry.h"
+#include "ui/button.h"
 #include "ui/modalwindow.h"
+#include "ui/windowmanager.h"
+#include "ui/windowscript.h"
 
 namespace veltrana::sim {
 
 namespace {
 
-// The tiles not yet cleared that the runs of the swap a <-> b would hit.
-int tilesHitBySwap(boardPos a, boardPos b) {
+constexpr uint32_t kFrameMs = TGame::kStepMs;
+// The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
+constexpr int kStartFrames = 2000;
+
+// The runs of the swap a <-> b, and the tiles not yet cleared they would hit.
+int tilesHitBySwap(boardPos a, boardPos b, std::vector<botRun>& runs) {
     int types[kBoardCols][kBoardRows];
     bool joins[kBoardCols][kBoardRows];
     for (int col = 0; col < kBoardCols; ++col) {
@@ -38,15 +50,62 @@ int tilesHitBySwap(boardPos a, boardPos b) {
         if (type == IT_NONE) continue;
         const runReach reach =
             scanRunAround(p.col, p.row, [&](int col, int row) { return types[col][row] == type && joins[col][row]; });
-        if (reach.horizontalRun())
+        if (reach.horizontalRun()) {
+            runs.push_back(botRun{type, reach.horizontalLength()});
             for (int col = p.col - reach.left; col <= p.col + reach.right; ++col) hit.insert({col, p.row});
-        if (reach.verticalRun())
+        }
+        if (reach.verticalRun()) {
+            runs.push_back(botRun{type, reach.verticalLength()});
             for (int row = p.row - reach.up; row <= p.row + reach.down; ++row) hit.insert({p.col, row});
+        }
     }
     int count = 0;
     for (const auto& [col, row] : hit)
         if (tileNeedsHits(board[col][row].tile.type.raw())) ++count;
     return count;
+}
+
+TGame* findGame(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) return static_cast<TGame*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (TGame* game = findGame(window->GetChild(i))) return game;
+    return nullptr;
+}
+
+PG50::TButton* firstButton(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::TButton::ClassId) && window->TakesInput()) return static_cast<PG50::TButton*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (PG50::TButton* button = firstButton(window->GetChild(i))) return button;
+    return nullptr;
+}
+
+PG50::TEvent mouseEvent(int type, PG50::TVec2 at) {
+    PG50::TEvent e;
+    e.type = type;
+    e.param1 = 0;
+    e.position = at;
+    return e;
+}
+
+// A click as a person gives it: move and press in one frame, release in the next.
+void queueClick(std::deque<std::vector<PG50::TEvent>>& frames, PG50::TVec2 at) {
+    frames.push_back({mouseEvent(PG50::TEvent::kMouseMove, at), mouseEvent(PG50::TEvent::kMouseDown, at)});
+    frames.push_back({mouseEvent(PG50::TEvent::kMouseUp, at)});
+}
+
+PG50::TVec2 centreOf(const PG50::TWindow& window) {
+    const PG50::TRect r = window.GetScreenRect();
+    return PG50::TVec2(static_cast<float>(r.x1 + r.x2) / 2.0f, static_cast<float>(r.y1 + r.y2) / 2.0f);
+}
+
+// A player who has played every level before station `station`, level `level` of a fresh start.
+void advancePlayerTo(userData& progress, int station, int level) {
+    for (int s = 0; s < station; ++s)
+        for (int l = 1; l <= kLevelsPerStation; ++l) progress.setNextLevel(static_cast<int8_t>(s), static_cast<int8_t>(l));
+    for (int l = 1; l <= level; ++l) progress.setNextLevel(static_cast<int8_t>(station), static_cast<int8_t>(l));
+    progress.saveUserData();
 }
 
 // Every tile of the board that still needs hits.
@@ -65,7 +124,153 @@ void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
 
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
+// Tiles of the board that still need hits, counted over the cells a power-up at `target` would strike.
+int unclearedTiles(boardPos target, int reach) {
+    int count = 0;
+    for (int col = target.col - reach; col <= target.col + reach; ++col)
+        for (int row = target.row - reach; row <= target.row + reach; ++row)
+            if (isTableCell(col, row) && tileNeedsHits(board[col][row].tile.type.raw())) ++count;
+    return count;
+}
+
+// How a move stands with the level's surprises: lining up the tubes comes first, a run the running challenge
+// counts next, and a run of an item it forbids is the last resort.
+struct bonusStanding {
+    bool tubes = false;
+    bool counts = false;
+    bool forbidden = false;
+};
+
+bonusStanding standingOf(const botMove& move, const quickTask& task) {
+    bonusStanding s;
+    const taskInfo& info = task.info();
+    const bool running = task.isActive();
+    for (const botRun& run : move.runs) {
+        if (run.item == IT_EXTRA) s.tubes = true;
+        if (!running) continue;
+        const QT_TYPE::Value type = info.type.get();
+        const int forbiddenItem = type == QT_AVOID        ? info.goal1.item.raw()
+                                  : type == QT_MATCH_AVOID ? info.goal2.item.raw()
+                                                           : IT_NONE;
+        if (forbiddenItem != IT_NONE && run.item == forbiddenItem) {
+            s.forbidden = true;
+            continue;
+        }
+        if (type == QT_AVOID && info.goal1.count > 0) s.counts = true;
+        for (const taskGoal* goal : {&info.goal1, &info.goal2}) {
+            if (type == QT_AVOID || (goal == &info.goal2 && type != QT_TWO_MATCHES)) continue;
+            if (goal->count > 0 && goal->item.raw() == run.item && runFitsMatchType(goal->matchType, run.length))
+                s.counts = true;
+        }
+    }
+    return s;
+}
+
+// The level's test tubes and challenges as the run goes, noted after every frame.
+class bonusWatcher {
+public:
+    void note(const TGame& game, int64_t nowMs, playResult& result) {
+        noteTubes(game, nowMs, result.testTubes);
+        noteChallenge(game.quickTask, nowMs, result.challenges);
+    }
+
+private:
+    void noteTubes(const TGame& game, int64_t nowMs, testTubeReport& report) {
+        const extraItemData& tubes = game.extraItems;
+        if (!seenOffer_) {
+            seenOffer_ = true;
+            if (tubes.isOffered()) {
+                report.offered = tubes.weapon.raw();
+                report.cells.assign(tubes.places.begin(), tubes.places.end());
+                chargesAtStart_ = game.weaponChargeDelta[static_cast<size_t>(report.offered)];
+            }
+        }
+        if (report.offered == 0) return;
+        if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
+        if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
+            report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
+            report.outcome = report.chargeGiven ? "collected" : "swept";
+        }
+    }
+
+    void noteChallenge(const quickTask& task, int64_t nowMs, std::vector<challengeReport>& list) {
+        const taskStates::Value state = task.state().get();
+        if (state == TS_WAITING && previous_ != TS_WAITING) {
+            challengeReport report;
+            report.type = task.info().type.raw();
+            for (const taskGoal* goal : {&task.info().goal1, &task.info().goal2})
+                if (goal->item.get() != IT_NONE) report.goals.push_back(*goal);
+            report.prize = task.info().prize;
+            list.push_back(report);
+        }
+        if (!list.empty() && state != previous_) {
+            challengeReport& current = list.back();
+            if (state == TS_ACTIVE) current.activeAtMs = nowMs;
+            if (state == TS_SUCCESSFUL || state == TS_FAILED) {
+                current.endedAtMs = nowMs;
+                current.result = state == TS_SUCCESSFUL ? "successful" : "failed";
+            }
+            // A won challenge is disabled only once its prize has been counted out (or paid whole).
+            if (state == TS_DISABLED && previous_ == TS_SUCCESSFUL) current.paid = current.prize;
+        }
+        if (!list.empty() && state == TS_SUCCESSFUL) {
+            challengeReport& current = list.back();
+            const resourceSet& left = task.info().prize;
+            current.paid = resourceSet{current.prize.points - left.points, current.prize.food - left.food,
+                                       current.prize.money - left.money, current.prize.stone - left.stone,
+                                       current.prize.wood - left.wood};
+        }
+        previous_ = state;
+    }
+
+    bool seenOffer_ = false;
+    int chargesAtStart_ = 0;
+    taskStates::Value previous_ = TS_DISABLED;
+};
+
+// A running challenge asks for the reshuffle card: its button, while it holds a card and takes a click.
+PG50::TWindow* reshuffleCardWanted(TGame& game) {
+    const quickTask& task = game.quickTask;
+    if (!task.isActive() || task.info().type.get() != QT_RESHUFFLE) return nullptr;
+    const userData* progress = userData::GetInstance();
+    if (!progress || progress->getWeaponCharges(WTYPE(RESHUFFLE)) == 0) return nullptr;
+    PG50::TWindow* card = game.GetChildWindow(PG50::str::getFormatted("weapon%d", static_cast<int>(RESHUFFLE)));
+    return card && card->TakesInput() ? card : nullptr;
+}
+
 }  // namespace
+
+std::optional<powerupUse> choosePowerup(const TGame& game) {
+    (void)game;
+    userData* progress = userData::GetInstance();
+    if (!progress) return std::nullopt;
+    std::optional<powerupUse> best;
+    int bestHits = 0;
+    auto consider = [&](int w, std::optional<boardPos> target, int hits) {
+        if (hits > bestHits) {
+            best = powerupUse{w, target, 0};
+            bestHits = hits;
+        }
+    };
+    for (int w : {EARTHQUAKE, LIGHTNING, CHAINLIGHTNING}) {
+        if (progress->getWeaponCharges(WTYPE(w)) <= 0) continue;
+        if (w == CHAINLIGHTNING) {
+            // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
+            consider(w, std::nullopt, std::min(15, static_cast<int>(tilesToClear().size())));
+            continue;
+        }
+        const int reach = w == EARTHQUAKE ? 1 : 0;
+        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+            for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+                if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
+    }
+    return best;
+}
+
+void firePowerup(levelSession& session, const powerupUse& use) {
+    session.windows()->GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", use.weapon), -1, 0);
+    if (use.target) session.click(board[use.target->col][use.target->row].pos);
+}
 
 std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
@@ -76,7 +281,9 @@ std::vector<botMove> possibleMoves(const TGame& game) {
             for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
                 if (!TGame::takesPartInMoves(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
                 if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
-                moves.push_back(botMove{boardPos{col, row}, next, tilesHitBySwap(boardPos{col, row}, next)});
+                botMove move{boardPos{col, row}, next, 0, {}};
+                move.tilesHit = tilesHitBySwap(move.first, next, move.runs);
+                moves.push_back(std::move(move));
             }
         }
     }
@@ -94,9 +301,21 @@ std::optional<botMove> chooseMove(const TGame& game) {
                 nearest = std::min(nearest, std::abs(cell.col - tile.cell.col) + std::abs(cell.row - tile.cell.row));
         return nearest;
     };
+    std::vector<botMove> moves = possibleMoves(game);
+    // The surprises first: the tubes, then what the challenge counts, and a forbidden run only when nothing
+    // else is left.
+    auto keepBest = [&moves](auto better) {
+        std::vector<botMove> kept;
+        for (const botMove& move : moves)
+            if (better(move)) kept.push_back(move);
+        if (!kept.empty()) moves = std::move(kept);
+    };
+    keepBest([&](const botMove& m) { return !standingOf(m, game.quickTask).forbidden; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).tubes; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).counts; });
     std::optional<botMove> best;
     int bestDistance = 0;
-    for (const botMove& move : possibleMoves(game)) {
+    for (const botMove& move : moves) {
         const int distance = distanceToWork(move);
         if (!best || move.tilesHit > best->tilesHit ||
             (move.tilesHit == best->tilesHit &&
@@ -111,38 +330,125 @@ std::optional<botMove> chooseMove(const TGame& game) {
     return best;
 }
 
+levelSession::levelSession(const engineOptions& options, int station, int level) : sim_(options) {
+    if (!sim_.ok()) {
+        error_ = sim_.error();
+        return;
+    }
+    backend_ = PG50::THeadlessBackend::GetCurrent();
+    if (!backend_ || !engine_.Start("", gameCallbacks())) {
+        error_ = "the engine did not start";
+        return;
+    }
+    started_ = true;
+    windows_ = PG50::TWindowManager::GetInstance();
+    // The loading screen, then the main menu with the player's progress loaded (and any message the start
+    // left on screen closed).
+    int startFrames = 0;
+    while (startFrames < kStartFrames &&
+           (!pending_.empty() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
+        frame();
+        ++startFrames;
+        if (pending_.empty() && windows_->GetModalCount() > 1) pressDialog();
+    }
+    userData* progress = userData::GetInstance();
+    if (startFrames == kStartFrames || !progress) {
+        error_ = "the main menu did not come up";
+        return;
+    }
+    advancePlayerTo(*progress, station, level);
+}
+
+levelSession::~levelSession() {
+    if (started_) engine_.Stop();
+}
+
+bool levelSession::open(const std::function<void(userData&)>& beforeLevel) {
+    if (!error_.empty() || !windows_) return false;
+    if (beforeLevel) beforeLevel(*userData::GetInstance());
+    sim_.startLogCapture();
+    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    game_ = findGame(windows_->GetScreenWindow());
+    if (!game_) error_ = "the play screen did not open";
+    return game_ != nullptr;
+}
+
+void levelSession::frame() {
+    if (!pending_.empty()) {
+        for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
+        pending_.pop_front();
+    }
+    backend_->Advance(kFrameMs);
+    engine_.RunFrame();
+    // Nothing reads the draws of past frames; without this they would pile up for the whole level.
+    backend_->ClearRecords();
+}
+
+PG50::TModalWindow* levelSession::dialog() const {
+    PG50::TModalWindow* top = windows_->GetTopModalWindow();
+    return top == windows_->GetScreenWindow() ? nullptr : top;
+}
+
+void levelSession::pressDialog() {
+    if (PG50::TButton* button = firstButton(windows_->GetTopModalWindow())) queueClick(pending_, centreOf(*button));
+}
+
+void levelSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
+
+void levelSession::queue(std::vector<PG50::TEvent> events) { pending_.push_back(std::move(events)); }
+
+std::vector<std::string> levelSession::problemLog() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : sim_.capturedLog())
+        if (isProblemLine(line)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> levelSession::log() const { return sim_.capturedLog(); }
+
 playResult playLevel(const playOptions& options) {
     playResult result;
-    levelSession session(options.engine);
-    TGame* game = session.openLevel(options.station, options.level);
-    if (!game) {
+    levelSession session(options.engine, options.station, options.level);
+    auto giveCharges = [&options](userData& progress) {
+        for (const auto& [w, charges] : options.charges) {
+            progress.unlockWeapon(WTYPE(w));
+            while (progress.getWeaponCharges(WTYPE(w)) < charges && progress.addWeaponCharge(WTYPE(w))) {
+            }
+        }
+        progress.saveWeaponRelatedInfo();
+    };
+    if (!session.open(giveCharges)) {
         result.error = session.error();
-        result.log = session.engine().capturedLog();
+        result.log = session.log();
         return result;
     }
+    TGame* game = session.game();
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
+    bonusWatcher bonuses;
+    bonuses.note(*game, 0, result);
     while (result.gameTimeMs < maxMs) {
         session.frame();
-        result.gameTimeMs += TGame::kStepMs;
+        result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        if (session.hasQueuedEvents()) continue;
+        bonuses.note(*game, result.gameTimeMs, result);
+        if (session.inputPending()) continue;
 
-        if (PG50::TModalWindow* top = session.topDialog()) {
+        if (PG50::TModalWindow* top = session.dialog()) {
             idleMs = busyMs = 0;
             if (top->GetName() == TGame::kGameOverName) {
                 result.completed = true;
                 break;
             }
-            session.pressDialog(top);
+            session.pressDialog();
             continue;
         }
         if (game->isBoardBusy()) {
             idleMs = 0;
-            busyMs += TGame::kStepMs;
+            busyMs += kFrameMs;
             if (busyMs >= kStuckMs) {
                 result.stuck = true;
                 break;
@@ -151,11 +457,25 @@ playResult playLevel(const playOptions& options) {
         }
         busyMs = 0;
         if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
-        idleMs += TGame::kStepMs;
+        idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
-        if (const std::optional<botMove> move = chooseMove(*game)) {
-            session.queueClick(board[move->first.col][move->first.row].pos);
-            session.queueClick(board[move->second.col][move->second.row].pos);
+        if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
+            session.click(centreOf(*card));
+            idleMs = 0;
+            continue;
+        }
+        const std::optional<botMove> move = chooseMove(*game);
+        if (options.usePowerups && (!move || move->tilesHit == 0)) {
+            if (const std::optional<powerupUse> use = choosePowerup(*game)) {
+                firePowerup(session, *use);
+                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
+                idleMs = 0;
+                continue;
+            }
+        }
+        if (move) {
+            session.click(board[move->first.col][move->first.row].pos);
+            session.click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
             idleMs = 0;
         }
@@ -164,8 +484,7 @@ playResult playLevel(const playOptions& options) {
     result.earnings = game->earnings;
     result.stats = game->stats;
     result.remainingTiles = game->remainingTiles;
-    for (const std::string& line : session.engine().capturedLog())
-        if (isProblemLine(line)) result.log.push_back(line);
+    result.log = session.problemLog();
     return result;
 }
 

@@ -3,17 +3,30 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/engine.h"
+#include "base/event.h"
 #include "board/board_types.h"
+#include "challenges/task_types.h"
 #include "progress/records.h"
 #include "sim_engine.h"
 
+namespace PG50 {
+class THeadlessBackend;
+class TModalWindow;
+class TWindowManager;
+}  // namespace PG50
+
 namespace veltrana {
 class TGame;
+class userData;
 }
 
 namespace veltrana::sim {
@@ -25,12 +38,41 @@ struct playOptions {
     int32_t paceMs = 1500;            // idle game time before each move
     std::optional<int64_t> maxMs;     // none: the level's time plus kOvertimeMs
     bool recordClears = false;        // note when each tile to wear down was cleared
+    std::map<int, int> charges;       // power-up number -> charges the player holds before the level
+    bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
+};
+
+// A power-up the bot fired: its number, the cell it aimed at (none for the untargeted ones) and when.
+struct powerupUse {
+    int weapon = 0;
+    std::optional<boardPos> target;
+    int64_t atMs = 0;
 };
 
 // A tile the level asked to wear down, and the game time at which it was cleared (-1: never).
 struct tileClear {
     boardPos cell;
     int64_t atMs = -1;
+};
+
+// What became of the level's test tubes.
+struct testTubeReport {
+    int offered = 0;                  // the power-up offered (WTYPE), 0 for none
+    std::vector<boardPos> cells;      // where the three tubes appear; empty without an offer
+    int64_t appearedAtMs = -1;        // game time they appeared on the board, -1: never
+    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up) or "none"
+    bool chargeGiven = false;
+};
+
+// One quick challenge of the level, from its creation on.
+struct challengeReport {
+    int type = 0;                     // QT_TYPE
+    std::vector<taskGoal> goals;      // as set: item, match type, runs asked for
+    int64_t activeAtMs = -1;          // game time it started, -1: never
+    int64_t endedAtMs = -1;           // game time its result came, -1: never
+    std::string result = "unfinished";   // "successful", "failed" or "unfinished"
+    resourceSet prize;                // as set
+    resourceSet paid;                 // counted into the level's earnings
 };
 
 struct playResult {
@@ -45,6 +87,9 @@ struct playResult {
     levelStats stats;
     int32_t remainingTiles = 0;
     std::vector<tileClear> clears;    // with recordClears: every tile to wear down, in table order
+    std::vector<powerupUse> powerupsUsed;
+    testTubeReport testTubes;
+    std::vector<challengeReport> challenges;
     std::vector<std::string> log;     // the level-2 and level-3 lines of the run
     std::string error;                // why the run could not be made
 };
@@ -54,17 +99,76 @@ constexpr int64_t kOvertimeMs = 300000;
 constexpr int64_t kStuckMs = 10000;
 
 // One move the bot would make: the cells, and how many tiles not yet cleared its runs would hit.
+// A run a swap would make: its item and length.
+struct botRun {
+    int item = 0;
+    int length = 0;
+};
+
+// One move the bot would make: the cells, how many tiles not yet cleared its runs would hit, and the runs.
 struct botMove {
     boardPos first;    // the upper or left cell
     boardPos second;
     int tilesHit = 0;
+    std::vector<botRun> runs;
 };
 // The possible moves of the board as it stands, in the move finder's order (row, then column).
 std::vector<botMove> possibleMoves(const TGame& game);
-// The move that hits the most tiles not yet cleared. Ties go to the move nearest a tile not yet cleared
+// The move a player who has read the bubble and seen the test tubes makes: one that lines up the three tubes
+// first; while a quick challenge runs, one that counts for it, and never a run of an item it forbids while
+// another move exists. Among the rest, the move that hits the most tiles not yet cleared. Ties go to the move nearest a tile not yet cleared
 // (the fewest steps across and down from either cell), as a player works on the part of the board where the
 // tiles are left; then to the lowest row on the board (the largest row number), then the leftmost column.
 std::optional<botMove> chooseMove(const TGame& game);
+
+// The power-up the bot would fire now: one it holds a charge of, and for a targeted one the cell where it
+// hits the most tiles not yet cleared; none when no held power-up would hit one.
+std::optional<powerupUse> choosePowerup(const TGame& game);
+
+// The game booted as Game boots it on the headless engine, the main menu up and the player moved on to one
+// level, whose play screen open() then opens. Input is queued one frame's worth at a time.
+class levelSession {
+public:
+    levelSession(const engineOptions& options, int station, int level);
+    ~levelSession();
+    levelSession(const levelSession&) = delete;
+    levelSession& operator=(const levelSession&) = delete;
+
+    // Opens the play screen ("swapToGame()") after `beforeLevel` has changed the player's progress; the log
+    // is captured from here on. False (see error) when it did not open.
+    bool open(const std::function<void(userData&)>& beforeLevel = nullptr);
+    const std::string& error() const { return error_; }
+    TGame* game() const { return game_; }
+
+    // One frame of 16 ms, with the events queued for it.
+    void frame();
+    bool inputPending() const { return !pending_.empty(); }
+    // The dialog over the play screen, or null.
+    PG50::TModalWindow* dialog() const;
+    // A click on the top dialog's first button, as a player closes it.
+    void pressDialog();
+    // A click as a person gives it: move and press in one frame, release in the next.
+    void click(PG50::TVec2 at);
+    void queue(std::vector<PG50::TEvent> events);
+    PG50::TWindowManager* windows() const { return windows_; }
+
+    // The log since open, and its level-2 and level-3 lines.
+    std::vector<std::string> log() const;
+    std::vector<std::string> problemLog() const;
+
+private:
+    simEngine sim_;
+    PG50::TEngine engine_;
+    PG50::THeadlessBackend* backend_ = nullptr;
+    PG50::TWindowManager* windows_ = nullptr;
+    TGame* game_ = nullptr;
+    bool started_ = false;
+    std::deque<std::vector<PG50::TEvent>> pending_;
+    std::string error_;
+};
+
+// Fires `use` as a player does: its button, then for a targeted power-up a click on the target cell.
+void firePowerup(levelSession& session, const powerupUse& use);
 
 playResult playLevel(const playOptions& options);
 
