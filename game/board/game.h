@@ -20,6 +20,7 @@
 #include "base/pgmath.h"
 #include "base/str.h"
 #include "board/board.h"
+#include "board/board_rules.h"
 #include "board/board_types.h"
 #include "board/globe_time_graphics.h"
 #include "board/hint_data.h"
@@ -224,7 +225,8 @@ public:
     // A modal dialog covers the play window: its steps wait.
     bool isCovered();
 
-    // Tiles (game_tiles.cpp). Wears the tile down one step; false while a lock still holds the item.
+    // Tiles (game_tiles.cpp). Wears the tile down one step (hitTileAt) with its sounds and the level's
+    // count of hits; false while a lock still holds the item.
     bool hitTile(int col, int row) override;
 
     // Level and style files (game_level.cpp). Each is false only when its file cannot be opened.
@@ -314,8 +316,6 @@ public:
     bool firstFrame = false;
 
 private:
-    // Index into tileImages of a tile type 1..5.
-    static int tileImageIndex(int tileType);
     void readCommonSection(styleLines& lines);
     void readTileImagesSection(styleLines& lines);
     void readItemStyleSection(styleLines& lines, std::optional<PG50::str>& itemFile);
@@ -325,6 +325,21 @@ private:
     void placeBorders();
     void newTileSprite(int col, int row, const PG50::TTextureRef& texture, float alpha);
     void restoreSnapshot(const gameplaySnapshot& record);
+    // One element's step in the fall or fade-in list (game_fall.cpp): it stays for the next step, or
+    // leaves the list. The walk erases the ones that leave.
+    enum class listMove : bool { kKeep, kDrop };
+    listMove fallStep(size_t index, int32_t dt);
+    listMove fallInitStep(boardPos place);
+    listMove fallOntoObstacle(boardPos place);
+    listMove fallFreely(fallData& element, int32_t dt);
+    listMove fallOntoItem(fallData& element);
+    void playLandingSound();
+    listMove fadeInStep(size_t index, int32_t dt);
+    listMove startFadeIn(fadeData& element);
+    listMove fadeInOntoTile(boardPos place);
+    listMove fadeInOntoNoTile(boardPos place);
+    // A faded-in item goes on past the obstacle below when there is room, or settles and looks for runs.
+    void carryOrSettle(boardPos place);
     // A new sprite of the item type's normal picture at `at`, not yet visible.
     PG50::TSpriteRef newItemSprite(int itemType, PG50::TVec2 at) const;
     // A run from (col1, row1) to (col2, row2) in one row or column: its items queued for fading out, the run

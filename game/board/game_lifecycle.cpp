@@ -173,7 +173,7 @@ void TGame::startup(bool firstTime) {
     fallActive = fadeInActive = fadeOutActive = false;
     simpleFadeInActive = simpleFadeOutActive = reshufflePending = false;
     weaponWaitingForPosition = NO_WEAPON;
-    hoverCell = boardPos{22, 12};
+    hoverCell = boardPos{kBoardCols, kBoardRows};
     boardOffsetX = kBoardOffsetX;
     boardOffsetY = kBoardOffsetY;
 

@@ -94,7 +94,6 @@ bool TGame::hasItemStyle(int itemType) const {
 }
 
 str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
-    int32_t tileHits = 0;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
             const int levelTile = board[col][row].tile.type.raw();
@@ -115,12 +114,7 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
                 return str::getFormatted("!E! Game::loadAllGameData: wrong item type?!? Type: %d", itemType);
         }
     }
-    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            const int type = record.table[col][row].tile.type.raw();
-            if (type >= TT_DOUBLE && type <= TT_LOCK_CLOSED) tileHits += type - 1;
-        }
-    }
+    const int32_t tileHits = tileHitsLeft(record.table);
 
     const snapshotState& state = record.state;
     // The tile count decides when the level is complete: it must be the count of the stored tiles.
