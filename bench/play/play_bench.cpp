@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "../bench_data.h"
 #include "board/board.h"
 #include "board/game.h"
 #include "headless/headless_backend.h"
@@ -24,13 +25,7 @@ using veltrana::TGame;
 
 constexpr int kThreeMinutes = 180;
 
-// The data tree: VELTRANA_DATA, else the one the build made beside the programs (bin/../data).
-std::string dataRoot() {
-    if (const char* data = std::getenv("VELTRANA_DATA")) return data;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : (exe.parent_path().parent_path() / "data").string();
-}
+using bench::dataRoot;
 
 // The first level of the game that lasts at least `seconds`, as (station, level); the first level when
 // none does.

@@ -137,10 +137,13 @@ void TChainLightning::drawBolts() {
         const chainTarget& t = targets[i];
         if (const PG50::TSpriteRef& item = board[t.place.col][t.place.row].item.sprite)
             item->GetDrawSpec().color = PG50::TColor(b, b, b, 1);
-        // Every bolt is placed afresh, so one target's mirroring never carries over to the next.
+        // Every bolt is placed afresh, so one target's mirroring never carries over to the next. Its end lands
+        // on the cell as the single lightning's does; mirrored, it leans in from the other side.
+        const float sx = (t.flags & chainTarget::kMirrorX) ? -1.0f : 1.0f;
+        const float sy = (t.flags & chainTarget::kMirrorY) ? -1.0f : 1.0f;
         PG50::TDrawSpec spec;
-        spec.Scale((t.flags & chainTarget::kMirrorX) ? -1.0f : 1.0f, (t.flags & chainTarget::kMirrorY) ? -1.0f : 1.0f);
-        spec.SetPosition(t.pos);
+        spec.Scale(sx, sy);
+        spec.SetPosition(t.pos + PG50::TVec2(kBoltReach.x * sx, kBoltReach.y * sy));
         spec.alpha = b;
         bolt->SetDrawSpec(spec);
         bolt->Draw(defaultDrawSpec(), -1);

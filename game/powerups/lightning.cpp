@@ -105,7 +105,7 @@ void TLightning::updateMousePos(int col, int row) {
 
 void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TVec2& bolt) {
     cloud = cell;
-    bolt = PG50::TVec2(cell.x + 40, cell.y - 42.5f);
+    bolt = cell + kBoltReach;
     if (cloud.x < kRightEdgeX) {
         cloud.x += kCloudDx;
     } else {

@@ -21,6 +21,9 @@ using LSTATE = ValidatedEnum<LightningStateTag>;
 // The three bolt pictures the lightning and the chain lightning flicker between.
 constexpr const char* const kBoltPictures[3] = {"particlesystems/w3_lightning01", "particlesystems/w3_lightning02",
                                                 "particlesystems/w3_lightning03"};
+// From a struck cell's centre to the middle of its bolt: the picture falls from its upper right to its lower
+// left end, which lands on the cell.
+constexpr PG50::TVec2 kBoltReach{40, -42.5f};
 // The flicker of the bolts, shared by both lightnings: brightness climbs past the peak, falls back to dark,
 // and each dark moment picks a new bolt.
 struct boltFlicker {

@@ -165,12 +165,13 @@ class GameRun:
         wx, wy = self.to_window(x, y)
         self.on_window(lambda w: ["xdotool", "mousemove", "--window", w, str(wx), str(wy)])
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
+        """A click of the left button, or of `button` (3 is the right one)."""
         self.move_to(x, y)
         time.sleep(0.15)
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        subprocess.run(["xdotool", "mousedown", str(button)], check=True)
         time.sleep(0.08)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        subprocess.run(["xdotool", "mouseup", str(button)], check=True)
 
     def focus(self):
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], capture_output=True)

@@ -17,23 +17,8 @@ namespace {
 using board_test::RunSim;
 using board_test::simResult;
 
-// The value of a field as it is written ("true", "1234", "{...}").
-std::string FieldOf(const std::string& json, const std::string& name) {
-    const std::string key = "\"" + name + "\": ";
-    size_t pos = json.find(key);
-    if (pos == std::string::npos) return "<missing>";
-    pos += key.size();
-    const size_t end = json[pos] == '{' ? json.find('}', pos) + 1 : json.find_first_of(",\n}", pos);
-    return json.substr(pos, end - pos);
-}
-
-// The data tree the build made, or empty when this run has none.
-std::string BuiltData() {
-    const char* data = std::getenv("VELTRANA_DATA");
-    if (!data || !fs::exists(fs::path(data) / "scripts" / "mainloop.lua") || !fs::exists(fs::path(data) / "scripts" / "game.lua"))
-        return std::string();
-    return data;
-}
+using board_test::BuiltData;
+using board_test::FieldOf;
 
 class BotTest : public PlayTest {};
 
@@ -127,26 +112,11 @@ TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {
 TEST(SimPlayCommand, ASmallLevelIsPlayedToItsResult) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
-    const fs::path work = fs::temp_directory_path() / ("veltrana-sim-play-" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"scripts", "strings", "fonts"})
-        fs::copy(fs::path(data) / folder, work / folder, fs::copy_options::recursive);
-    fs::create_directories(work / "levels");
-    for (const char* file : {"itemstyle_4", "borderstyle_gold"}) fs::copy(fs::path(data) / "levels" / file, work / "levels" / file);
-    board_test::levelParts parts;
-    parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
-                      "ItemFileName=\"levels/itemstyle_4\"\r\n#\r\n";
-    parts.borderStyle = "[BorderStyle]\r\nBorderFileName=\"levels/borderstyle_gold\"\r\n#\r\n";
     std::vector<std::string> rows(10, std::string(20, '0'));
     for (int r = 2; r <= 7; ++r) rows[r] = "00000111112111110000";
-    {
-        std::FILE* f = std::fopen((work / "levels" / "1-new").c_str(), "wb");
-        ASSERT_TRUE(f);
-        const std::string text = parts.text(rows);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    const fs::path work =
+        board_test::SmallDataTree(data, "veltrana-sim-play", rows, board_test::levelParts(), {"scripts", "strings", "fonts"});
+    ASSERT_FALSE(work.empty());
     const simResult run = RunSim("play --station 0 --level 0 --seed 11 --cleared-at --data " + work.string());
     fs::remove_all(work);
     ASSERT_EQ(run.code, 0) << run.out;

@@ -34,6 +34,11 @@ std::string jsonWriter::quote(const std::string& text) {
     return out + "\"";
 }
 
+void jsonWriter::raw(const std::string& name, const std::string& json) {
+    key(name);
+    out_ += json;
+}
+
 void jsonWriter::key(const std::string& name) {
     out_ += first_ ? "\n  " : ",\n  ";
     first_ = false;

@@ -18,6 +18,8 @@ public:
     void flag(const std::string& name, bool value);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
+    // A value that is JSON text already (a nested object, a list of objects, null).
+    void raw(const std::string& name, const std::string& json);
     // The object with its closing brace and a line break.
     std::string finish() const;
 

@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "board/game.h"
+#include "board_json.h"
 #include "json_writer.h"
 #include "sim_engine.h"
 
@@ -57,20 +58,6 @@ bool parseOptions(const std::vector<std::string>& args, levelOptions& options) {
     return !options.name.empty();
 }
 
-// One string per row, one digit per column.
-template <typename ValueOf>
-std::vector<std::string> tableRows(ValueOf valueOf) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < kBoardRows; ++row) {
-        std::string text;
-        for (int col = 0; col < kBoardCols; ++col) text += valueOf(board[col][row], col, row);
-        rows.push_back(text);
-    }
-    return rows;
-}
-
-char digit(int value) { return value >= 0 && value <= 9 ? static_cast<char>('0' + value) : '?'; }
-
 }  // namespace
 
 int runLevelCommand(const std::vector<std::string>& args) {
@@ -101,9 +88,9 @@ int runLevelCommand(const std::vector<std::string>& args) {
     json.field("remainingTiles", game->remainingTiles);
     json.field("resourceLevels", std::vector<int>{game->foodLevel, game->moneyLevel, game->stoneLevel, game->woodlevel});
     json.field("itemStyles", styles);
-    json.field("tiles", tableRows([](const boardCell& cell, int, int) { return digit(cell.tile.type.raw()); }));
-    json.field("items", tableRows([](const boardCell& cell, int, int) { return digit(cell.item.type.raw()); }));
-    json.field("flags", tableRows([](const boardCell& cell, int, int) { return digit(cell.item.flag.raw()); }));
+    json.field("tiles", tileRows());
+    json.field("items", itemRows());
+    json.field("flags", flagRows());
     json.field("borders", tableRows([](const boardCell& cell, int col, int row) {
                    if (cell.tile.type.get() != TT_BORDER) return '.';
                    const BorderPiece piece = borderPieceAt(col, row);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "base/engine.h"
 #include "base/event.h"
@@ -119,7 +120,48 @@ void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
 
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
+// Tiles of the board that still need hits, counted over the cells a power-up at `target` would strike.
+int unclearedTiles(boardPos target, int reach) {
+    int count = 0;
+    for (int col = target.col - reach; col <= target.col + reach; ++col)
+        for (int row = target.row - reach; row <= target.row + reach; ++row)
+            if (isTableCell(col, row) && needsHits(board[col][row].tile.type.raw())) ++count;
+    return count;
+}
+
 }  // namespace
+
+std::optional<powerupUse> choosePowerup(const TGame& game) {
+    (void)game;
+    userData* progress = userData::GetInstance();
+    if (!progress) return std::nullopt;
+    std::optional<powerupUse> best;
+    int bestHits = 0;
+    auto consider = [&](int w, std::optional<boardPos> target, int hits) {
+        if (hits > bestHits) {
+            best = powerupUse{w, target, 0};
+            bestHits = hits;
+        }
+    };
+    for (int w : {EARTHQUAKE, LIGHTNING, CHAINLIGHTNING}) {
+        if (progress->getWeaponCharges(WTYPE(w)) <= 0) continue;
+        if (w == CHAINLIGHTNING) {
+            // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
+            consider(w, std::nullopt, std::min(15, static_cast<int>(tilesToClear().size())));
+            continue;
+        }
+        const int reach = w == EARTHQUAKE ? 1 : 0;
+        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+            for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+                if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
+    }
+    return best;
+}
+
+void firePowerup(levelSession& session, const powerupUse& use) {
+    session.windows()->GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", use.weapon), -1, 0);
+    if (use.target) session.click(board[use.target->col][use.target->row].pos);
+}
 
 std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
@@ -165,85 +207,117 @@ std::optional<botMove> chooseMove(const TGame& game) {
     return best;
 }
 
-playResult playLevel(const playOptions& options) {
-    playResult result;
-    simEngine sim(options.engine);
-    if (!sim.ok()) {
-        result.error = sim.error();
-        return result;
+levelSession::levelSession(const engineOptions& options, int station, int level) : sim_(options) {
+    if (!sim_.ok()) {
+        error_ = sim_.error();
+        return;
     }
-    PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
-    PG50::TEngine engine;
-    if (!backend || !engine.Start("", gameCallbacks())) {
-        result.error = "the engine did not start";
-        return result;
+    backend_ = PG50::THeadlessBackend::GetCurrent();
+    if (!backend_ || !engine_.Start("", gameCallbacks())) {
+        error_ = "the engine did not start";
+        return;
     }
-    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
-    auto frame = [&]() {
-        backend->Advance(kFrameMs);
-        engine.RunFrame();
-        // Nothing reads the draws of past frames; without this they would pile up for the whole level.
-        backend->ClearRecords();
-    };
-
-    std::deque<std::vector<PG50::TEvent>> pending;   // events still to post, one frame's worth each
-    auto postPending = [&]() {
-        if (pending.empty()) return;
-        for (const PG50::TEvent& e : pending.front()) engine.PostEvent(e);
-        pending.pop_front();
-    };
-    // A dialog that offers a button is closed as a player closes it; the loading screen offers none.
-    auto pressDialog = [&](PG50::TModalWindow* top) {
-        if (PG50::TButton* button = firstButton(top)) queueClick(pending, centreOf(*button));
-    };
-
+    started_ = true;
+    windows_ = PG50::TWindowManager::GetInstance();
     // The loading screen, then the main menu with the player's progress loaded (and any message the start
     // left on screen closed).
     int startFrames = 0;
     while (startFrames < kStartFrames &&
-           (!pending.empty() || windows->GetModalCount() > 1 || windows->GetScreenWindow()->GetChildCount() == 0)) {
-        postPending();
+           (!pending_.empty() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
         frame();
         ++startFrames;
-        if (pending.empty() && windows->GetModalCount() > 1) pressDialog(windows->GetTopModalWindow());
+        if (pending_.empty() && windows_->GetModalCount() > 1) pressDialog();
     }
     userData* progress = userData::GetInstance();
     if (startFrames == kStartFrames || !progress) {
-        result.error = "the main menu did not come up";
-        engine.Stop();
-        return result;
+        error_ = "the main menu did not come up";
+        return;
     }
-    advancePlayerTo(*progress, options.station, options.level);
+    advancePlayerTo(*progress, station, level);
+}
 
-    sim.startLogCapture();
-    windows->GetScript()->DoLuaString("swapToGame()", -1, 0);
-    TGame* game = findGame(windows->GetScreenWindow());
-    if (!game) {
-        result.error = "the play screen did not open";
-        result.log = sim.capturedLog();
-        engine.Stop();
+levelSession::~levelSession() {
+    if (started_) engine_.Stop();
+}
+
+bool levelSession::open(const std::function<void(userData&)>& beforeLevel) {
+    if (!error_.empty() || !windows_) return false;
+    if (beforeLevel) beforeLevel(*userData::GetInstance());
+    sim_.startLogCapture();
+    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    game_ = findGame(windows_->GetScreenWindow());
+    if (!game_) error_ = "the play screen did not open";
+    return game_ != nullptr;
+}
+
+void levelSession::frame() {
+    if (!pending_.empty()) {
+        for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
+        pending_.pop_front();
+    }
+    backend_->Advance(kFrameMs);
+    engine_.RunFrame();
+    // Nothing reads the draws of past frames; without this they would pile up for the whole level.
+    backend_->ClearRecords();
+}
+
+PG50::TModalWindow* levelSession::dialog() const {
+    PG50::TModalWindow* top = windows_->GetTopModalWindow();
+    return top == windows_->GetScreenWindow() ? nullptr : top;
+}
+
+void levelSession::pressDialog() {
+    if (PG50::TButton* button = firstButton(windows_->GetTopModalWindow())) queueClick(pending_, centreOf(*button));
+}
+
+void levelSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
+
+void levelSession::queue(std::vector<PG50::TEvent> events) { pending_.push_back(std::move(events)); }
+
+std::vector<std::string> levelSession::problemLog() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : sim_.capturedLog())
+        if (isProblemLine(line)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> levelSession::log() const { return sim_.capturedLog(); }
+
+playResult playLevel(const playOptions& options) {
+    playResult result;
+    levelSession session(options.engine, options.station, options.level);
+    auto giveCharges = [&options](userData& progress) {
+        for (const auto& [w, charges] : options.charges) {
+            progress.unlockWeapon(WTYPE(w));
+            while (progress.getWeaponCharges(WTYPE(w)) < charges && progress.addWeaponCharge(WTYPE(w))) {
+            }
+        }
+        progress.saveWeaponRelatedInfo();
+    };
+    if (!session.open(giveCharges)) {
+        result.error = session.error();
+        result.log = session.log();
         return result;
     }
+    TGame* game = session.game();
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     while (result.gameTimeMs < maxMs) {
-        postPending();
-        frame();
+        session.frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        if (!pending.empty()) continue;
+        if (session.inputPending()) continue;
 
-        PG50::TModalWindow* top = windows->GetTopModalWindow();
-        if (top != windows->GetScreenWindow()) {
+        if (PG50::TModalWindow* top = session.dialog()) {
             idleMs = busyMs = 0;
             if (top->GetName() == TGame::kGameOverName) {
                 result.completed = true;
                 break;
             }
-            pressDialog(top);
+            session.pressDialog();
             continue;
         }
         if (game->isBoardBusy()) {
@@ -259,9 +333,18 @@ playResult playLevel(const playOptions& options) {
         if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
-        if (const std::optional<botMove> move = chooseMove(*game)) {
-            queueClick(pending, board[move->first.col][move->first.row].pos);
-            queueClick(pending, board[move->second.col][move->second.row].pos);
+        const std::optional<botMove> move = chooseMove(*game);
+        if (options.usePowerups && (!move || move->tilesHit == 0)) {
+            if (const std::optional<powerupUse> use = choosePowerup(*game)) {
+                firePowerup(session, *use);
+                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
+                idleMs = 0;
+                continue;
+            }
+        }
+        if (move) {
+            session.click(board[move->first.col][move->first.row].pos);
+            session.click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
             idleMs = 0;
         }
@@ -270,9 +353,7 @@ playResult playLevel(const playOptions& options) {
     result.earnings = game->earnings;
     result.stats = game->stats;
     result.remainingTiles = game->remainingTiles;
-    for (const std::string& line : sim.capturedLog())
-        if (isProblemLine(line)) result.log.push_back(line);
-    engine.Stop();
+    result.log = session.problemLog();
     return result;
 }
 

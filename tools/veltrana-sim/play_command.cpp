@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <iostream>
+#include <map>
 
 #include "json_writer.h"
+#include "sim_args.h"
 #include "play_bot.h"
 
 namespace veltrana::sim {
@@ -14,66 +17,66 @@ namespace {
 
 void printUsage() {
     std::cerr << "usage: veltrana-sim play --station S --level L [--data DIR] [--seed N] [--user DIR] [--pace MS] "
-                 "[--max-ms MS] [--cleared-at]\n"
+                 "[--max-ms MS] [--cleared-at] [--charges W=N[,W=N...]] [--use-powerups]\n"
                  "  S 0..19, L 0..5; --pace: game time the bot waits on an idle board (1500);\n"
                  "  --max-ms: game time before the run stops (the level's time + 300000);\n"
                  "  --user: the user folder to play in (kept; its current player plays, or a new one)\n"
-                 "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n";
+                 "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n"
+                 "  --charges: unlock power-ups W (1..7) and give them N charges before the level\n"
+                 "  --use-powerups: when no move hits a tile not yet cleared, fire a power-up the player holds\n";
 }
 
-// A whole number from `low` on, written in decimal digits only.
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtoll(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
+// W=N[,W=N...]: power-up numbers 1..7 and their charges.
+bool parseCharges(const std::string& text, std::map<int, int>& charges) {
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        const std::string item = text.substr(from, comma - from);
+        const size_t eq = item.find('=');
+        int64_t w = 0, n = 0;
+        if (eq == std::string::npos || !parseWhole(item.substr(0, eq), 1, 7, w) ||
+            !parseWhole(item.substr(eq + 1), 0, 99, n))
+            return false;
+        charges[static_cast<int>(w)] = static_cast<int>(n);
+        from = comma + 1;
+    }
+    return !charges.empty();
 }
 
 bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
-    bool haveStation = false, haveLevel = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
+    argReader in(args);
+    levelChoice choice;
+    while (in.next()) {
+        const std::string& arg = in.arg();
         int64_t n = 0;
-        auto number = [&](int64_t low, int64_t high) {
-            if (hasValue && parseWhole(args[i + 1], low, high, n)) {
-                ++i;
-                return true;
-            }
-            std::cerr << "veltrana-sim: " << arg << " needs a whole number from " << low << " to " << high << "\n";
-            return false;
-        };
-        if (arg == "--station") {
-            if (!number(0, kStationCount - 1)) return false;
-            options.station = static_cast<int>(n);
-            haveStation = true;
-        } else if (arg == "--level") {
-            if (!number(0, kLevelsPerStation - 1)) return false;
-            options.level = static_cast<int>(n);
-            haveLevel = true;
-        } else if (arg == "--seed") {
-            if (!number(0, INT64_MAX)) return false;
-            options.engine.seed = static_cast<uint64_t>(n);
+        bool ok = true;
+        if (in.levelOption(choice, options.engine, ok)) {
+            if (!ok) return false;
         } else if (arg == "--pace") {
-            if (!number(0, 3600000)) return false;
+            if (!in.number(0, 3600000, n)) return false;
             options.paceMs = static_cast<int32_t>(n);
         } else if (arg == "--max-ms") {
-            if (!number(0, INT32_MAX)) return false;
+            if (!in.number(0, INT32_MAX, n)) return false;
             options.maxMs = n;
+        } else if (arg == "--charges") {
+            std::string text;
+            if (!in.text(text) || !parseCharges(text, options.charges)) {
+                std::cerr << "veltrana-sim: --charges needs W=N[,W=N...] with W 1..7 and N 0..99\n";
+                return false;
+            }
+        } else if (arg == "--use-powerups") {
+            options.usePowerups = true;
         } else if (arg == "--cleared-at") {
             options.recordClears = true;
-        } else if (arg == "--data" && hasValue) {
-            options.engine.dataDir = args[++i];
-        } else if (arg == "--user" && hasValue) {
-            options.engine.userDir = args[++i];
         } else {
             std::cerr << "veltrana-sim: unknown argument '" << arg << "'\n";
             return false;
         }
     }
-    if (!haveStation || !haveLevel) std::cerr << "veltrana-sim: play needs --station and --level\n";
-    return haveStation && haveLevel;
+    options.station = choice.station;
+    options.level = choice.level;
+    if (!choice.haveStation || !choice.haveLevel) std::cerr << "veltrana-sim: play needs --station and --level\n";
+    return choice.haveStation && choice.haveLevel;
 }
 
 }  // namespace
@@ -113,6 +116,15 @@ int runPlayCommand(const std::vector<std::string>& args) {
         for (const tileClear& tile : run.clears) clears.push_back({tile.cell.col, tile.cell.row, tile.atMs});
         json.field("clearedAt", clears);
     }
+    std::string used = "[";
+    for (const powerupUse& use : run.powerupsUsed) {
+        if (used.size() > 1) used += ", ";
+        used += "{\"weapon\": " + std::to_string(use.weapon) + ", \"target\": " +
+                (use.target ? "[" + std::to_string(use.target->col) + ", " + std::to_string(use.target->row) + "]"
+                            : std::string("null")) +
+                ", \"atMs\": " + std::to_string(use.atMs) + "}";
+    }
+    json.raw("powerupsUsed", used + "]");
     json.field("log", run.log);
     std::fputs(json.finish().c_str(), stdout);
     if (run.stuck) {

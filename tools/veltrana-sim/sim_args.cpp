@@ -1,0 +1,58 @@
+// Reading the simulator's command-line values.
+#include "sim_args.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "progress/records.h"
+
+namespace veltrana::sim {
+
+bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtoll(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
+bool argReader::number(int64_t low, int64_t high, int64_t& value) {
+    if (index_ + 1 < args_.size() && parseWhole(args_[index_ + 1], low, high, value)) {
+        ++index_;
+        return true;
+    }
+    std::cerr << "veltrana-sim: " << arg() << " needs a whole number from " << low << " to " << high << "\n";
+    return false;
+}
+
+bool argReader::text(std::string& value) {
+    if (index_ + 1 >= args_.size()) return false;
+    value = args_[++index_];
+    return true;
+}
+
+bool argReader::levelOption(levelChoice& choice, engineOptions& engine, bool& ok) {
+    const std::string name = arg();
+    int64_t n = 0;
+    ok = true;
+    if (name == "--station") {
+        ok = number(0, kStationCount - 1, n);
+        choice.station = static_cast<int>(n);
+        choice.haveStation = ok;
+    } else if (name == "--level") {
+        ok = number(0, kLevelsPerStation - 1, n);
+        choice.level = static_cast<int>(n);
+        choice.haveLevel = ok;
+    } else if (name == "--seed") {
+        ok = number(0, INT64_MAX, n);
+        engine.seed = static_cast<uint64_t>(n);
+    } else if (name == "--data" || name == "--user") {
+        ok = text(name == "--data" ? engine.dataDir : engine.userDir);
+        if (!ok) std::cerr << "veltrana-sim: " << name << " needs a folder\n";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace veltrana::sim
