@@ -72,8 +72,20 @@ void TSweepEffect::updateMousePos(int col, int row) {
     if (state.get() == EffectStateTag::HIGHLIGHT) target = boardPos{col, row};
 }
 
-boardPos TSweepEffect::cellAlong(boardPos through, int index) const {
-    return traits.alongRow ? boardPos{index, through.row} : boardPos{through.col, index};
+std::vector<boardPos> TSweepEffect::stretchThrough(boardPos target, const sweepTraits& traits) {
+    std::vector<boardPos> cells;
+    if (!isInsideBoard(target.col, target.row) || !hasTileAt(target.col, target.row)) return cells;
+    auto cellAt = [&](int index) { return traits.alongRow ? boardPos{index, target.row} : boardPos{target.col, index}; };
+    auto tiledAt = [&](int index) { return hasTileAt(cellAt(index).col, cellAt(index).row); };
+    const int through = traits.alongRow ? target.col : target.row;
+    int first = through, last = through;
+    while (first > 1 && tiledAt(first)) --first;
+    while (last < traits.lastIndex && tiledAt(last)) ++last;
+    for (int index = first; index <= last; ++index) {
+        const boardPos place = cellAt(index);
+        if (isInsideBoard(place.col, place.row) && hasTileAt(place.col, place.row)) cells.push_back(place);
+    }
+    return cells;
 }
 
 void TSweepEffect::removeHighlight() {
@@ -84,20 +96,11 @@ void TSweepEffect::buildHighlight(bool always) {
     if (target == highlighted && (highlightBuilt || !always)) return;
     removeHighlight();
     cells.clear();
-    // The mouse may be anywhere, even off the table: only a target on the board has a stretch.
-    if (isCellOnBoard(target.col, target.row)) {
-        const int through = indexOf(target);
-        int first = through, last = through;
-        while (first > 1 && hasTileAt(cellAlong(target, first).col, cellAlong(target, first).row)) --first;
-        while (last < traits.lastIndex && hasTileAt(cellAlong(target, last).col, cellAlong(target, last).row)) ++last;
-        for (int index = first; index <= last; ++index) {
-            const boardPos place = cellAlong(target, index);
-            if (!isCellOnBoard(place.col, place.row)) continue;
-            highlightTile(place.col, place.row);
-            sweepCell cell;
-            cell.place = place;
-            cells.push_back(cell);
-        }
+    for (const boardPos& place : stretchThrough(target, traits)) {
+        highlightTile(place.col, place.row);
+        sweepCell cell;
+        cell.place = place;
+        cells.push_back(cell);
     }
     highlighted = target;
     highlightBuilt = true;

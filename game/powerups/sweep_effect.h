@@ -60,6 +60,10 @@ public:
     static constexpr float kVolumeStepWashing = 0.003f, kVolumeStepRenewing = 0.005f;
 
     explicit TSweepEffect(const sweepTraits& traits);
+
+    // The unbroken stretch of tiled cells through `target` along the sweep's line, in the wave's order;
+    // empty when the target is not on the board (the mouse may be anywhere, even off the table).
+    static std::vector<boardPos> stretchThrough(boardPos target, const sweepTraits& traits);
     ~TSweepEffect() override;
 
     void setRefs(const std::vector<itemStyle>& items, const std::array<tileImage, 5>& tiles);
@@ -97,8 +101,6 @@ public:
     std::vector<itemStyle> itemRefs;
 
 private:
-    // The cell `index` steps along the sweep's line through `through`.
-    boardPos cellAlong(boardPos through, int index) const;
     int indexOf(boardPos cell) const { return traits.alongRow ? cell.col : cell.row; }
     float& along(PG50::TVec2& point) const { return traits.alongRow ? point.x : point.y; }
     float along(const PG50::TVec2& point) const { return traits.alongRow ? point.x : point.y; }
