@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "../bench_data.h"
 #include "board/game.h"
@@ -21,7 +22,7 @@ using veltrana::sim::levelSession;
 
 constexpr int kFrameMs = TGame::kStepMs;
 
-// The first level open on an idle board, with one charge of every power-up of this part.
+// The first level open on an idle board; a power-up gets its charge when its button is pressed.
 struct firstLevel {
     levelSession session;
     TGame* game = nullptr;
@@ -54,9 +55,11 @@ struct firstLevel {
     }
 };
 
-// Fires power-up w (at the middle of the board when it needs a target), lets it run `intoRunMs`, then times
-// one step and one draw there again and again; the clock stands still, so the moment stays the busiest.
-void BusiestStep(benchmark::State& state, int w, int intoRunMs) {
+// Fires power-up w (at the middle of the board when it needs a target), lets it run `intoRunMs` and then on
+// until `reached` holds, then times one step and one draw there again and again; the clock stands still, so
+// the moment stays the busiest.
+void BusiestStep(benchmark::State& state, int w, int intoRunMs,
+                 bool (*reached)(const veltrana::Weapons&) = nullptr) {
     firstLevel level;
     if (!level.game) {
         state.SkipWithError("the first level did not open");
@@ -66,19 +69,36 @@ void BusiestStep(benchmark::State& state, int w, int intoRunMs) {
     if (veltrana::Weapons::isTargeted(w)) level.session.click(veltrana::board[10][5].pos);
     level.frames(intoRunMs);
     veltrana::Weapons& weapons = level.game->weapons;
+    while (reached && weapons.active && !reached(weapons)) level.session.frame();
     if (!weapons.active) {
         state.SkipWithError("the power-up did not run");
         return;
     }
     veltrana::TParticleEffect* effect = weapons.effectOf(w);
+    // The particle sprites of the effect that the particle task steps (freeze time has none).
+    std::vector<veltrana::TFxSpriteRef> particles;
+    if (effect) particles.push_back(effect->particle);
+    if (w == veltrana::LIGHTNING) particles.insert(particles.end(), {weapons.lightning.rumble, weapons.lightning.boom});
+    if (w == veltrana::TSUNAMI) particles.push_back(weapons.tsunami.tail);
+    if (w == veltrana::LANDSLIDE) particles.push_back(weapons.landslide.tail);
     auto* backend = PG50::THeadlessBackend::GetCurrent();
+    // A sweep moves on by steps, not by time: it is put back to the measured moment before every step.
+    veltrana::TSweepEffect* sweep = w == veltrana::TSUNAMI     ? static_cast<veltrana::TSweepEffect*>(&weapons.tsunami)
+                                    : w == veltrana::LANDSLIDE ? &weapons.landslide
+                                                               : nullptr;
+    const PG50::TVec2 sweepAt = sweep ? sweep->drawPosition : PG50::TVec2();
+    const std::vector<veltrana::sweepCell> sweepCells = sweep ? sweep->cells : std::vector<veltrana::sweepCell>();
     for (auto _ : state) {
         backend->ClearRecords();
         backend->BeginFrame();
+        if (sweep) {
+            sweep->drawPosition = sweepAt;
+            sweep->cells = sweepCells;
+        }
         weapons.Update();
         // The particle task's share of the step: every sprite of the effect one 12 ms step on.
-        for (const veltrana::TFxSpriteRef& fx : {effect->particle, weapons.lightning.rumble, weapons.lightning.boom})
-            if (fx && (w == veltrana::LIGHTNING || fx == effect->particle)) fx->Update(12);
+        for (const veltrana::TFxSpriteRef& fx : particles)
+            if (fx) fx->Update(12);
         PG50::TRenderer::Begin2d();
         weapons.Draw();
         PG50::TRenderer::End2d();
@@ -95,6 +115,26 @@ void BM_ChainLightningBusiestStep(benchmark::State& state) { BusiestStep(state, 
 BENCHMARK(BM_EarthquakeBusiestStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LightningBusiestStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChainLightningBusiestStep)->Unit(benchmark::kMicrosecond);
+
+// The hurricane's whirlwind in the middle of its run with its blocks spinning; the tsunami's and the
+// landslide's wave past the middle of its stretch, the wave and its tail full and half the items drifting
+// after it; the ice frame fading in, every piece's alpha set and drawn.
+bool washing(const veltrana::TSweepEffect& sweep) {
+    return sweep.state.get() == veltrana::EffectStateTag::WORKING_S1 && !sweep.cells.empty() &&
+           sweep.cells[sweep.cells.size() / 2].hit;
+}
+void BM_HurricaneBusiestStep(benchmark::State& state) { BusiestStep(state, veltrana::HURRICANE, 4000); }
+void BM_TsunamiBusiestStep(benchmark::State& state) {
+    BusiestStep(state, veltrana::TSUNAMI, 0, [](const veltrana::Weapons& w) { return washing(w.tsunami); });
+}
+void BM_LandslideBusiestStep(benchmark::State& state) {
+    BusiestStep(state, veltrana::LANDSLIDE, 0, [](const veltrana::Weapons& w) { return washing(w.landslide); });
+}
+void BM_FreezeTimeBusiestStep(benchmark::State& state) { BusiestStep(state, veltrana::FREEZETIME, 1500); }
+BENCHMARK(BM_HurricaneBusiestStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TsunamiBusiestStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LandslideBusiestStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreezeTimeBusiestStep)->Unit(benchmark::kMicrosecond);
 
 // A whole chain lightning headless: the button, about 8.7 s of game time frame by frame (every frame drawn),
 // and the board settling after it.

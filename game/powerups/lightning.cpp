@@ -66,6 +66,11 @@ bool TLightning::loadParticles() {
            load(boom, kBoomScript, "!E! Lightning: loadParticleSystem() effect_boom load failed!");
 }
 
+void TLightning::stop() {
+    if (rumble) rumble->runLua("gEffectActive = false;");
+    TParticleEffect::stop();
+}
+
 bool TLightning::setClock(PG50::TClockRef newClock) {
     clock = std::move(newClock);
     if (!particle || !rumble || !boom) return false;

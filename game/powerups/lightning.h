@@ -50,6 +50,8 @@ public:
     bool setClock(PG50::TClockRef clock) override;
     void setRefs(const std::vector<itemStyle>& items, const tileImage& simpleTile);
     void reset() override;
+    // The rumble's gate closes too.
+    void stop() override;
     bool initAndStart();
     void updateMousePos(int col, int row);
     // The target click at the last position given; false (nothing changes) when that cell has no tile.

@@ -105,6 +105,15 @@ void TParticleEffect::renewItem(boardCell& cell, const std::vector<itemStyle>& i
     }
 }
 
+bool TParticleEffect::loadOnce(TFxSpriteRef& sprite, const char* script, const char* failure) {
+    if (!sprite) {
+        TFxSpriteRef made = TFxSprite::Create(1, script);
+        if (made->isLoaded()) sprite = made;
+    }
+    if (!sprite) writeLog(failure, LOG_ERROR);
+    return static_cast<bool>(sprite);
+}
+
 void TParticleEffect::playSound(const char* name, const char* missingLine) {
     if (PG50::TSoundRef effect = PG50::TSound::Get(name, true))
         effect->Play(false, 0);
@@ -119,6 +128,13 @@ void TParticleEffect::startSound() {
 void TParticleEffect::stopSound() {
     if (soundInstance) soundInstance->Kill(kPauseFadeSeconds);
     soundInstance.reset();
+}
+
+void TParticleEffect::stop() {
+    // The particles are kept loaded between uses; they must not go on emitting.
+    if (particle) particle->runLua("gEffectActive = false;");
+    stopSound();
+    reset();
 }
 
 void TParticleEffect::pushExtraItemsToArray(std::vector<itemStyle> itemRefs) {

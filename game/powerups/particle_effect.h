@@ -68,12 +68,18 @@ public:
     // A struck cell's item becomes one of another type, fading in from nothing; with no other type in the
     // level the old item fades in again. An item in motion is reported with `wrongFlagLine` (one %d).
     void renewItem(boardCell& cell, const std::vector<itemStyle>& itemRefs, const char* wrongFlagLine);
+    // Loads a particle sprite of `script` into `sprite` unless it holds one already; a script that does not
+    // load leaves it empty and logs `failure`. False when the sprite is empty afterwards.
+    static bool loadOnce(TFxSpriteRef& sprite, const char* script, const char* failure);
     // Plays a sound once, or logs `missingLine` when it cannot be loaded.
     static void playSound(const char* name, const char* missingLine);
     // Starts the effect's sound once a run.
     void startSound();
     // The sound stopped and let go (a cancelled or ended run).
-    void stopSound();
+    virtual void stopSound();
+    // Ends the run wherever it is (the level is over): the particles' gates close, the sounds stop and the
+    // effect is reset. The board keeps what the run has done so far.
+    virtual void stop();
 
     std::array<boardPos, kMaxExtraItems> extraItemPos{};
     PG50::TSoundRef sound;

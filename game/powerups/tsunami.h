@@ -1,33 +1,14 @@
-// TTsunami: the targeted power-up whose wave sweeps a row of the board.
-// It does not run yet: initAndStart refuses, so its button costs nothing.
+// TTsunami: the targeted power-up whose wave rolls along a row of the board, from left to right.
 #pragma once
 
-#include <array>
-#include <vector>
-
-#include "powerups/particle_effect.h"
+#include "powerups/sweep_effect.h"
 
 namespace veltrana {
 
-class TTsunami : public TParticleEffect {
+class TTsunami : public TSweepEffect {
 public:
-    TTsunami();
-    ~TTsunami() override;
-
-    void setRefs(const std::vector<itemStyle>& items, const std::array<tileImage, 5>& tiles);
-    // Keeps the clock. Without a run there is no particle system yet whose absence to report.
-    bool setClock(PG50::TClockRef newClock) override {
-        clock = std::move(newClock);
-        return true;
-    }
-    // False: the power-up does not start (logged).
-    bool initAndStart();
-    void updateMousePos(int col, int row);
-    bool mouseClicked();
-    void cancel();
-
-    std::vector<itemStyle> itemRefs;
-    std::array<tileImage, 5> tileRefs{};
+    static const sweepTraits kTraits;
+    TTsunami() : TSweepEffect(kTraits) {}
 };
 
 }  // namespace veltrana

@@ -187,14 +187,10 @@ void Weapons::stopActiveWeapon() {
     const int number = activeWeapon.raw();
     if (isTargeted(number)) cancelActiveWeapon();
     if (number == FREEZETIME) {
-        if (freezeTime.soundInstance) freezeTime.soundInstance->Kill(0.2f);
+        freezeTime.stopSound();
         freezeTime.reset();
     } else if (TParticleEffect* effect = effectOf(number)) {
-        // The effect's clouds are kept loaded between uses; they must not go on gathering.
-        if (effect->particle) effect->particle->runLua("gEffectActive = false;");
-        if (number == LIGHTNING && lightning.rumble) lightning.rumble->runLua("gEffectActive = false;");
-        effect->stopSound();
-        effect->reset();
+        effect->stop();
     }
     active = false;
 }

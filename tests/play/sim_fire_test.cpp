@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "progress/wtype.h"
 #include "sim_run.h"
 
 namespace fs = std::filesystem;
@@ -25,15 +26,23 @@ struct fireCase {
     const char* args;
     const char* target;
     int minEffectMs, maxEffectMs;   // the power-up's own length, plus the steps of its fade
+    bool changesBoard = true;
 };
 
-TEST(SimFireCommand, EachPowerUpOfThisPartRunsOnTheFirstLevel) {
+TEST(SimFireCommand, EachPowerUpRunsOnTheFirstLevel) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
     const fireCase cases[] = {
         {"--weapon 1 --at 9,5", "[9, 5]", 7500, 7500 + 20 * 16},
         {"--weapon 3 --at 9,5", "[9, 5]", 8400, 8400 + 20 * 16},
         {"--weapon 6", "null", 7140 + 100 * 16, 7140 + 103 * 16},
+        // 7 s of wind and the blocks' 1.7 s.
+        {"--weapon 2", "null", 8700, 8700 + 2 * 16},
+        // The wave over the stretch and a cell either side at 1.8 px a step, 3 s of washing, the fade.
+        {"--weapon 4 --at 9,5", "[9, 5]", 3000 + 80 * 16 / 2 + 17 * 16, 3000 + (19 * 40 + 80) * 16 * 10 / 18 + 20 * 16},
+        {"--weapon 5 --at 9,5", "[9, 5]", 3000 + 80 * 16 / 2 + 17 * 16, 3000 + (9 * 40 + 80) * 16 * 10 / 18 + 20 * 16},
+        // 30 s from the start, then the fade out; the board is left as it was.
+        {"--weapon 7", "null", 30000 + 200 * 16, 30000 + 215 * 16, false},
     };
     for (const fireCase& c : cases) {
         SCOPED_TRACE(c.args);
@@ -50,16 +59,20 @@ TEST(SimFireCommand, EachPowerUpOfThisPartRunsOnTheFirstLevel) {
         // The level clock stood still while the power-up ran; it runs again while the board settles.
         const std::string time = FieldOf(run.out, "remainingTimeMs");
         EXPECT_LT(Member(time, "before") - Member(time, "settled"), Number(run.out, "effectMs") / 2);
-        EXPECT_NE(FieldOf(run.out, "settled"), FieldOf(run.out, "before"));
+        if (c.changesBoard) {
+            EXPECT_NE(FieldOf(run.out, "settled"), FieldOf(run.out, "before"));
+        } else {
+            EXPECT_EQ(FieldOf(run.out, "settled"), FieldOf(run.out, "before"));
+        }
         EXPECT_EQ(FieldOf(run.out, "log"), "[]");
     }
 }
 
-TEST(SimFireCommand, TargetsWithoutATileAndPowerUpsNotYetBuiltDoNotFireAndCostNothing) {
+TEST(SimFireCommand, TargetsWithoutATileDoNotFireAndCostNothing) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
-    for (const char* args : {"--weapon 3 --at 0,0", "--weapon 1 --at 0,11", "--weapon 3", "--weapon 4 --at 9,5",
-                             "--weapon 2"}) {
+    for (const char* args : {"--weapon 3 --at 0,0", "--weapon 1 --at 0,11", "--weapon 3", "--weapon 4 --at 0,0",
+                             "--weapon 5 --at 21,11", "--weapon 5"}) {
         SCOPED_TRACE(args);
         const simResult run = RunSim(std::string("fire --station 0 --level 0 --seed 4 ") + args + " --data " + data);
         ASSERT_EQ(run.code, 0) << run.out;
@@ -80,25 +93,32 @@ TEST(SimFireCommand, ArgumentsItCannotUseAreRefused) {
         EXPECT_EQ(RunSim(args).code, 2) << args;
 }
 
-// A level of simple tiles and one triple tile on a cell of its own, which no move can reach: the bot strikes
-// it with its lightning.
-TEST(SimPlayCommand, TheBotStrikesTheLastTileLeftWithItsLightning) {
+// A level of simple tiles and one tile on a cell of its own, which no move can reach: the bot strikes it with
+// the power-up it holds, aimed at that cell. The lightning clears a triple tile at once; a sweep wears a tile
+// down one step, so its tile is a double.
+TEST(SimPlayCommand, TheBotStrikesTheLastTileLeftWithThePowerUpItHolds) {
     const std::string data = BuiltData();
     if (data.empty()) GTEST_SKIP() << "no built data tree";
-    std::vector<std::string> rows(10, std::string(20, '0'));
-    for (int r = 2; r <= 7; ++r) rows[r] = "00000111111111110000";
-    rows[8][2] = '3';   // cell (3, 9)
-    const fs::path work = board_test::SmallDataTree(data, "veltrana-sim-powerups", rows, board_test::levelParts(),
-                                                    {"scripts", "strings", "fonts", "particlesystems", "audio", "pics"});
-    ASSERT_FALSE(work.empty());
-    const simResult run =
-        RunSim("play --station 0 --level 0 --seed 5 --max-ms 60000 --charges 3=1 --use-powerups --data " + work.string());
-    fs::remove_all(work);
-    ASSERT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("\"powerupsUsed\": [{\"weapon\": 3, \"target\": [3, 9], \"atMs\": "), std::string::npos)
-        << run.out;
-    EXPECT_EQ(FieldOf(run.out, "completed"), "true");
-    EXPECT_EQ(FieldOf(run.out, "log"), "[]");
+    const std::pair<int, char> cases[] = {{veltrana::LIGHTNING, '3'}, {veltrana::TSUNAMI, '2'}, {veltrana::LANDSLIDE, '2'}};
+    for (const auto& [weapon, tile] : cases) {
+        SCOPED_TRACE(weapon);
+        std::vector<std::string> rows(10, std::string(20, '0'));
+        for (int r = 2; r <= 7; ++r) rows[r] = "00000111111111110000";
+        rows[8][2] = tile;   // cell (3, 9)
+        const fs::path work = board_test::SmallDataTree(data, "veltrana-sim-powerups", rows, board_test::levelParts(),
+                                                        {"scripts", "strings", "fonts", "particlesystems", "audio", "pics"});
+        ASSERT_FALSE(work.empty());
+        const simResult run = RunSim("play --station 0 --level 0 --seed 5 --max-ms 60000 --charges " +
+                                     std::to_string(weapon) + "=1 --use-powerups --data " + work.string());
+        fs::remove_all(work);
+        ASSERT_EQ(run.code, 0) << run.out;
+        EXPECT_NE(run.out.find("\"powerupsUsed\": [{\"weapon\": " + std::to_string(weapon) +
+                               ", \"target\": [3, 9], \"atMs\": "),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(FieldOf(run.out, "completed"), "true");
+        EXPECT_EQ(FieldOf(run.out, "log"), "[]");
+    }
 }
 
 }  // namespace

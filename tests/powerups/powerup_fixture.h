@@ -41,7 +41,23 @@ inline const std::vector<std::string>& PowerupData() {
         "particlesystems/p_ring.png",             "particlesystems/p_debris.png",
         "audio/sfx/w1_earthquake.ogg",            "audio/sfx/w3_lightning.ogg",
         "audio/sfx/w6_chainlightning.ogg",        "audio/sfx/item_appears.ogg",
-        "audio/sfx/lot_item_appears.ogg"};
+        "audio/sfx/lot_item_appears.ogg",
+        // The second part: the sweeps, the whirlwind and the ice frame.
+        "particlesystems/w4_tsunami.lua", "particlesystems/w4_tsunami_tail.lua", "particlesystems/w5_landslide.lua",
+        "particlesystems/w5_landslide_tail.lua", "particlesystems/w2_hurricane.lua", "particlesystems/p_drop.png",
+        "particlesystems/p_foam.png", "particlesystems/p_rock.png", "particlesystems/p_dust.png",
+        "particlesystems/p_wind.png", "particlesystems/p_leaf.png", "audio/sfx/w2_hurricane.ogg",
+        "audio/sfx/w4_tsunami_01.ogg", "audio/sfx/w4_tsunami_02.ogg", "audio/sfx/w5_landslide_01.ogg",
+        "audio/sfx/w5_landslide_02.ogg", "audio/sfx/w7_freezetime.ogg",
+        "pics/weapons/w7_freezetime/keret_also.png", "pics/weapons/w7_freezetime/keret_bal.png",
+        "pics/weapons/w7_freezetime/keret_bal_also_sarok.png",
+        "pics/weapons/w7_freezetime/keret_bal_also_sarok_inverz.png",
+        "pics/weapons/w7_freezetime/keret_bal_felso_sarok.png",
+        "pics/weapons/w7_freezetime/keret_bal_felso_sarok_inverz.png", "pics/weapons/w7_freezetime/keret_felso.png",
+        "pics/weapons/w7_freezetime/keret_jobb.png", "pics/weapons/w7_freezetime/keret_jobb_also_sarok.png",
+        "pics/weapons/w7_freezetime/keret_jobb_also_sarok_inverz.png",
+        "pics/weapons/w7_freezetime/keret_jobb_felso_sarok.png",
+        "pics/weapons/w7_freezetime/keret_jobb_felso_sarok_inverz.png"};
     return names;
 }
 

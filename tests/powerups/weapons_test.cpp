@@ -35,14 +35,10 @@ struct refusedCase {
     const char* line;
 };
 
-// The four power-ups of the next part, and the numbers that are no power-up at all.
-TEST_F(WeaponsTest, PowerUpsThatCannotRunAreNotMadeCurrent) {
+// The numbers that are no power-up at all.
+TEST_F(WeaponsTest, NumbersThatAreNoPowerUpAreNotMadeCurrent) {
     Level(board_test::FullTable(), Repeat("12341234123412341234"));
     const refusedCase cases[] = {
-        {veltrana::HURRICANE, "!E! Hurricane::initAndStart: this power-up cannot be used yet"},
-        {veltrana::TSUNAMI, "!E! Tsunami::initAndStart: this power-up cannot be used yet"},
-        {veltrana::LANDSLIDE, "!E! Landslide::initAndStart: this power-up cannot be used yet"},
-        {veltrana::FREEZETIME, "!E! FreezeTime::initAndStart: this power-up cannot be used yet"},
         {veltrana::NO_WEAPON, "!E! Weapons::activateWeapon: Unhandled weapon number"},
         {veltrana::RESHUFFLE, "!E! Weapons::activateWeapon: Unhandled weapon number"},
     };

@@ -15,6 +15,8 @@
 #include "board/board.h"
 #include "board/board_rules.h"
 #include "board/game.h"
+#include "powerups/landslide.h"
+#include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
 #include "progress/userdata.h"
 #include "shell/entry.h"
@@ -121,6 +123,9 @@ void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
     for (tileClear& tile : tiles)
         if (tile.atMs < 0 && !tileNeedsHits(board[tile.cell.col][tile.cell.row].tile.type.raw())) tile.atMs = nowMs;
 }
+
+// The bot saves its freeze time for the last half minute of the clock.
+constexpr int32_t kFreezeWhenBelowMs = 30000;
 
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
@@ -241,7 +246,6 @@ PG50::TWindow* reshuffleCardWanted(TGame& game) {
 }  // namespace
 
 std::optional<powerupUse> choosePowerup(const TGame& game) {
-    (void)game;
     userData* progress = userData::GetInstance();
     if (!progress) return std::nullopt;
     std::optional<powerupUse> best;
@@ -252,17 +256,43 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
             bestHits = hits;
         }
     };
-    for (int w : {EARTHQUAKE, LIGHTNING, CHAINLIGHTNING}) {
+    const int uncleared = static_cast<int>(tilesToClear().size());
+    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
         if (progress->getWeaponCharges(WTYPE(w)) <= 0) continue;
-        if (w == CHAINLIGHTNING) {
-            // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
-            consider(w, std::nullopt, std::min(15, static_cast<int>(tilesToClear().size())));
-            continue;
+        switch (w) {
+            case CHAINLIGHTNING:
+                // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
+                consider(w, std::nullopt, std::min(15, uncleared));
+                break;
+            case HURRICANE:
+                // It hits nothing itself but stirs up new moves: the last resort while tiles are left.
+                consider(w, std::nullopt, uncleared > 0 ? 1 : 0);
+                break;
+            case FREEZETIME:
+                // Worth it only while the clock is running out and earns something.
+                consider(w, std::nullopt, !game.timeOver && game.globe.getRemaining() < kFreezeWhenBelowMs ? 1 : 0);
+                break;
+            case TSUNAMI:
+            case LANDSLIDE: {
+                const sweepTraits& traits = w == TSUNAMI ? TTsunami::kTraits : TLandslide::kTraits;
+                for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+                    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
+                        if (!hasTileAt(col, row)) continue;
+                        int hits = 0;
+                        for (const boardPos& cell : TSweepEffect::stretchThrough(boardPos{col, row}, traits))
+                            if (tileNeedsHits(board[cell.col][cell.row].tile.type.raw())) ++hits;
+                        consider(w, boardPos{col, row}, hits);
+                    }
+                break;
+            }
+            default: {
+                const int reach = w == EARTHQUAKE ? 1 : 0;
+                for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+                    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+                        if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
+                break;
+            }
         }
-        const int reach = w == EARTHQUAKE ? 1 : 0;
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
-            for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
-                if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
     }
     return best;
 }
