@@ -104,3 +104,55 @@ TEST_F(WeaponsTest, AStepThatThrowsEndsTheRunAndFreesTheGuard) {
 
 }  // namespace
 }  // namespace powerup_test
+
+namespace powerup_test {
+namespace {
+
+// A data tree without the power-ups' particle scripts, pictures and sounds.
+class WeaponsWithoutDataTest : public PowerupTest {
+protected:
+    void WriteData() override { board_test::BoardTest::WriteData(); }
+};
+
+TEST_F(WeaponsWithoutDataTest, MissingScriptsPicturesAndSoundsAreLoggedAndTheRunsStillWork) {
+    // The power-ups were made with the window, and logged what they could not load.
+    veltrana::resetLogState();
+    veltrana::setLogLevel(veltrana::LOG_WARNING);
+    game.reset();
+    veltrana::resetBoard();
+    harness->ClearDebug();
+    game = std::make_unique<veltrana::TGame>();
+    for (const char* line : {"!E! Earthquake sound not loaded!", "!E! Lightning sound not loaded!",
+                             "!E! Lightning: loadParticleSystem() effect load failed!",
+                             "!E! Cahinlightning sound not loaded!",
+                             "!E! ChainLightning: loadParticleSystem() effect load failed!"})
+        EXPECT_EQ(Logged(line), 1u) << line;
+    ASSERT_TRUE(LoadLevel(board_test::FullTable('2')));
+    SetItems(Repeat("12341234123412341234"));
+    harness->ClearDebug();
+    weapons().setClock(clock, game->tileImages, game->itemStyles);
+    EXPECT_EQ(Logged("!E! Weapons::setClock: Lightning clock not set!"), 1u);
+    EXPECT_EQ(Logged("!E! Weapons::setClock: chainLightning clock not set!"), 1u);
+
+    // Silent and invisible, the board work is done all the same.
+    const int before = board[6][5].item.type.raw();
+    Fire(WTYPE(veltrana::LIGHTNING), boardPos{6, 5});
+    ASSERT_TRUE(weapons().fired);
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_NE(board[6][5].item.type.raw(), before);
+    EXPECT_EQ(board[6][5].tile.type.raw(), veltrana::TT_SIMPLE);
+    EXPECT_EQ(Logged("!E! Lightning: item appears sound not loaded!"), 1u);
+    weapons().done = false;
+    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+    ASSERT_TRUE(weapons().active);
+    ASSERT_GT(RunToEnd(), 0);
+    int simple = 0;
+    for (int col = 1; col <= 20; ++col)
+        for (int row = 1; row <= 10; ++row) simple += board[col][row].tile.type.raw() == veltrana::TT_SIMPLE;
+    // One cell was the lightning's; the chain lightning wore down fifteen double tiles (or fourteen and it).
+    EXPECT_GE(simple, 15);
+    EXPECT_EQ(Logged("!E! ChainLightning: item appears sound not loaded!"), 1u);
+}
+
+}  // namespace
+}  // namespace powerup_test
