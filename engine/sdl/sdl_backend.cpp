@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "base/file.h"
 
 namespace PG50 {
 
@@ -537,6 +538,17 @@ bool TSdlBackend::MeasureText(BackendFontId font, const std::string& utf8, bool 
         return true;
     }
     return TTF_SizeUTF8(it->second, utf8.c_str(), &width, &height) == 0;
+}
+
+bool TSdlBackend::HasGlyphs(BackendFontId font, const std::string& utf8) {
+    auto it = fonts_.find(font);
+    if (it == fonts_.end()) return true;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const uint32_t c = pf_utf8::next(utf8, pos);
+        if (c >= 0x20 && !TTF_GlyphIsProvided32(it->second, c)) return false;
+    }
+    return true;
 }
 
 int TSdlBackend::FontLineHeight(BackendFontId font) {

@@ -243,6 +243,12 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
+    // The translucent panel behind the board (game_panel.cpp). It hugs the cells that hold a tile or a border
+    // piece, so a small board does not float in a panel the size of the whole field.
+    static PG50::TRect boardExtent();
+    void drawBoardPanel();
+    PG50::TTextureRef boardPanel;
+    bool boardPanelAsked = false;
 
     // Sounds: a handle that failed to load stays empty and plays nothing.
     void playSound(GameSound sound);

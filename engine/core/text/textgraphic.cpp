@@ -339,6 +339,19 @@ void TTextGraphic::RenderLine(size_t index, int scaleKey) const {
     }
 }
 
+void TTextGraphic::SetFadeEdges(int top, int bottom) {
+    fadeTop_ = std::max(0, top);
+    fadeBottom_ = std::max(0, bottom);
+}
+
+float TTextGraphic::EdgeFade(float centre, float visible, float scale) const {
+    float fade = 1;
+    if (fadeTop_ > 0) fade = std::min(fade, centre / (static_cast<float>(fadeTop_) * scale));
+    if (fadeBottom_ > 0 && visible > 0)
+        fade = std::min(fade, (visible - centre) / (static_cast<float>(fadeBottom_) * scale));
+    return std::clamp(fade, 0.0f, 1.0f);
+}
+
 void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alpha, const TTextureRef& background) {
     if (!(scale > 0) || !std::isfinite(scale) || !(alpha > 0)) return;
     alpha = std::min(alpha, 1.0f);
@@ -400,6 +413,8 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         if (clipY && top >= visible) break;
         firstDrawn = std::min(firstDrawn, i);
         lastDrawn = i;
+        const float fade = EdgeFade(top + static_cast<float>(line.height) * 0.5f * scale, visible, scale);
+        if (fade <= 0) continue;
         RenderLine(i, scaleKey);
         const std::vector<Rendered>& rendered = rendered_[i];
         for (size_t p = 0; p < line.pieces.size() && p < rendered.size(); ++p) {
@@ -407,7 +422,7 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
             const Rendered& r = rendered[p];
             if (!r.texture) continue;
             TColor colour = piece.style.hasColor ? piece.style.color : color_;
-            colour.a *= alpha * (piece.style.hasColor ? color_.a : 1.0f);
+            colour.a *= alpha * fade * (piece.style.hasColor ? color_.a : 1.0f);
             if (colour.a <= 0) continue;
             TVec2 at(position.x + static_cast<float>(piece.x) * scale,
                      position.y + top + static_cast<float>(line.height - piece.style.size) * scale);
