@@ -53,6 +53,7 @@ SCREENS = [
     ("credits", "Credits"),
     ("intro", "Intro"),
     ("world_map", "World map"),
+    ("tutorial", "Level tutorial"),
     ("level", "Level: hint and selection"),
     ("pause", "Pause menu"),
     ("result", "Result dialog"),
@@ -195,7 +196,9 @@ def drive(run, out):
 
     run.click(*MENU_PLAY)
     wait_for(run, "--- Intro Constructor ---")
-    time.sleep(3)
+    # The story fades in from black: the picture is taken once it shows.
+    wait_until(lambda: run.colours(run.screenshot("intro")) > 200, timeout=STEP_WAIT_S)
+    time.sleep(1)
     keep(run, out, "intro")
     run.click(*INTRO_SKIP)
     wait_for(run, "--- worldMap Constructor ---")
@@ -210,7 +213,9 @@ def drive(run, out):
     wait_for(run, "--- TGame Constructor ---")
     wait_for(run, "Game::startup: starting level")
     wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)
-    time.sleep(1)
+    run.move_to(*AWAY)
+    settle(run)
+    keep(run, out, "tutorial")
     run.click(*TUTORIAL_OK)
     trace = run.newest_text("vlttrace_*.trc")
     items = tables(trace, "[ITEM TYPES]")[-1]

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "base/debug.h"
-#include "base/file.h"
+#include "text/sdl_text.h"
 
 namespace PG50 {
 
@@ -529,26 +529,13 @@ void TSdlBackend::DestroyFont(BackendFontId id) {
 }
 
 bool TSdlBackend::MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) {
-    width = height = 0;
     auto it = fonts_.find(font);
-    if (it == fonts_.end()) return false;
-    TTF_SetFontStyle(it->second, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    if (utf8.empty()) {
-        height = TTF_FontHeight(it->second);
-        return true;
-    }
-    return TTF_SizeUTF8(it->second, utf8.c_str(), &width, &height) == 0;
+    return sdl_text::Measure(it == fonts_.end() ? nullptr : it->second, utf8, bold, width, height);
 }
 
 bool TSdlBackend::HasGlyphs(BackendFontId font, const std::string& utf8) {
     auto it = fonts_.find(font);
-    if (it == fonts_.end()) return true;
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        const uint32_t c = pf_utf8::next(utf8, pos);
-        if (c >= 0x20 && !TTF_GlyphIsProvided32(it->second, c)) return false;
-    }
-    return true;
+    return sdl_text::HasGlyphs(it == fonts_.end() ? nullptr : it->second, utf8);
 }
 
 int TSdlBackend::FontLineHeight(BackendFontId font) {

@@ -348,3 +348,38 @@ TEST_F(LifecycleTest, FocusLostOpensThePauseMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plate under the board covers the board's own cells and border, with a margin, not the whole field.
+TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
+    WritePicture("ui/hud/board_panel", 64, 64);
+    ASSERT_TRUE(OpenAndSettle());
+    harness->Frame();
+    const auto quads = harness->FrameDrawsOf("ui/hud/board_panel.png");
+    ASSERT_EQ(quads.size(), 9u);   // a nine-slice
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const auto& q : quads) {
+        for (const PG50::TVec2& c : q.quad.corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            top = std::min(top, c.y);
+            bottom = std::max(bottom, c.y);
+        }
+    }
+    // The small level: 8 x 6 tiles from the first playfield cell, framed by border cells one cell round them.
+    // Cell (col, row) spans col * 40 + 72 .. + 40 and row * 40 + 110 .. + 40.
+    const PG50::TRect cells = TGame::boardExtent();
+    EXPECT_EQ(cells.x1, 0 * 40 + 72);
+    EXPECT_EQ(cells.y1, 0 * 40 + 110);
+    EXPECT_EQ(cells.x2, 9 * 40 + 112);
+    EXPECT_EQ(cells.y2, 7 * 40 + 150);
+    EXPECT_LT(left, cells.x1);
+    EXPECT_LT(top, cells.y1);
+    EXPECT_GT(right, cells.x2);
+    EXPECT_GT(bottom, cells.y2);
+    EXPECT_LT(right - left, cells.GetWidth() + 40.0f);
+    EXPECT_LT(bottom - top, cells.GetHeight() + 40.0f);
+}
+
+}  // namespace

@@ -130,25 +130,56 @@ private:
         piece.x = x_;
         piece.width = part.width;
         if (!line_.pieces.empty() && line_.pieces.back().style == part.style) {
-            line_.pieces.back().text += part.text;
-            line_.pieces.back().width += part.width;
+            // A run of one style is drawn as one string: it is measured whole (kerning between its words and
+            // the blanks), so the line is as wide as it will be drawn.
+            TTextGraphic::Piece& last = line_.pieces.back();
+            last.text += part.text;
+            last.width = Measure(last.text, last.style);
+            x_ = last.x + last.width;
         } else {
             line_.pieces.push_back(std::move(piece));
+            x_ += part.width;
         }
-        x_ += part.width;
+    }
+
+    // How wide the line would be with `more` appended, each run of one style measured whole as Append does.
+    int WidthWith(const std::vector<Part>& pending, const std::vector<Part>& word) {
+        int x = x_;
+        std::string run;
+        TTextStyle style;
+        bool open = false;
+        if (!line_.pieces.empty()) {
+            const TTextGraphic::Piece& last = line_.pieces.back();
+            run = last.text;
+            style = last.style;
+            x = last.x;
+            open = true;
+        }
+        auto add = [&](const Part& p) {
+            if (open && p.style == style) {
+                run += p.text;
+                return;
+            }
+            if (open) x += Measure(run, style);
+            run = p.text;
+            style = p.style;
+            open = true;
+        };
+        for (const Part& p : pending) add(p);
+        for (const Part& p : word) add(p);
+        if (open) x += Measure(run, style);
+        return x;
     }
 
     void PlaceWord(const std::vector<Part>& parts) {
-        int wordWidth = 0;
-        for (const Part& p : parts) wordWidth += p.width;
         const bool lineUsed = !line_.pieces.empty();
-        if (lineUsed && x_ + PendingWidth() + wordWidth > wrap_) {
+        if (lineUsed && WidthWith(pending_, parts) > wrap_) {
             pending_.clear();
             Wrap();
         }
         for (const Part& p : pending_) Append(p);
         pending_.clear();
-        if (x_ + wordWidth <= wrap_) {
+        if (WidthWith({}, parts) <= wrap_) {
             for (const Part& p : parts) Append(p);
             lineWidth_ = x_;
             return;
