@@ -8,7 +8,8 @@ The game runs on a copy of the data tree whose first level keeps its board but h
 wear down, so the player this tool plays reaches the result dialog in a few swaps. A new, empty user folder
 makes it a first start. Every step waits for the log line that shows the game got there.
 
-Usage: tools/screens.py --game build/bin/Game --data build/data --out build/screens
+Usage: tools/screens.py --game build/bin/Game --data build/data --out build/screens (tools/screens.sh builds the
+game first and runs this).
 """
 
 import argparse
@@ -260,7 +261,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     out = os.path.abspath(args.out)
@@ -272,7 +272,8 @@ def main():
     display = Display()
     run = None
     try:
-        run = GameRun(args.game, os.path.join(data, "data"), args.close_request, args=ARGS)
+        # The tool never asks the window to close, so it needs no close-request helper.
+        run = GameRun(args.game, os.path.join(data, "data"), None, args=ARGS)
         try:
             drive(run, out)
         finally:
