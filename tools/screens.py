@@ -198,7 +198,8 @@ def drive(run, out):
     run.click(*MENU_PLAY)
     wait_for(run, "--- Intro Constructor ---")
     # The story fades in from black: the picture is taken once it shows.
-    wait_until(lambda: run.colours(run.screenshot("intro")) > 200, timeout=STEP_WAIT_S)
+    middle = run.crop_of(112, 84, 800, 560)
+    wait_until(lambda: run.colours(run.screenshot("intro"), middle) > 200, timeout=STEP_WAIT_S)
     time.sleep(1)
     keep(run, out, "intro")
     run.click(*INTRO_SKIP)
@@ -222,11 +223,12 @@ def drive(run, out):
     items = tables(trace, "[ITEM TYPES]")[-1]
     tiles = tables(trace, "[TILE TYPES]")[-1]
     move = find_move(tiles, items)
-    time.sleep(1)
-    if move:
-        run.click(*cell_centre(*move[0]))   # a selected item, and the idle time runs on to the hint
     run.move_to(*AWAY)
-    time.sleep(HINT_IDLE_S + 2.5)
+    time.sleep(HINT_IDLE_S + 3)   # the board has faded in, and after a while without a move the hint shows
+    if move:
+        run.click(*cell_centre(*move[0]))   # a selected item; a click leaves the hint as it is
+        run.move_to(*AWAY)
+        time.sleep(0.5)
     keep(run, out, "level")
     if move:
         run.click(*cell_centre(*move[0]))   # unselected again

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kPanelPicture = "ui/hud/board_panel";
 constexpr int kPanelCorner = 24;   // the picture's rounded corners, kept at their size
-constexpr int kPanelMargin = 14;   // the panel reaches this far past the outermost cells
+constexpr int kPanelMargin = 28;   // past the outermost tiles: the border band round them, and a little more
 const PG50::TColor kPanelColour(1, 1, 1, 1);
 
 }  // namespace
@@ -17,7 +17,7 @@ PG50::TRect TGame::boardExtent() {
     int left = kBoardCols, right = -1, top = kBoardRows, bottom = -1;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
-            if (board[col][row].tile.type.get() == TT_NONE) continue;
+            if (isNoTile(board[col][row].tile.type.raw())) continue;
             left = std::min(left, col);
             right = std::max(right, col);
             top = std::min(top, row);

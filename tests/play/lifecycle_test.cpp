@@ -367,19 +367,17 @@ TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
             bottom = std::max(bottom, c.y);
         }
     }
-    // The small level: 8 x 6 tiles from the first playfield cell, framed by border cells one cell round them.
-    // Cell (col, row) spans col * 40 + 72 .. + 40 and row * 40 + 110 .. + 40.
+    // The small level: 8 x 6 tiles from the first playfield cell (1, 1). Cell (col, row) spans col * 40 + 72
+    // .. + 40 and row * 40 + 110 .. + 40; the border pieces lie in the cells round the tiles.
     const PG50::TRect cells = TGame::boardExtent();
-    EXPECT_EQ(cells.x1, 0 * 40 + 72);
-    EXPECT_EQ(cells.y1, 0 * 40 + 110);
-    EXPECT_EQ(cells.x2, 9 * 40 + 112);
-    EXPECT_EQ(cells.y2, 7 * 40 + 150);
-    EXPECT_LT(left, cells.x1);
-    EXPECT_LT(top, cells.y1);
-    EXPECT_GT(right, cells.x2);
-    EXPECT_GT(bottom, cells.y2);
-    EXPECT_LT(right - left, cells.GetWidth() + 40.0f);
-    EXPECT_LT(bottom - top, cells.GetHeight() + 40.0f);
+    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 8 * 40 + 112, 6 * 40 + 150));
+    // The plate covers the tiles and the border band, and stays inside the border cells round them.
+    EXPECT_LT(left, cells.x1 - 15);
+    EXPECT_LT(top, cells.y1 - 15);
+    EXPECT_GT(right, cells.x2 + 15);
+    EXPECT_GT(bottom, cells.y2 + 15);
+    EXPECT_LE(right - left, cells.GetWidth() + 80.0f);
+    EXPECT_LE(bottom - top, cells.GetHeight() + 80.0f);
 }
 
 }  // namespace
