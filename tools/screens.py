@@ -16,6 +16,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -112,21 +113,32 @@ def short_data_tree(data):
     return data_tree_with_first_level(data, "veltrana-screens-data-", short)
 
 
+def red_share(path, crop):
+    """The share of a crop's pixels that are the loading bar's red."""
+    out = subprocess.run(["convert", path, "-crop", crop, "+repage", "-fuzz", "25%", "-fill", "white", "-opaque",
+                          "red", "-fill", "black", "+opaque", "white", "-colorspace", "gray", "-format",
+                          "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
+    return float(out.stdout.strip() or 0)
+
+
 def loading_screen(run, out):
-    """The loading screen lasts a moment only: pictures are taken until the name prompt comes, the last one
-    before it is kept."""
-    last = None
-    n = 0
-    while "--- TCustomTextEdit Constructor ---" not in log(run):
-        path = run.screenshot("loading-%d" % (n % 2))
-        if run.colours(path) > 16:
-            keep_path = os.path.join(out, "loading.png")
-            shutil.copyfile(path, keep_path)
-            last = keep_path
-        n += 1
-        if n > 400:
-            break
-    if last is None:
+    """The loading screen lasts a moment only. The game is held still (SIGSTOP) while each picture is taken, so
+    it lasts for many pictures; the last one whose bar shows red before the name prompt comes is kept."""
+    bar = run.crop_of(302, 607, 420, 22)
+    kept = False
+    end = time.time() + STEP_WAIT_S
+    while time.time() < end and "--- TCustomTextEdit Constructor ---" not in log(run):
+        os.kill(run.proc.pid, signal.SIGSTOP)
+        try:
+            path = run.screenshot("loading")
+        finally:
+            os.kill(run.proc.pid, signal.SIGCONT)
+        share = red_share(path, bar)
+        if 0.02 < share < 0.98 or (share >= 0.98 and not kept):
+            shutil.copyfile(path, os.path.join(out, "loading.png"))
+            kept = True
+        time.sleep(0.005)
+    if not kept:
         raise AssertionError("no picture of the loading screen could be taken")
     print("screen loading")
 
@@ -158,6 +170,9 @@ def contact_sheet(out):
         path = os.path.join(out, name + ".png")
         if os.path.exists(path):
             args += ["-label", title, path]
+    if len(args) == 1:
+        print("no screens to put on a contact sheet", file=sys.stderr)
+        return
     if os.path.exists(font):
         args += ["-font", font]
     args += ["-pointsize", "20", "-tile", "4x", "-geometry", "480x360+10+10", "-background", "#20242c",
