@@ -23,7 +23,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from board_trace import cell_centre, find_move, tables, wait_board_still, write_board  # noqa: E402
+from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
 from gamerun import Display, GameRun, data_tree_with_first_level, wait_until  # noqa: E402
 
 STEP_WAIT_S = 40
@@ -234,11 +234,10 @@ def drive(run, out):
     settle(run)
     keep(run, out, "tutorial")
     run.click(*TUTORIAL_OK)
-    trace = run.newest_text("vlttrace_*.trc")
-    items = tables(trace, "[ITEM TYPES]")[-1]
-    tiles = tables(trace, "[TILE TYPES]")[-1]
-    move = find_move(tiles, items)
     run.move_to(*AWAY)
+    wait_board_still(run, run.crop_of(72, 110, 880, 480), STEP_WAIT_S)
+    tiles, items, _ = write_board(run, STEP_WAIT_S)
+    move = find_move(tiles, items)
     time.sleep(HINT_IDLE_S + 3)   # the board has faded in, and after a while without a move the hint shows
     if move:
         run.click(*cell_centre(*move[0]))   # a selected item; a click leaves the hint as it is
