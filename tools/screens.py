@@ -213,6 +213,7 @@ def drive(run, out):
     run.click(*MENU_PLAY)
     wait_for(run, "--- Intro Constructor ---")
     # The story fades in from black: the picture is taken once it shows.
+    run.move_to(*AWAY)   # the pointer out of the part of the picture that is looked at
     middle = run.crop_of(112, 84, 800, 560)
     wait_until(lambda: run.colours(run.screenshot("intro"), middle) > 200, timeout=STEP_WAIT_S)
     time.sleep(1)
