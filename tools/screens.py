@@ -212,11 +212,13 @@ def drive(run, out):
 
     run.click(*MENU_PLAY)
     wait_for(run, "--- Intro Constructor ---")
-    # The story fades in from black: the picture is taken once it shows.
+    # The menu picture fades to black, then the night and the story's first text fade in: the picture is taken
+    # once they show.
     run.move_to(*AWAY)   # the pointer out of the part of the picture that is looked at
     middle = run.crop_of(112, 84, 800, 560)
-    wait_until(lambda: run.colours(run.screenshot("intro"), middle) > 200, timeout=STEP_WAIT_S)
-    time.sleep(1)
+    wait_until(lambda: run.colours(run.screenshot("intro"), middle) < 50, timeout=STEP_WAIT_S)
+    wait_until(lambda: run.colours(run.screenshot("intro"), middle) > 500, timeout=STEP_WAIT_S)
+    time.sleep(3)
     keep(run, out, "intro")
     run.click(*INTRO_SKIP)
     wait_for(run, "--- worldMap Constructor ---")
