@@ -102,7 +102,7 @@ done <"$fonts_list"
 shopt -s nullglob
 for mvec in "$root"/data/fonts/*.mvec; do
   rel=fonts/$(basename "$mvec")
-  file="" lineno=0
+  file="" fallback="" lineno=0
   while IFS= read -r line || [ -n "$line" ]; do
     lineno=$((lineno + 1))
     [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
@@ -111,11 +111,16 @@ for mvec in "$root"/data/fonts/*.mvec; do
     key=${BASH_REMATCH[1]} value=${BASH_REMATCH[2]}
     case "$key" in
       file) file=$value ;;
+      fallback) fallback=$value ;;
       size | outline) [[ "$value" =~ ^[0-9]+$ ]] || die "$rel:$lineno: $key must be a whole number" ;;
-      *) die "$rel:$lineno: unknown key '$key' (file, size, outline)" ;;
+      *) die "$rel:$lineno: unknown key '$key' (file, fallback, size, outline)" ;;
     esac
   done <"$mvec"
   [ -n "$file" ] || die "$rel: no 'file =' line"
+  if [ -n "$fallback" ]; then
+    [ -n "${provided[$fallback]:-}" ] || [ -f "$root/data/$fallback" ] ||
+      die "$rel names the fallback $fallback, which neither fonts.list nor data/ provides"
+  fi
   [ -n "${provided[$file]:-}" ] || [ -f "$root/data/$file" ] ||
     die "$rel names $file, which neither fonts.list nor data/ provides"
 done

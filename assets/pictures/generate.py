@@ -133,14 +133,17 @@ def pictures():
         for hover in (False, True):
             pics['ui/checkbox/%s%s.png' % ('on' if on else 'off', '_hover' if hover else '')] = ui.checkbox_svg(on, hover)
     pics['ui/textfield.png'] = ui.textfield_svg()
+    pics['ui/hud/board_panel.png'] = ui.board_panel_svg()
     pics['ui/loading_bar.png'] = ui.loading_bar_svg()
+    pics['ui/loading_groove.png'] = ui.loading_groove_svg()
+    pics['ui/loading_plate.png'] = ui.loading_plate_svg(500, 124)
     pics['icons/veltrana.png'] = ui.app_icon_svg()
     return pics, texts
 
 
 
 ROLES = [  # (data name prefix, what it is) - first match wins
-    ('pics/KEK_CSEMPE', 'simple (cleared) tile, blue slab; drawn at alpha 0.65'),
+    ('pics/KEK_CSEMPE', 'simple (cleared) tile, pale flat slab; drawn at alpha 0.65'),
     ('pics/Sarga_Csempe', 'double tile, yellow slab with two rivets and one inset ring'),
     ('pics/CSEMPE3_PIROS_LAKAT_CLOSE', 'lock_closed tile: red slab, closed chain and padlock'),
     ('pics/CSEMPE3_PIROS_LAKAT_OPEN', 'lock_opened tile: red slab, broken chain, open padlock'),
@@ -166,7 +169,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('particlesystems/', 'particle texture for the particle scripts'),
     ('quicktask/buborek', 'quick challenge bubble, drawn centred at (512, 95)'),
     ('cursor/', 'mouse cursor; the tip is pixel (1, 1)'),
-    ('backgrounds/bg_', 'play background (darker plate behind the board area 72..952 x 110..590)'),
+    ('backgrounds/bg_', 'play background (the play window lays a plate under the board itself)'),
     ('backgrounds/intro/i_02_map', 'intro: the world map as the map window first shows it (zoom 1, station 0)'),
     ('backgrounds/intro/i_00_mainmenu', 'main menu background, first intro picture'),
     ('backgrounds/intro/i_00_night', 'intro: the landmarks at night, before the earthquake'),
@@ -188,6 +191,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('ui/buttons/small_', 'small text button'),
     ('ui/buttons/', 'round icon button'),
     ('ui/hud/weapon_locked', 'overlay of a locked power-up button'),
+    ('ui/hud/board_panel', 'soft plate under the board, stretched to the board as a nine-slice with 24 px corners'),
     ('ui/hud/weapon_charge', 'badge of a power-up button that holds its charge'),
     ('ui/hud/top_bar', 'play window top strip with the five label plaques (labels at x 50, 260, 471, 680, 883, y 15)'),
     ('ui/hud/bottom_bar', 'play window bottom strip (y 592..768): globe socket at (88, 670), eight button places'),
@@ -196,7 +200,9 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('ui/slider/', 'slider part'),
     ('ui/checkbox/', 'check box'),
     ('ui/textfield', 'text entry field'),
-    ('ui/loading_bar', 'frame around the loading bar (the bar itself is drawn by the game)'),
+    ('ui/loading_bar', 'frame over the loading bar, open over its groove (the bar itself is drawn by the game)'),
+    ('ui/loading_groove', 'the empty groove under the loading bar'),
+    ('ui/loading_plate', 'light plate behind the loading text and bar'),
     ('icons/veltrana', 'application icon for the launcher and the window'),
 ]
 
@@ -281,7 +287,8 @@ keeps its own silhouette over its three looks, so the board reads without colour
 | OTHER | | blue drop (`drop`) | purple star (`star`) | green gem (`gem`) |
 
 The selected look (`*_hi`) adds a warm halo and a light rim. Tiles are full 40 x 40 slabs (the JPEG
-tiles have no transparency): blue plain, yellow with two rivets, red with four; the lock tiles put a chain
+tiles have no transparency): a cleared tile is pale and flat (done at a glance, and every item shows on it), a
+tile that needs one more hit is yellow with two rivets, two more hits red with four; the lock tiles put a chain
 round the rim and a padlock in the lower right corner, where an item leaves it visible.
 """
 

@@ -55,7 +55,7 @@ for i = 0, kShown - 1 do
 end
 
 return {
-  type = "ModalWindow", name = "choosePlayer",
+  type = "ModalWindow", name = "choosePlayer", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 700, h = 520, background = "ui/dialogs/dialog_large",
   escape = "CloseWindow()",
   chooser,

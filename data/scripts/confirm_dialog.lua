@@ -2,7 +2,7 @@
 -- Lua that "yes" runs (it closes the dialog itself); "no" and Escape only close it.
 local ask = gConfirm or {}
 return {
-  type = "ModalWindow", name = "confirmDialog",
+  type = "ModalWindow", name = "confirmDialog", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 560, h = 400, background = "ui/dialogs/dialog_medium",
   escape = "CloseWindow()",
   { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,

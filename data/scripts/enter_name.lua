@@ -1,7 +1,7 @@
 -- scripts/enter_name.lua: a new player types a name; an empty, too long or taken name is refused here
 local first = GetNumUsers() == 0
 return {
-  type = "ModalWindow", name = "enterName",
+  type = "ModalWindow", name = "enterName", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 560, h = 400, background = "ui/dialogs/dialog_medium",
   escape = "cancelPlayerName()", enter = "submitPlayerName()",
   { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,
@@ -15,10 +15,12 @@ return {
     enablewindow = "enterok", font = "fonts/name_font.mvec", textcolor = "3a2410ff", focus = true },
   { type = "Text", name = "entererror", x = 40, y = 226, w = -80, h = 60, text = "",
     font = "fonts/small_font.mvec", align = "centre", color = "b00000ff", visible = false },
-  { type = "Button", name = "enterok", x = 60, y = -84, w = 190, h = 56, label = GetString("common_ok"),
+  -- Without any player the name must be given: OK stands alone in the middle, Cancel is not offered.
+  { type = "Button", name = "enterok", x = first and "centre" or 60, y = -84, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "submitPlayerName()" },
   { type = "Button", name = "entercancel", x = -250, y = -84, w = 190, h = 56, label = GetString("common_cancel"),
+    visible = not first,
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "cancelPlayerName()" },
 }

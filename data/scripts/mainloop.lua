@@ -7,7 +7,7 @@ kMaxNameLength = 20
 
 -- The pictures of the menus and the map, loaded behind the loading screen a few per frame.
 local kInterfaceAssets = {
-  "backgrounds/intro/i_00_mainmenu", "ui/logo", "ui/loading_bar",
+  "backgrounds/intro/i_00_mainmenu", "ui/logo", "ui/loading_bar", "ui/loading_groove", "ui/loading_plate",
   "ui/buttons/button_normal", "ui/buttons/button_pressed", "ui/buttons/button_hover", "ui/buttons/button_disabled",
   "ui/buttons/small_normal", "ui/buttons/small_pressed", "ui/buttons/small_hover", "ui/buttons/small_disabled",
   "ui/buttons/menu_normal", "ui/buttons/menu_pressed", "ui/buttons/menu_hover",
@@ -118,10 +118,13 @@ function CheckUsers()
   if GetNumUsers() == 0 then askForName() end
 end
 
--- The name dialog; without any player the name must be given, so its Cancel is hidden.
+-- The name dialog; without any player the name must be given, so its Cancel is hidden. The main menu asks
+-- while it is still under the loading screen: the dialog waits until that is gone.
 function askForName()
-  DoModal("scripts/enter_name.lua")
-  if GetNumUsers() == 0 then SetWindowVisible("entercancel", false) end
+  whenLoaded(function()
+    DoModal("scripts/enter_name.lua")
+    if GetNumUsers() == 0 then SetWindowVisible("entercancel", false) end
+  end)
 end
 
 -- Markup in a name is shown as typed.
@@ -199,11 +202,12 @@ function deleteChosenPlayer()
   end
 end
 
--- Start-up: the loading screen over an empty screen, then the main menu.
+-- Start-up: the loading screen, with the main menu built under it at once, so that the screen is never
+-- empty (a black frame) when the loading screen goes.
 function startGame()
   PreloadAssets(kInterfaceAssets)
   DoModal("scripts/loading.lua")
-  whenLoaded(showMainMenu)
+  ShowScreen("scripts/mainmenu.lua")
 end
 
 startGame()

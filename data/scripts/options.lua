@@ -28,7 +28,7 @@ local music, musicSlider = slider("musiclevelslider", 352, "options_music")
 local voice, voiceSlider = slider("voiceoverlevelslider", 394, "options_voice")
 
 return {
-  type = "ModalWindow", name = "optionsDialog",
+  type = "ModalWindow", name = "optionsDialog", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 700, h = 520, background = "ui/dialogs/dialog_large",
   escape = done, enter = done,
   { type = "OptionsWindow", name = "options", x = 0, y = 0, w = 700, h = 520,

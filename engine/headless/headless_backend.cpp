@@ -315,9 +315,21 @@ BackendFontId THeadlessBackend::LoadFont(const std::string& path, int pixelSize)
         pfWriteDbg("!E! headless: cannot read the font '" + str(path) + "' (missing, or not a TrueType font)");
         return 0;
     }
+    uint32_t measured = 0;
+    if (measurer_ && (measured = measurer_->Open(path, pixelSize)) == 0) {
+        pfWriteDbg("!E! headless: the font measurer cannot open '" + str(path) + "'");
+        return 0;
+    }
     const BackendFontId id = nextFont_++;
-    fonts_[id] = {path, pixelSize};
+    fonts_[id] = {path, pixelSize, measured};
     return id;
+}
+
+void THeadlessBackend::DestroyFont(BackendFontId id) {
+    auto it = fonts_.find(id);
+    if (it == fonts_.end()) return;
+    if (it->second.measured && measurer_) measurer_->Close(it->second.measured);
+    fonts_.erase(it);
 }
 
 bool THeadlessBackend::MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) {
@@ -326,14 +338,21 @@ bool THeadlessBackend::MeasureText(BackendFontId font, const std::string& utf8, 
         width = height = 0;
         return false;
     }
+    if (info->measured && measurer_) return measurer_->Measure(info->measured, utf8, bold, width, height);
     const float advance = (bold ? kBoldGlyphWidth : kGlyphWidth) * static_cast<float>(info->pixelSize);
     width = static_cast<int>(std::lround(advance * static_cast<float>(str(utf8).codepoints())));
     height = FontLineHeight(font);
     return true;
 }
 
+bool THeadlessBackend::HasGlyphs(BackendFontId font, const std::string& utf8) {
+    const FontInfo* info = FindFont(font);
+    return !(info && info->measured && measurer_) || measurer_->HasGlyphs(info->measured, utf8);
+}
+
 int THeadlessBackend::FontLineHeight(BackendFontId font) {
     const FontInfo* info = FindFont(font);
+    if (info && info->measured && measurer_) return measurer_->LineHeight(info->measured);
     return info ? static_cast<int>(std::lround(kLineHeight * static_cast<float>(info->pixelSize))) : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,22 @@ public:
     struct FontInfo {
         std::string path;
         int pixelSize = 0;
+        uint32_t measured = 0;          // the measurer's handle of the face, 0 without a measurer
     };
+    // Real text metrics for checks of the shipped layouts against the shipped fonts: with a measurer set,
+    // fonts loaded from then on are opened, measured and given their line height by it instead of the fixed
+    // numbers above. Nothing is drawn either way.
+    class TFontMeasurer {
+    public:
+        virtual ~TFontMeasurer() = default;
+        // A handle (not 0) of the face at that size, or 0 when it cannot be opened.
+        virtual uint32_t Open(const std::string& path, int pixelSize) = 0;
+        virtual void Close(uint32_t handle) = 0;
+        virtual bool Measure(uint32_t handle, const std::string& utf8, bool bold, int& width, int& height) = 0;
+        virtual int LineHeight(uint32_t handle) = 0;
+        virtual bool HasGlyphs(uint32_t /*handle*/, const std::string& /*utf8*/) { return true; }
+    };
+    void SetFontMeasurer(std::shared_ptr<TFontMeasurer> measurer) { measurer_ = std::move(measurer); }
     struct SoundInfo {
         std::string path;
         bool stream = false;
@@ -157,9 +173,10 @@ public:
     void SetClip(const TRect* rect) override;
     void EndFrame() override { inFrame_ = false; }
     BackendFontId LoadFont(const std::string& path, int pixelSize) override;
-    void DestroyFont(BackendFontId id) override { fonts_.erase(id); }
+    void DestroyFont(BackendFontId id) override;
     bool MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) override;
     int FontLineHeight(BackendFontId font) override;
+    bool HasGlyphs(BackendFontId font, const std::string& utf8) override;
     BackendTextureId RenderText(BackendFontId font, const std::string& utf8, bool bold, bool underline, int& width,
                                 int& height) override;
     bool HasAudio() const override { return audio_; }
@@ -190,6 +207,7 @@ private:
     uint32_t nextTexture_ = 1, nextFont_ = 1, nextSound_ = 1, nextVoice_ = 1;
     std::map<BackendTextureId, TextureInfo> textures_;
     std::map<BackendFontId, FontInfo> fonts_;
+    std::shared_ptr<TFontMeasurer> measurer_;
     std::map<BackendSoundId, SoundInfo> sounds_;
     std::map<BackendVoiceId, VoiceRecord> voices_;   // every voice ever played
     std::vector<BackendVoiceId> plays_;              // the ones played since ClearRecords

@@ -12,6 +12,7 @@
 
 #include "base/debug.h"
 #include "base/display.h"
+#include "text/sdl_text.h"
 
 namespace PG50 {
 
@@ -578,15 +579,13 @@ void TSdlBackend::DestroyFont(BackendFontId id) {
 }
 
 bool TSdlBackend::MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) {
-    width = height = 0;
     auto it = fonts_.find(font);
-    if (it == fonts_.end()) return false;
-    TTF_SetFontStyle(it->second, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    if (utf8.empty()) {
-        height = TTF_FontHeight(it->second);
-        return true;
-    }
-    return TTF_SizeUTF8(it->second, utf8.c_str(), &width, &height) == 0;
+    return sdl_text::Measure(it == fonts_.end() ? nullptr : it->second, utf8, bold, width, height);
+}
+
+bool TSdlBackend::HasGlyphs(BackendFontId font, const std::string& utf8) {
+    auto it = fonts_.find(font);
+    return sdl_text::HasGlyphs(it == fonts_.end() ? nullptr : it->second, utf8);
 }
 
 int TSdlBackend::FontLineHeight(BackendFontId font) {

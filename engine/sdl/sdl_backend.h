@@ -57,6 +57,7 @@ public:
     BackendFontId LoadFont(const std::string& path, int pixelSize) override;
     void DestroyFont(BackendFontId id) override;
     bool MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) override;
+    bool HasGlyphs(BackendFontId font, const std::string& utf8) override;
     int FontLineHeight(BackendFontId font) override;
     BackendTextureId RenderText(BackendFontId font, const std::string& utf8, bool bold, bool underline, int& width,
                                 int& height) override;

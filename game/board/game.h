@@ -269,6 +269,13 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
+    // The translucent panel behind the board (game_panel.cpp). It hugs the level's tiles and the border round
+    // them, so a small board does not float in a panel the size of the whole field. boardExtent: the pixels of
+    // the cells that hold a tile.
+    static PG50::TRect boardExtent();
+    void drawBoardPanel();
+    PG50::TTextureRef boardPanel;
+    bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
     int weaponCharges(WTYPE w) const override;

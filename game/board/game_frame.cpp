@@ -17,6 +17,7 @@ bool TGame::isCovered() {
 void TGame::Draw() {
     showPendingMessages();
     PG50::TRenderer::Begin2d();
+    drawBoardPanel();
     for (auto& column : board) {
         for (boardCell& cell : column) {
             if (cell.tile.type.get() != TT_NONE && cell.tile.sprite) cell.tile.sprite->Draw(PG50::TDrawSpec());

@@ -25,9 +25,17 @@ constexpr const char* kPictureNames[globeTimeGraphics::kPictureCount] = {
     "pics/earthtimer/11", "pics/earthtimer/12", "pics/earthtimer/13",
 };
 
-std::unique_ptr<PG50::TTextGraphic> clockText(const char* text, int width) {
-    return std::make_unique<PG50::TTextGraphic>(text, width, kNumberHeight, 0, globeTimeGraphics::kClockFont,
-                                                globeTimeGraphics::kClockFontSize, globeTimeGraphics::kClockColour);
+// The minutes stand against the right of their box and the seconds against the left, with the colon centred
+// between them, so that "02:15" and "-00:06" keep the same spacing round a colon that never moves (the minus
+// of a run-out clock grows to the left).
+constexpr uint32_t kMinutesAlign = PG50::TTextGraphic::kAlignRight;
+constexpr uint32_t kColonAlign = PG50::TTextGraphic::kAlignCentre;
+constexpr uint32_t kSecondsAlign = PG50::TTextGraphic::kAlignLeft;
+
+std::unique_ptr<PG50::TTextGraphic> clockText(const char* text, int width, uint32_t align) {
+    return std::make_unique<PG50::TTextGraphic>(text, width, kNumberHeight, align | PG50::TTextGraphic::kNoWrap,
+                                                globeTimeGraphics::kClockFont, globeTimeGraphics::kClockFontSize,
+                                                globeTimeGraphics::kClockColour);
 }
 
 void drawText(const std::unique_ptr<PG50::TTextGraphic>& text, PG50::TVec2 at) {
@@ -59,9 +67,9 @@ void globeTimeGraphics::setProperties(int32_t ms) {
     pictures[0].threshold = length;
     for (int i = 1; i < kPictureCount; ++i)
         pictures[i].threshold = static_cast<int32_t>((kLastPicture - i) * (static_cast<double>(length) / kLastPicture));
-    colonText = clockText(":", kColonBox);
-    minutesText = clockText("00", kNumberWidth);
-    secondsText = clockText("00", kNumberWidth);
+    colonText = clockText(":", kColonBox, kColonAlign);
+    minutesText = clockText("00", kNumberWidth, kMinutesAlign);
+    secondsText = clockText("00", kNumberWidth, kSecondsAlign);
     if (remaining <= 0) showRunOut();
 }
 

@@ -63,6 +63,7 @@ public:
     int32_t getThreshold(int index) const { return pictures[index].threshold; }
     const PG50::TTextGraphic* getMinutesText() const { return minutesText.get(); }
     const PG50::TTextGraphic* getSecondsText() const { return secondsText.get(); }
+    const PG50::TTextGraphic* getColonText() const { return colonText.get(); }
     const PG50::TSoundInstanceRef& getCountdownInstance() const { return countdownInstance; }
 
 private:

@@ -17,6 +17,7 @@ namespace {
 
 // The scroll starts this far above the first copy of the text, so the first lines come up from below.
 constexpr float kScrollLead = 600;
+constexpr int kFadeLines = 3;
 constexpr uint32_t kAnimationMs = 16;
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -115,6 +116,11 @@ void TCredits::Init(PG50::TWindowStyle& style) {
     rightColumn = std::make_unique<PG50::TTextGraphic>(right + right, static_cast<int>(columnWidth), height, 1,
                                                        fontName, size32, fontColor);
     centreColumn = std::make_unique<PG50::TTextGraphic>(full + full, width, height, 1, fontName, size32, fontColor);
+    // The blocks are drawn from one line above the window to one below it; lines fade out over a few lines
+    // at the window's top and bottom instead of being cut there.
+    const int fadeTop = size32 * (1 + kFadeLines), fadeBottom = size32 * (2 + kFadeLines);
+    for (PG50::TTextGraphic* block : {leftColumn.get(), rightColumn.get(), centreColumn.get()})
+        block->SetFadeEdges(fadeTop, fadeBottom);
     halfHeight = leftColumn->GetTextBounds(1).y2 / 2;
     startTime = 0;
     StartWindowAnimation(kAnimationMs, 1);

@@ -26,9 +26,11 @@ public:
     // The level a slider value stands for: thousandths, truncated, as it is stored.
     static int sliderLevel(float value);
 
-private:
-    // The five toggles show the state the settings are in (also after a switch the display refused).
+    // The five toggles show the state the settings are in (also after a switch the display refused, or one
+    // made by a key while the dialog is open).
     void showToggleStates();
+
+private:
     void setToggle(const char* name, bool on);
     void setSlider(const char* name, float value);
 };

@@ -3,6 +3,7 @@
 
 #include "base/platform.h"
 #include "frontend/menu_music.h"
+#include "frontend/options.h"
 #include "frontend/settings.h"
 #include "sound/sound.h"
 #include "progress/userdata.h"
@@ -127,8 +128,37 @@ PG50::TEngineCallbacks gameCallbacks() {
 
 }  // namespace veltrana
 
+namespace {
+
+// F11, and Alt+Enter as in most games on Linux, switch full screen on and off wherever the player is.
+bool isFullScreenKey(const PG50::TEvent& event) {
+    if (event.type != PG50::TEvent::kKeyDown) return false;
+    constexpr int32_t kF11 = PG50::TEvent::kF1 + 10;
+    constexpr int32_t kAlt = 4;
+    return event.param1 == kF11 || (event.param1 == PG50::TEvent::kEnter && (event.param2 & kAlt) != 0);
+}
+
+// An options dialog that is open shows the display's new state.
+void showDisplayStateInOptions() {
+    PG50::TWindow* window = veltrana::windows()->FindWindow("options", nullptr);
+    if (window && window->IsKindOf(PG50::pfClassIdOf(&veltrana::TOptions::Create)))
+        static_cast<veltrana::TOptions*>(window)->showToggleStates();
+}
+
+}  // namespace
+
 bool Main::pfEvent(const PG50::TEvent& event) {
     using veltrana::LOG_INFO;
+    if (isFullScreenKey(event)) {
+        if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance()) {
+            const bool accepted = settings->ToggleFullScreen();
+            veltrana::writeLog(accepted ? "Main::pfEvent: full screen switched by key"
+                                        : "!E! Main::pfEvent: the display refused to switch full screen",
+                               accepted ? LOG_INFO : veltrana::LOG_ERROR);
+            showDisplayStateInOptions();
+        }
+        return true;   // the key is the game's own; no window sees it
+    }
     switch (event.type) {
     case PG50::TEvent::kActivate:
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance())
@@ -145,6 +175,7 @@ bool Main::pfEvent(const PG50::TEvent& event) {
         break;   // the close request goes on to the window manager like every other event
     case PG50::TEvent::kDisplayModeChanged:
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance()) settings->StoreFullscreenState();
+        showDisplayStateInOptions();
         break;
     default:
         break;

@@ -333,6 +333,19 @@ class GameRun:
             shutil.rmtree(self.user_dir, ignore_errors=True)
 
 
+def data_tree_with_first_level(data, prefix, rewrite):
+    """A copy of the data tree in a new folder whose first level file is rewrite(its text); the folder."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    tree = os.path.join(folder, "data")
+    shutil.copytree(data, tree)
+    path = os.path.join(tree, "levels", "1-new")
+    with open(path, encoding="utf-8", newline="") as f:
+        text = f.read()
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(rewrite(text))
+    return folder
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)

@@ -135,6 +135,32 @@ TEST_F(TextGraphicTest, DrawsColoursClipsAndFades) {
     EXPECT_EQ(harness->FrameDrawsOf("text:plain ").back().color, TColor(0, 0, 1, 1));
 }
 
+TEST_F(TextGraphicTest, FadeEdgesSoftenTheLinesNearTheTopAndBottom) {
+    TTextGraphic text("l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9", 110, 1000, 0, kFont, kSize, TColor(1, 1, 1, 1));
+    const int pitch = text.GetLines()[1].y - text.GetLines()[0].y;
+    text.SetFadeEdges(3 * pitch, 3 * pitch);
+    text.Draw(TVec2(0, 0), static_cast<uint32_t>(10 * pitch));
+    auto alpha = [this](const char* line) {
+        auto draws = harness->FrameDrawsOf(std::string("text:") + line);
+        return draws.empty() ? 0.0f : draws[0].color.a;
+    };
+    // Middles at 0.5, 1.5 and 2.5 pitches from the top: a sixth, a half, five sixths; the same from the bottom.
+    EXPECT_NEAR(alpha("l0"), 1.0f / 6, 0.01f);
+    EXPECT_NEAR(alpha("l1"), 0.5f, 0.01f);
+    EXPECT_NEAR(alpha("l2"), 5.0f / 6, 0.01f);
+    EXPECT_FLOAT_EQ(alpha("l4"), 1.0f);
+    EXPECT_FLOAT_EQ(alpha("l5"), 1.0f);
+    EXPECT_NEAR(alpha("l8"), 0.5f, 0.01f);
+    EXPECT_NEAR(alpha("l9"), 1.0f / 6, 0.01f);
+
+    // Without fade edges every line is drawn at full strength.
+    harness->Backend().BeginFrame();
+    text.SetFadeEdges(0, 0);
+    text.Draw(TVec2(0, 0), static_cast<uint32_t>(10 * pitch));
+    EXPECT_FLOAT_EQ(alpha("l0"), 1.0f);
+    EXPECT_FLOAT_EQ(alpha("l9"), 1.0f);
+}
+
 TEST_F(TextGraphicTest, DrawInsideAWindowOffset) {
     TTextGraphic text("ab", 110, 30, 0, kFont, kSize, TColor(1, 1, 1, 1));
     PG50::TRenderer::Begin2d();

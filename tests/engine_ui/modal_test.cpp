@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "probe.h"
+#include "base/event.h"
 #include "ui/button.h"
 #include "ui/text.h"
 #include "ui_harness.h"
@@ -164,6 +165,65 @@ TEST_F(ModalTest, AnAnimationEndsWhenItsStepSaysSo) {
     probe->StartWindowAnimation(10, 0);   // once
     harness->Step(500);
     EXPECT_EQ(probe->steps, 4);
+}
+
+}  // namespace
+}  // namespace vtest
+
+namespace vtest {
+namespace {
+
+// A dialog with "dim" lays its colour over the whole display under itself, drawn with it and gone with it.
+TEST_F(ModalTest, ADimmingDialogShadesTheWholeDisplayUnderItself) {
+    auto dimFills = [this] {
+        std::vector<PG50::THeadlessBackend::FillRecord> out;
+        for (const auto& f : harness->Backend().GetFrameFills())
+            if (f.color.a > 0.5f && f.color.a < 0.6f) out.push_back(f);
+        return out;
+    };
+    Dialog("plain");
+    Frame();
+    EXPECT_TRUE(dimFills().empty());
+    PG50::TModalWindow* dimmed = OpenModal(
+        "scripts/dimmed.lua", "return { type = 'ModalWindow', name = 'dimmed', dim = '0a0f1c8c', x = 'centre', "
+                              "y = 'centre', w = 200, h = 100 }");
+    Frame();
+    const auto fills = dimFills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, PG50::TRect(0, 0, 1024, 768));
+    EXPECT_NEAR(fills[0].color.a, 0x8c / 255.0f, 1e-3);
+    Manager().PopModal(dimmed->GetID());
+    Frame();
+    EXPECT_TRUE(dimFills().empty());
+}
+
+// A button that comes up under a pointer at rest shows its hover look at once, without a mouse move.
+TEST_F(ModalTest, AButtonOpenedUnderTheRestingPointerIsHovered) {
+    harness->MouseMove(512, 384);
+    Frame();
+    PG50::TModalWindow* dialog = OpenModal(
+        "scripts/hovered.lua", "return { type = 'ModalWindow', name = 'hovered', x = 'centre', y = 'centre', "
+                               "w = 300, h = 200, { type = 'Button', name = 'under', x = 50, y = 50, w = 200, "
+                               "h = 100, label = 'OK' }, { type = 'Button', name = 'aside', x = 0, y = 0, w = 40, "
+                               "h = 40, label = 'X' } }");
+    Frame();
+    auto button = [dialog](const char* name) {
+        return static_cast<PG50::TButton*>(dialog->GetChildWindow(name, -1));
+    };
+    EXPECT_TRUE(button("under")->IsHovered());
+    EXPECT_FALSE(button("aside")->IsHovered());
+    Manager().PopModal(dialog->GetID());
+    PG50::TEvent leave;
+    leave.type = PG50::TEvent::kMouseLeave;
+    harness->Push(leave);
+    Frame();
+    PG50::TModalWindow* again = OpenModal(
+        "scripts/away.lua", "return { type = 'ModalWindow', name = 'away', x = 'centre', y = 'centre', "
+                            "w = 300, h = 200, { type = 'Button', name = 'under', x = 50, y = 50, w = 200, "
+                            "h = 100, label = 'OK' } }");
+    Frame();
+    // A pointer that has left the display hovers nothing.
+    EXPECT_FALSE(static_cast<PG50::TButton*>(again->GetChildWindow("under", -1))->IsHovered());
 }
 
 }  // namespace

@@ -92,11 +92,16 @@ protected:
 TEST_F(FlowTest, AFirstStartGoesFromTheLoadingScreenToTheNamePrompt) {
     ASSERT_TRUE(Lua().RunScript("scripts/mainloop.lua"));
     EXPECT_EQ(TopName(), "loadingScreen");
+    // The main menu is there under the loading screen from the start, so the screen is never empty when it goes.
+    EXPECT_NE(Find("mainMenu"), nullptr);
     Frames(30);
     EXPECT_TRUE(Logged("--- TLoading Destructor ---"));
     EXPECT_NE(Find("mainMenu"), nullptr);
     EXPECT_EQ(TopName(), "enterName");
     EXPECT_FALSE(Find("entercancel")->IsVisible());
+    // Alone, OK stands in the middle of the dialog.
+    const PG50::TRect ok = Find("enterok")->GetScreenRect(), dialog = Find("enterName")->GetScreenRect();
+    EXPECT_EQ(ok.x1 + ok.x2, dialog.x1 + dialog.x2);
     // Escape cannot leave it either.
     harness->Key(PG50::TEvent::kEscape);
     EXPECT_EQ(TopName(), "enterName");

@@ -31,13 +31,13 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
-from gamerun import Display, GameRun, centred, check, run_main, wait_until  # noqa: E402
+from gamerun import Display, GameRun, centred, check, data_tree_with_first_level, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 30
 ARGS = ["-loglevel", "3", "-ownlogfile"]
 
 # Centres of the buttons the player presses, in the game's display pixels (from the layouts in data/scripts/).
-NAME_OK = (387, 528)          # enter_name.lua: OK of the 560 x 400 dialog
+NAME_OK = (512, 528)          # enter_name.lua: OK of a first start, alone in the 560 x 400 dialog
 MENU_PLAY = (512, 366)        # mainmenu.lua
 INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MENU_QUIT = (512, 646)
@@ -159,19 +159,14 @@ def stored_players(user):
 
 def small_data_tree(data):
     """A copy of the data tree whose first level is the small one; the folder that holds the copy."""
-    folder = tempfile.mkdtemp(prefix="veltrana-frontend-data-")
-    tree = os.path.join(folder, "data")
-    shutil.copytree(data, tree)
-    path = os.path.join(tree, "levels", "1-new")
-    with open(path, encoding="utf-8", newline="") as f:
-        original = f.read()
-    # The level's pictures and styles stay as they ship; its time and its table are the small level's.
-    head = original[:original.index("[Table]")]
-    head, times = re.subn(r'remainingTime="\d+"', 'remainingTime="%d"' % SMALL_LEVEL_TIME_S, head)
-    check(times == 1, "the shipped first level has its time limit in [Common]")
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(head + "[Table]\r\n" + "".join(row + "\r\n" for row in SMALL_LEVEL_TABLE))
-    return folder
+    def small(original):
+        # The level's pictures and styles stay as they ship; its time and its table are the small level's.
+        head = original[:original.index("[Table]")]
+        head, times = re.subn(r'remainingTime="\d+"', 'remainingTime="%d"' % SMALL_LEVEL_TIME_S, head)
+        check(times == 1, "the shipped first level has its time limit in [Common]")
+        return head + "[Table]\r\n" + "".join(row + "\r\n" for row in SMALL_LEVEL_TABLE)
+
+    return data_tree_with_first_level(data, "veltrana-frontend-data-", small)
 
 
 def play_to_result(run):

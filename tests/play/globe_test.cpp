@@ -87,6 +87,40 @@ TEST_F(GlobeTest, OvertimeCountsUpwardsInRedWithAMinusSign) {
     EXPECT_EQ(globe.elapsed(), 5200);
 }
 
+// Where the clock's glyphs stand on the screen: the boxes are at 40 (minutes), 74 (colon) and 88 (seconds).
+struct ClockSpacing {
+    int minutesRight, colonLeft, colonRight, secondsLeft;
+};
+
+ClockSpacing SpacingOf(const globeTimeGraphics& globe) {
+    auto extent = [](const PG50::TTextGraphic* text, int boxLeft) {
+        const PG50::TRect r = text->GetTextBounds();
+        return std::pair<int, int>(boxLeft + r.x1, boxLeft + r.x2);
+    };
+    return {extent(globe.getMinutesText(), 40).second, extent(globe.getColonText(), 74).first,
+            extent(globe.getColonText(), 74).second, extent(globe.getSecondsText(), 88).first};
+}
+
+TEST_F(GlobeTest, TheColonKeepsItsPlaceAndSpacingInOvertimeToo) {
+    globeTimeGraphics globe;
+    globe.setProperties(140000);
+    RunClockTo(globe, 135500);
+    ASSERT_EQ(globe.getMinutesText()->GetText(), "02");
+    ASSERT_EQ(globe.getSecondsText()->GetText(), "15");
+    const ClockSpacing running = SpacingOf(globe);
+    RunClockTo(globe, -6500);
+    ASSERT_EQ(globe.getMinutesText()->GetText(), "-00");
+    ASSERT_EQ(globe.getSecondsText()->GetText(), "06");
+    const ClockSpacing overtime = SpacingOf(globe);
+    // The minus grows to the left; the numbers keep their distance to a colon that never moves.
+    EXPECT_EQ(overtime.minutesRight, running.minutesRight);
+    EXPECT_EQ(overtime.colonLeft, running.colonLeft);
+    EXPECT_EQ(overtime.secondsLeft, running.secondsLeft);
+    // As much room on either side of the colon (the real faces' gaps are checked with the layouts).
+    const int before = running.colonLeft - running.minutesRight, after = running.secondsLeft - running.colonRight;
+    EXPECT_LE(std::abs(before - after), 1);
+}
+
 TEST_F(GlobeTest, APausedClockStandsStill) {
     globeTimeGraphics globe;
     globe.setProperties(30000);

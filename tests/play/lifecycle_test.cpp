@@ -353,3 +353,36 @@ TEST_F(LifecycleTest, FocusLostOpensThePauseMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plate under the board covers the board's own cells and border, with a margin, not the whole field.
+TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
+    WritePicture("ui/hud/board_panel", 64, 64);
+    ASSERT_TRUE(OpenAndSettle());
+    harness->Frame();
+    const auto quads = harness->FrameDrawsOf("ui/hud/board_panel.png");
+    ASSERT_EQ(quads.size(), 9u);   // a nine-slice
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const auto& q : quads) {
+        for (const PG50::TVec2& c : q.quad.corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            top = std::min(top, c.y);
+            bottom = std::max(bottom, c.y);
+        }
+    }
+    // The small level: 8 x 6 tiles from the first playfield cell (1, 1). Cell (col, row) spans col * 40 + 72
+    // .. + 40 and row * 40 + 110 .. + 40; the border pieces lie in the cells round the tiles.
+    const PG50::TRect cells = TGame::boardExtent();
+    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 8 * 40 + 112, 6 * 40 + 150));
+    // The plate covers the tiles and the border band, and stays inside the border cells round them.
+    EXPECT_LT(left, cells.x1 - 15);
+    EXPECT_LT(top, cells.y1 - 15);
+    EXPECT_GT(right, cells.x2 + 15);
+    EXPECT_GT(bottom, cells.y2 + 15);
+    EXPECT_LE(right - left, cells.GetWidth() + 80.0f);
+    EXPECT_LE(bottom - top, cells.GetHeight() + 80.0f);
+}
+
+}  // namespace

@@ -5,8 +5,12 @@
 
 #include "harness.h"
 #include "ui_harness.h"
+#include "base/platform.h"
 #include "shell/entry.h"
 #include "shell/log.h"
+#include "frontend/settings.h"
+#include "prefs/prefsdb.h"
+#include "ui/button.h"
 #include "ui/modalwindow.h"
 #include "ui/text.h"
 #include "ui/windowmanager.h"
@@ -132,4 +136,33 @@ TEST_F(GameShellTest, MissingMainScriptShowsAnErrorScreen) {
     std::string shown;
     for (const std::string& text : harness->FrameTexts()) shown += text + " ";
     EXPECT_NE(shown.find("mainloop.lua"), std::string::npos) << "an error message instead of a black screen: " << shown;
+}
+
+TEST_F(GameShellTest, F11AndAltEnterSwitchFullScreenAndAnOpenOptionsDialogFollows) {
+    Boot({}, "-loglevel 1");
+    harness->Step(3000);   // past the loading screen
+    PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
+    const bool first = platform->IsFullscreen();
+    constexpr int kF11 = PG50::TEvent::kF1 + 10;
+    constexpr int kAlt = 4;
+
+    harness->Key(kF11);
+    EXPECT_EQ(platform->IsFullscreen(), !first);
+    harness->Key(PG50::TEvent::kEnter, kAlt);
+    EXPECT_EQ(platform->IsFullscreen(), first);
+    harness->Key(PG50::TEvent::kEnter);   // Enter alone is a dialog's key, not the display's
+    EXPECT_EQ(platform->IsFullscreen(), first);
+
+    // The options dialog shows the state as it is when it opens, and follows a switch made while it is open.
+    harness->Key(kF11);
+    windows().GetScript()->DoLuaString("showOptions()");
+    harness->RunFrames(1);
+    auto toggle = [this] { return static_cast<PG50::TButton*>(windows().FindWindow("fullscreen", nullptr)); };
+    ASSERT_NE(toggle(), nullptr);
+    EXPECT_EQ(toggle()->GetOn(), !first);
+    harness->Key(kF11);
+    EXPECT_EQ(platform->IsFullscreen(), first);
+    EXPECT_EQ(toggle()->GetOn(), first);
+    EXPECT_EQ(TSettings::GetInstance()->GetPrefs()->GetInt("fullscreen", -1, PG50::TPrefsDB::kSharedUser),
+              first ? 1 : 0);
 }

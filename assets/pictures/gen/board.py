@@ -39,10 +39,23 @@ YELLOW = '#e9b444'
 RED = '#d9503f'
 
 
+CLEARED = '#f4eedf'
+
+
+def _cleared(doc):
+    """A worn-down tile: pale and flat, no gloss or rivets, so it reads as done next to the tiles that still need
+    hits and every item (the blue drop too) stands out on it."""
+    return [
+        rect(0, 0, 40, 40, fill=dark(CLEARED, 0.22)),
+        rect(1, 1, 38, 38, rx=4, fill=CLEARED),
+        rect(4.5, 4.5, 31, 31, rx=3, fill='none', stroke=dark(CLEARED, 0.1), stroke_width=1),
+    ]
+
+
 def tile_svg(kind):
     doc = Doc(40, 40)
     if kind == 'simple':
-        doc.add(*_slab(doc, BLUE, [], 0))
+        doc.add(*_cleared(doc))
     elif kind == 'double':
         doc.add(*_slab(doc, YELLOW, CORNERS2, 1))
     elif kind == 'triple':
@@ -316,20 +329,22 @@ def globe_svg(index):
           path(geo.rings_d(rings), fill=landf, stroke='#2a6b2a', stroke_width=0.8, fill_rule='evenodd'),
           clip_path=clip),
     ]
-    # the passed time: a dark sector growing clockwise
+    # the passed time: night growing clockwise over the globe. Its edges are soft (blurred), and it is drawn
+    # past the globe's rim and clipped to the globe, so the blur never fades at the rim and never reaches the
+    # brass ring and its lamps.
     if index > 0:
+        night = '#1a0d2e'
         if index >= 12:
-            parts.append(circle(GX, GY, GR, fill='#1a0d2e', fill_opacity=0.62))
-            parts.append(circle(GX, GY, GR, fill='#ff3a2a', fill_opacity=0.18))
+            parts.append(g(circle(GX, GY, GR, fill=night, fill_opacity=0.62),
+                           circle(GX, GY, GR, fill='#ff3a2a', fill_opacity=0.18), clip_path=clip))
         else:
+            reach = GR + 12
             a1 = -90 + 30 * index
-            x1 = GX + GR * math.cos(math.radians(a1))
-            y1 = GY + GR * math.sin(math.radians(a1))
+            x1 = GX + reach * math.cos(math.radians(a1))
+            y1 = GY + reach * math.sin(math.radians(a1))
             large = 1 if index > 6 else 0
-            d = 'M%d %d L%d %d A%d %d 0 %d 1 %.2f %.2f Z' % (GX, GY, GX, GY - GR, GR, GR, large, x1, y1)
-            parts.append(path(d, fill='#1a0d2e', fill_opacity=0.55))
-            parts.append(path('M%d %d L%d %d M%d %d L%.2f %.2f' % (GX, GY, GX, GY - GR, GX, GY, x1, y1),
-                              stroke='#ffffff', stroke_opacity=0.5, stroke_width=1.2))
+            d = 'M%d %d L%d %d A%d %d 0 %d 1 %.2f %.2f Z' % (GX, GY, GX, GY - reach, reach, reach, large, x1, y1)
+            parts.append(g(g(path(d, fill=night), filter=doc.blur(2.6), opacity=0.55), clip_path=clip))
     parts.append(highlight(doc, GX - 20, GY - 24, 22, 14, 0.55, -30))
     # twelve lamps on the bezel: lit for the time still left
     for k in range(12):

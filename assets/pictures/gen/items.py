@@ -330,14 +330,15 @@ def item_group(doc, name, hi=False):
     sil, art = ITEMS[name](doc)
     parts = [shadow(doc, 50, 93, 34, 6, 0.3)]
     if hi:
-        halo = doc.rad([(0, '#fff8c8', 0.95), (0.55, '#ffe36a', 0.55), (1, '#ffd23a', 0)])
+        # Warm and saturated, so a selected item stands out on a pale cleared tile as well as on a coloured one.
+        halo = doc.rad([(0, '#fff4b0', 0.95), (0.55, '#ffb02e', 0.75), (1, '#ff8a1a', 0)])
         parts.append(circle(50, 52, 50, fill=halo))
         for d in sil:
             if d.startswith('<g'):
-                parts.append(d.replace('<path ', '<path fill="#fffbe6" stroke="#fff3b0" stroke-width="10" '
+                parts.append(d.replace('<path ', '<path fill="#fffbe6" stroke="#ffc23a" stroke-width="10" '
                                        'stroke-linejoin="round" '))
             else:
-                parts.append(path(d, fill='#fffbe6', stroke='#fff3b0', stroke_width=10, stroke_linejoin='round'))
+                parts.append(path(d, fill='#fffbe6', stroke='#ffc23a', stroke_width=10, stroke_linejoin='round'))
     parts += art
     if hi:
         for d in sil:

@@ -325,22 +325,11 @@ def landscape(doc, theme, rng, horizon=420, detail=1.0, margin_trees=True):
     return p
 
 
-def board_shade():
-    """A soft darker plate behind the playing field so items stay readable on any background."""
-    out = []
-    for k, op in enumerate((0.06, 0.06, 0.07, 0.08)):
-        ins = 14 - k * 4
-        out.append(path(rrect_d(72 - ins, 110 - ins, 880 + 2 * ins, 480 + 2 * ins, 26 + ins), fill='#0a1420',
-                        fill_opacity=op))
-    return ''.join(out)
-
-
 def play_background_svg(n):
     theme = BG_THEMES[(n - 1) % len(BG_THEMES)]
     rng = rng_for('bg', n)
     doc = Doc(W, H)
     doc.add(*landscape(doc, theme, rng, horizon=rng.uniform(330, 400)))
-    doc.add(board_shade())
     return doc.svg()
 
 

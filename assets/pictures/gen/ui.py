@@ -167,6 +167,16 @@ def panel_svg(w, h):
     return doc.svg()
 
 
+def board_panel_svg():
+    """The soft darker plate the play window stretches under its board (a nine-slice with 24 px corners), so the
+    items stay readable on any background: a few layers, lighter towards the edge."""
+    doc = Doc(64, 64)
+    for k, op in enumerate((0.07, 0.07, 0.08, 0.10)):
+        ins = 2 + k * 4
+        doc.add(path(rrect_d(ins, ins, 64 - 2 * ins, 64 - 2 * ins, 22 - k * 3), fill='#0a1420', fill_opacity=op))
+    return doc.svg()
+
+
 def slider_track_svg():
     doc = Doc(260, 22)
     f = doc.lin([(0, '#6a4a2a'), (1, '#a8804a')], 0, 0, 0, 1)
@@ -216,11 +226,36 @@ def textfield_svg():
     return doc.svg()
 
 
+# The loading bar's groove: the game fills it from the left between the groove and the frame.
+LOADING_GROOVE = (10, 9, 420, 22)
+
+
 def loading_bar_svg():
+    """The frame drawn over the bar: a brass rim with the groove left open, and a soft gloss over the fill."""
     doc = Doc(440, 40)
     rim = doc.lin([(0, '#fff2b8'), (0.5, '#e2a840'), (1, '#9a6218')], 0, 0, 0, 1)
-    doc.add(path(rrect_d(2, 2, 436, 36, 18), fill=rim, stroke=INK, stroke_width=2),
-            path(rrect_d(10, 9, 420, 22, 11), fill='#2a1a0a', fill_opacity=0.75))
+    gx, gy, gw, gh = LOADING_GROOVE
+    doc.add(path(rrect_d(2, 2, 436, 36, 18) + ' ' + rrect_d(gx, gy, gw, gh, 11), fill=rim, fill_rule='evenodd',
+                 stroke=INK, stroke_width=2),
+            path(rrect_d(gx + 4, gy + 2, gw - 8, 6, 3), fill='#ffffff', fill_opacity=0.35))
+    return doc.svg()
+
+
+def loading_groove_svg():
+    """The empty groove under the bar."""
+    doc = Doc(440, 40)
+    gx, gy, gw, gh = LOADING_GROOVE
+    doc.add(path(rrect_d(gx - 2, gy - 2, gw + 4, gh + 4, 12), fill='#2a1a0a'),
+            path(rrect_d(gx, gy + gh - 6, gw, 5, 2.5), fill='#ffffff', fill_opacity=0.08))
+    return doc.svg()
+
+
+def loading_plate_svg(w, h):
+    """The light plate that carries "Loading..." and the bar over the busy picture behind them."""
+    doc = Doc(w, h)
+    f = doc.lin([(0, '#fffaf0'), (1, '#f1dfb8')], 0, 0, 0, 1)
+    doc.add(path(rrect_d(2, 2, w - 4, h - 4, 22), fill=f, fill_opacity=0.94, stroke=INK, stroke_width=2),
+            path(rrect_d(10, 6, w - 20, 14, 7), fill='#ffffff', fill_opacity=0.5))
     return doc.svg()
 
 

@@ -1,7 +1,7 @@
 -- scripts/dialogs/exitforbidden_dialog.lua: quitting has to wait until the board is calm again
 local close = "gExitForbiddenOpen = nil; CloseWindow()"
 return {
-  type = "ModalWindow", name = "exitForbidden",
+  type = "ModalWindow", name = "exitForbidden", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 440, h = 280, background = "ui/dialogs/dialog_small",
   escape = close, enter = close,
   { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,

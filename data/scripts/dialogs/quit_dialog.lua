@@ -3,7 +3,7 @@ local function close()
   return "gQuitVerifyOpen = nil; CloseWindow()"
 end
 return {
-  type = "ModalWindow", name = "quitVerify",
+  type = "ModalWindow", name = "quitVerify", dim = "0a0f1c8c",
   x = "centre", y = "centre", w = 440, h = 280, background = "ui/dialogs/dialog_small",
   escape = close(), enter = "Quit()",
   { type = "Text", name = "title", x = 24, y = 22, w = -48, h = 44,

@@ -73,6 +73,9 @@ public:
     // Width and height of one line of UTF-8 text; bold and underline as asked.
     virtual bool MeasureText(BackendFontId font, const std::string& utf8, bool bold, int& width, int& height) = 0;
     virtual int FontLineHeight(BackendFontId font) = 0;
+    // Whether the face has a glyph for every character of the text (a font with a fallback face uses that one
+    // for text it cannot show). A backend that cannot tell says yes.
+    virtual bool HasGlyphs(BackendFontId /*font*/, const std::string& /*utf8*/) { return true; }
     // One line of text as a white texture with alpha (tinted when drawn).
     virtual BackendTextureId RenderText(BackendFontId font, const std::string& utf8, bool bold, bool underline,
                                         int& width, int& height) = 0;

@@ -198,4 +198,34 @@ void TRenderer::DrawImageRect(BackendTextureId id, const TRect& rect, const TCol
     DrawQuad(id, quad, color, blend);
 }
 
+void TRenderer::DrawImageFrame(BackendTextureId id, int width, int height, const TRect& rect, int corner,
+                               const TColor& color) {
+    if (width <= 0 || height <= 0 || rect.GetWidth() <= 0 || rect.GetHeight() <= 0) return;
+    const int c = std::max(0, std::min({corner, width / 2, height / 2}));
+    const int cx = std::min(c, rect.GetWidth() / 2), cy = std::min(c, rect.GetHeight() / 2);
+    const float xs[4] = {static_cast<float>(rect.x1), static_cast<float>(rect.x1 + cx),
+                         static_cast<float>(rect.x2 - cx), static_cast<float>(rect.x2)};
+    const float ys[4] = {static_cast<float>(rect.y1), static_cast<float>(rect.y1 + cy),
+                         static_cast<float>(rect.y2 - cy), static_cast<float>(rect.y2)};
+    const float us[4] = {0, static_cast<float>(c) / static_cast<float>(width),
+                         1 - static_cast<float>(c) / static_cast<float>(width), 1};
+    const float vs[4] = {0, static_cast<float>(c) / static_cast<float>(height),
+                         1 - static_cast<float>(c) / static_cast<float>(height), 1};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            TQuad quad;
+            quad.corners[0] = {xs[col], ys[row]};
+            quad.corners[1] = {xs[col + 1], ys[row]};
+            quad.corners[2] = {xs[col + 1], ys[row + 1]};
+            quad.corners[3] = {xs[col], ys[row + 1]};
+            quad.uv[0] = {us[col], vs[row]};
+            quad.uv[1] = {us[col + 1], vs[row]};
+            quad.uv[2] = {us[col + 1], vs[row + 1]};
+            quad.uv[3] = {us[col], vs[row + 1]};
+            DrawQuad(id, quad, color, BlendMode::kAlpha);
+        }
+    }
+}
+
 }  // namespace PG50

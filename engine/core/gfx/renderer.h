@@ -43,6 +43,11 @@ public:
     // A picture stretched over a rectangle.
     static void DrawImageRect(BackendTextureId id, const TRect& rect, const TColor& color,
                               BlendMode blend = BlendMode::kAlpha);
+    // A picture of width x height pixels stretched over a rectangle as a nine-slice: its corners of `corner`
+    // pixels keep their size, its edges stretch along one axis and its middle along both (rounded panels of
+    // any size from one small picture). A rectangle smaller than two corners shrinks the corners to fit.
+    static void DrawImageFrame(BackendTextureId id, int width, int height, const TRect& rect, int corner,
+                               const TColor& color);
     // A transformed quad in current coordinates. With the configuration "softwaretextureculling" enabled,
     // quads entirely outside the display (or the clip) are skipped before they reach the backend.
     static void DrawQuad(BackendTextureId id, const TQuad& quad, const TColor& color, BlendMode blend);

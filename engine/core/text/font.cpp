@@ -96,6 +96,8 @@ bool TFont::ParseDescriptor(const std::string& text, const str& name, TFontDescr
                 pfWriteDbg(str::getFormatted("!W! TFont: %s:%d: size '%s' is not a pixel size", name.c_str(), number,
                                              value.c_str()));
             }
+        } else if (key == "fallback") {
+            result.fallback = value;
         } else if (key == "outline") {
             if (ParseInt(value, number_value) && number_value <= 16) {
                 result.outline = number_value;
@@ -194,6 +196,9 @@ TFont::~TFont() {
         for (const auto& [size, id] : faces_) {
             if (id != 0) owner_->DestroyFont(id);
         }
+        for (const auto& [size, id] : fallbackFaces_) {
+            if (id != 0) owner_->DestroyFont(id);
+        }
     }
 }
 
@@ -204,27 +209,38 @@ BackendFontId TFont::GetBackendFont(int pixelSize) {
     if (backend == nullptr) return 0;
     if (backend != owner_) {
         faces_.clear();   // ids of another backend mean nothing here
+        fallbackFaces_.clear();
         owner_ = backend;
         loadFailed_ = false;
     }
-    pixelSize = ClampSize(pixelSize);
-    if (auto it = faces_.find(pixelSize); it != faces_.end()) return it->second;
+    return LoadFace(descriptor_.file, pixelSize, faces_);
+}
 
+BackendFontId TFont::LoadFace(const str& file, int pixelSize, std::map<int, BackendFontId>& faces) {
+    pixelSize = ClampSize(pixelSize);
+    if (auto it = faces.find(pixelSize); it != faces.end()) return it->second;
     BackendFontId id = 0;
-    if (pfFileExists(descriptor_.file)) {
-        if (std::optional<std::string> path = pfResolvePath(descriptor_.file)) id = backend->LoadFont(*path, pixelSize);
+    if (pfFileExists(file)) {
+        if (std::optional<std::string> path = pfResolvePath(file)) id = owner_->LoadFont(*path, pixelSize);
     }
     // Without the data tree's own copy of the fallback face the system's is just as good.
     std::error_code ec;
     const std::string& system = SystemFallback();
-    if (id == 0 && descriptor_.file == kFallbackFile && !system.empty() && std::filesystem::is_regular_file(system, ec))
-        id = backend->LoadFont(system, pixelSize);
+    if (id == 0 && file == kFallbackFile && !system.empty() && std::filesystem::is_regular_file(system, ec))
+        id = owner_->LoadFont(system, pixelSize);
     if (id == 0 && !loadFailed_) {
         loadFailed_ = true;
-        pfWriteDbg("!E! TFont: cannot load the face " + descriptor_.file + " of " + name_ + "; its text stays empty");
+        pfWriteDbg("!E! TFont: cannot load the face " + file + " of " + name_ + "; its text stays empty");
     }
-    faces_[pixelSize] = id;
+    faces[pixelSize] = id;
     return id;
+}
+
+BackendFontId TFont::FaceFor(const std::string& utf8, int pixelSize) {
+    const BackendFontId own = GetBackendFont(pixelSize);
+    if (own == 0 || descriptor_.fallback.empty() || owner_->HasGlyphs(own, utf8)) return own;
+    const BackendFontId other = LoadFace(descriptor_.fallback, pixelSize, fallbackFaces_);
+    return other != 0 ? other : own;
 }
 
 bool TFont::Measure(const std::string& utf8, int pixelSize, bool bold, int& width, int& height) {
@@ -235,6 +251,7 @@ bool TFont::Measure(const std::string& utf8, int pixelSize, bool bold, int& widt
         height = owner_->FontLineHeight(id);
         return true;
     }
+    id = FaceFor(utf8, pixelSize);
     if (!owner_->MeasureText(id, utf8, bold, width, height)) {
         width = height = 0;
         return false;
@@ -246,7 +263,7 @@ BackendTextureId TFont::Render(const std::string& utf8, int pixelSize, bool bold
                                int& height) {
     width = height = 0;
     if (utf8.empty()) return 0;
-    BackendFontId id = GetBackendFont(pixelSize);
+    BackendFontId id = FaceFor(utf8, pixelSize);
     if (id == 0) return 0;
     return owner_->RenderText(id, utf8, bold, underline, width, height);
 }

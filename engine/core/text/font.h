@@ -15,6 +15,7 @@ struct TFontDescriptor {
     str file;          // data name of the TTF; required
     int size = 16;     // default pixel size
     int outline = 0;   // outline width in pixels, 0 = none
+    str fallback;      // data name of a TTF for text the face has no glyphs for (other scripts); optional
 };
 
 class TFont;
@@ -69,7 +70,12 @@ private:
     TFontDescriptor descriptor_;
     bool fallback_ = false;
     bool loadFailed_ = false;                    // logged once per font
+    // The face for one piece of text: the font's own, or its fallback face when that one lacks a glyph.
+    BackendFontId FaceFor(const std::string& utf8, int pixelSize);
+    BackendFontId LoadFace(const str& file, int pixelSize, std::map<int, BackendFontId>& faces);
+
     std::map<int, BackendFontId> faces_;         // by pixel size
+    std::map<int, BackendFontId> fallbackFaces_; // by pixel size, when the descriptor names a fallback
     TBackend* owner_ = nullptr;                  // the backend the faces belong to
 };
 

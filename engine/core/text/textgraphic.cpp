@@ -130,25 +130,56 @@ private:
         piece.x = x_;
         piece.width = part.width;
         if (!line_.pieces.empty() && line_.pieces.back().style == part.style) {
-            line_.pieces.back().text += part.text;
-            line_.pieces.back().width += part.width;
+            // A run of one style is drawn as one string: it is measured whole (kerning between its words and
+            // the blanks), so the line is as wide as it will be drawn.
+            TTextGraphic::Piece& last = line_.pieces.back();
+            last.text += part.text;
+            last.width = Measure(last.text, last.style);
+            x_ = last.x + last.width;
         } else {
             line_.pieces.push_back(std::move(piece));
+            x_ += part.width;
         }
-        x_ += part.width;
+    }
+
+    // How wide the line would be with `more` appended, each run of one style measured whole as Append does.
+    int WidthWith(const std::vector<Part>& pending, const std::vector<Part>& word) {
+        int x = x_;
+        std::string run;
+        TTextStyle style;
+        bool open = false;
+        if (!line_.pieces.empty()) {
+            const TTextGraphic::Piece& last = line_.pieces.back();
+            run = last.text;
+            style = last.style;
+            x = last.x;
+            open = true;
+        }
+        auto add = [&](const Part& p) {
+            if (open && p.style == style) {
+                run += p.text;
+                return;
+            }
+            if (open) x += Measure(run, style);
+            run = p.text;
+            style = p.style;
+            open = true;
+        };
+        for (const Part& p : pending) add(p);
+        for (const Part& p : word) add(p);
+        if (open) x += Measure(run, style);
+        return x;
     }
 
     void PlaceWord(const std::vector<Part>& parts) {
-        int wordWidth = 0;
-        for (const Part& p : parts) wordWidth += p.width;
         const bool lineUsed = !line_.pieces.empty();
-        if (lineUsed && x_ + PendingWidth() + wordWidth > wrap_) {
+        if (lineUsed && WidthWith(pending_, parts) > wrap_) {
             pending_.clear();
             Wrap();
         }
         for (const Part& p : pending_) Append(p);
         pending_.clear();
-        if (x_ + wordWidth <= wrap_) {
+        if (WidthWith({}, parts) <= wrap_) {
             for (const Part& p : parts) Append(p);
             lineWidth_ = x_;
             return;
@@ -339,6 +370,19 @@ void TTextGraphic::RenderLine(size_t index, int scaleKey) const {
     }
 }
 
+void TTextGraphic::SetFadeEdges(int top, int bottom) {
+    fadeTop_ = std::max(0, top);
+    fadeBottom_ = std::max(0, bottom);
+}
+
+float TTextGraphic::EdgeFade(float centre, float visible, float scale) const {
+    float fade = 1;
+    if (fadeTop_ > 0) fade = std::min(fade, centre / (static_cast<float>(fadeTop_) * scale));
+    if (fadeBottom_ > 0 && visible > 0)
+        fade = std::min(fade, (visible - centre) / (static_cast<float>(fadeBottom_) * scale));
+    return std::clamp(fade, 0.0f, 1.0f);
+}
+
 void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alpha, const TTextureRef& background) {
     if (!(scale > 0) || !std::isfinite(scale) || !(alpha > 0)) return;
     alpha = std::min(alpha, 1.0f);
@@ -400,6 +444,8 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         if (clipY && top >= visible) break;
         firstDrawn = std::min(firstDrawn, i);
         lastDrawn = i;
+        const float fade = EdgeFade(top + static_cast<float>(line.height) * 0.5f * scale, visible, scale);
+        if (fade <= 0) continue;
         RenderLine(i, scaleKey);
         const std::vector<Rendered>& rendered = rendered_[i];
         for (size_t p = 0; p < line.pieces.size() && p < rendered.size(); ++p) {
@@ -407,7 +453,7 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
             const Rendered& r = rendered[p];
             if (!r.texture) continue;
             TColor colour = piece.style.hasColor ? piece.style.color : color_;
-            colour.a *= alpha * (piece.style.hasColor ? color_.a : 1.0f);
+            colour.a *= alpha * fade * (piece.style.hasColor ? color_.a : 1.0f);
             if (colour.a <= 0) continue;
             TVec2 at(position.x + static_cast<float>(piece.x) * scale,
                      position.y + top + static_cast<float>(line.height - piece.style.size) * scale);

@@ -59,6 +59,11 @@ public:
     void SetStartLine(float line);
     float GetStartLine() const { return startLine_; }
 
+    // Soft edges for scrolling text: a line within `top` pixels of the visible area's top (or `bottom` pixels
+    // of its bottom) fades out towards that edge instead of being cut hard. 0 (the default) keeps the edge
+    // sharp. In pixels before scaling.
+    void SetFadeEdges(int top, int bottom);
+
     // Draws the text with the box's top-left corner at `position` (in the renderer's current coordinates).
     // `height`: the visible height in pixels below `position`, before scaling (0: the box height); lines
     // outside it, and anything beyond the box width, are clipped. `scale` grows the whole block about
@@ -99,6 +104,8 @@ private:
     void Invalidate();
     void Layout() const;
     int VerticalOffset() const;
+    // How much of a line whose middle is `centre` pixels below the visible top shows (1 away from the edges).
+    float EdgeFade(float centre, float visible, float scale) const;
     void RenderLine(size_t index, int scaleKey) const;
 
     str text_;
@@ -109,6 +116,7 @@ private:
     TColor color_;
     TFontRef font_;
     float startLine_ = 0;
+    int fadeTop_ = 0, fadeBottom_ = 0;
 
     // Layout and rendered pieces are caches: built on first use after a change.
     mutable bool laidOut_ = false;

@@ -42,6 +42,8 @@ public:
     const str& GetLabel() const { return label_; }
     bool IsPressed() const { return pressed_; }
     bool IsHovered() const { return hover_; }
+    // The laid-out label (layout checks read it); null without a label.
+    const TTextGraphic* GetLabelGraphic() const { return labelGraphic_.get(); }
 
     // What a click does: toggles flip, the command runs, the message goes up. Also for the keyboard and tests.
     void Click();

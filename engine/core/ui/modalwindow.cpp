@@ -22,6 +22,7 @@ void TModalWindow::Init(TWindowStyle& style) {
     TWindow::Init(style);
     escapeCommand_ = style.GetString("escape");
     enterCommand_ = style.GetString("enter");
+    if (style.Has("dim")) dim_ = style.GetColor("dim", dim_);
 }
 
 bool TModalWindow::KeyHit(int kind, int key) {

@@ -19,7 +19,8 @@ public:
     bool IsKindOf(TClassId id) const override { return id == ClassId || TWindow::IsKindOf(id); }
 
     // Style keys besides the base ones: "escape" and "enter" (Lua run when those keys reach the modal window
-    // unused).
+    // unused), and "dim", a colour ("rrggbbaa") laid over the whole display under the dialog, so that what
+    // lies behind it steps back.
     void Init(TWindowStyle& style) override;
     bool KeyHit(int kind, int key) override;
 
@@ -36,6 +37,9 @@ public:
     void SetFocus(TWindow* window);
     TWindow* GetFocus();
 
+    // The colour laid over the display under this dialog; alpha 0 (the default) lays nothing.
+    const TColor& GetDim() const { return dim_; }
+
     // Forgets a window that is going (focus, listeners).
     void ForgetWindow(TWindow* window);
 
@@ -45,6 +49,7 @@ private:
     TWindow* focus_ = nullptr;
     str escapeCommand_;
     str enterCommand_;
+    TColor dim_ = TColor(0, 0, 0, 0);
 };
 
 }  // namespace PG50

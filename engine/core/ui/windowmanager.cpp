@@ -201,6 +201,7 @@ bool TWindowManager::PopModal(int id) {
         }
         captureId_ = 0;
         hoverId_ = 0;
+        hoverStale_ = true;
         return true;
     }
     return false;
@@ -450,6 +451,7 @@ TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
     script_->SetTopWindow(modal);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
+    hoverStale_ = true;
     return modal;
 }
 
@@ -492,6 +494,7 @@ TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
+    hoverStale_ = true;
     return window;
 }
 
@@ -522,6 +525,7 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
+    hoverStale_ = true;
     return window;
 }
 
@@ -663,6 +667,7 @@ bool TWindowManager::HandleEvent(const TEvent& event) {
         case TEvent::kMouseUp:
         case TEvent::kMouseLeave:
             mouse_ = event.position;
+            pointerSeen_ = event.type != TEvent::kMouseLeave;
             return DeliverMouse(event);
         case TEvent::kKeyDown:
         case TEvent::kChar:
@@ -681,11 +686,24 @@ void TWindowManager::Update(float /*seconds*/) {
     const int loaded = assets_.GetLoadedCount();
     assets_.LoadPending(kAssetsPerFrame);
     if (assets_.GetLoadedCount() != loaded) InvalidateScreen();
+    RefreshHover();
 }
 
 void TWindowManager::InvalidateScreen() {
     invalidated_ = true;
     TEngine::RequestRedraw();
+}
+
+void TWindowManager::RefreshHover() {
+    // Windows that came up (or were uncovered) under a pointer at rest learn of it before they are first drawn,
+    // so the button under it shows its hover look without waiting for the mouse to move.
+    if (!hoverStale_) return;
+    hoverStale_ = false;
+    if (!pointerSeen_ || captureId_ != 0) return;
+    TModalWindow* top = GetTopModalWindow();
+    TWindow* hit = top ? HitTest(top, mouse_) : nullptr;
+    UpdateHover(mouse_);
+    if (hit && hit->IsKindOf(TButton::ClassId)) hit->OnMouseMove(hit->ScreenToWindow(mouse_));
 }
 
 void TWindowManager::DrawWindow(TWindow* window) {
@@ -704,7 +722,12 @@ void TWindowManager::DrawStack() {
     DispatchScope scope;
     TRenderer::Reset();   // a bracket a broken draw left open must not leak into this frame
     TRenderer::Begin2d();
-    for (size_t i = 0; i < modals_.size(); ++i) DrawWindow(modals_[i].get());
+    for (size_t i = 0; i < modals_.size(); ++i) {
+        TModalWindow* modal = modals_[i].get();
+        if (modal->GetDim().a > 0 && modal->IsVisible() && !modal->IsClosing())
+            TRenderer::FillRect(modals_[0]->GetParentRelativeRect(), modal->GetDim());
+        DrawWindow(modal);
+    }
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
     TRenderer::End2d();
     invalidated_ = false;

@@ -137,6 +137,7 @@ private:
     bool DeliverMouse(const TEvent& event);
     bool DeliverKey(const TEvent& event);
     void UpdateHover(const TVec2& point);
+    void RefreshHover();
 
     std::map<str, TWindowFactory> types_;
     std::unique_ptr<TWindowScript> script_;
@@ -154,6 +155,8 @@ private:
     int hoverId_ = 0;
     int captureId_ = 0;                // the window a mouse press went to; it gets the release and the moves
     TVec2 mouse_;
+    bool pointerSeen_ = false;         // the pointer is over the display (a mouse event came, it has not left)
+    bool hoverStale_ = false;          // windows opened or closed since the last look at what lies under it
 };
 
 }  // namespace PG50
