@@ -10,6 +10,7 @@
 #include "progress/userdata.h"
 #include "shell/entry.h"
 #include "shell/log.h"
+#include "ui/modalwindow.h"
 #include "ui/text.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
@@ -21,6 +22,12 @@ extern "C" {
 using PG50::str;
 
 namespace veltrana {
+
+namespace {
+
+constexpr const char* kLoadingScreenName = "loadingScreen";
+
+}  // namespace
 
 namespace {
 
@@ -105,8 +112,11 @@ void TMainMenu::PostChildrenInit(PG50::TWindowStyle& style) {
 }
 
 void TMainMenu::Draw() {
-    showPendingMessages();
     TWindow::Draw();
+    // The menu is built under the loading screen: what it has to tell the player waits until that has gone.
+    const PG50::TModalWindow* top = PG50::TWindowManager::GetInstance()->GetTopModalWindow();
+    if (top && top->GetName() == kLoadingScreenName) return;
+    showPendingMessages();
     if (showSalvageNotice()) {
         // The player reads what happened first; its OK asks for a name when nobody could be restored.
         welcomeDone = true;

@@ -333,6 +333,8 @@ TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
     const DamagedStoreCase& c = GetParam();
     Start();
     ASSERT_TRUE(Prefs().WasRecovered());
+    // The test's log level also shows the warning dialog for the torn record the salvage refused; the notice
+    // comes over it.
     ASSERT_EQ(TopName(), "salvageDialog");
     const std::string kept = Prefs().GetRecoveredPath();
     const fs::path keptPath(kept);
