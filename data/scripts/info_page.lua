@@ -51,8 +51,6 @@ local page = {
     enabled = false },
   { type = "Image", name = "infoPage_frame", x = 40, y = 24, w = 944, h = 720, stretch = true,
     texture = "ui/dialogs/dialog_large", enabled = false },
-  { type = "Image", name = "infoPage_titleRibbon", x = "centre", y = 40, texture = "ui/dialogs/title_ribbon",
-    enabled = false },
   { type = "Text", name = "infoPage_stationName", x = 80, y = 46, w = 864, h = 56, text = "",
     font = "fonts/title_font.mvec", align = "centre", valign = "centre", enabled = false },
   { type = "Image", name = "infoPage_stationPic", x = 92, y = 124, w = 240, h = 240, stretch = true, enabled = false },

@@ -25,12 +25,6 @@ local function iconButton(name, kind, x, y, command, visible)
     hover = "ui/buttons/" .. kind .. "_hover", disabled = "ui/buttons/" .. kind .. "_disabled", command = command }
 end
 
--- The name under an icon button; it takes no clicks, so they reach the map.
-local function buttonCaption(name, key, x)
-  return { type = "Text", name = name, x = x - 20, y = 72, w = 96, h = 22, text = GetString(key),
-    font = "fonts/title_font.mvec", fontsize = 15, align = "centre", valign = "centre", enabled = false }
-end
-
 -- The map tells these two what to show ------------------------------------------------------------------------
 
 -- A level left in the middle is continued, or started over after a question.
@@ -80,8 +74,6 @@ local map = {
   iconButton("menu", "menu", 16, 16, "showMainMenu()"),
   iconButton("info", "info", 80, 16, "openInfoPage()"),
   iconButton("shop", "shop", 144, 16, "openShop()"),
-  buttonCaption("infoCaption", "map_info", 80),
-  buttonCaption("shopCaption", "map_shop", 144),
   iconButton("prevStation", "arrow_left", 396, 552, "prevStation()", false),
   iconButton("nextStation", "arrow_right", 460, 552, "nextStation()", false),
   { type = "Button", name = "startOver", x = 626, y = 555, w = 150, h = 46, label = GetString("map_startOver"),
