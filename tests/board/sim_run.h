@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace board_test {
@@ -25,6 +27,26 @@ inline simResult RunSim(const std::string& arguments) {
     const int status = ::pclose(pipe);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The value of a field as it is written ("true", "1234", "{...}").
+inline std::string FieldOf(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\": ";
+    size_t pos = json.find(key);
+    if (pos == std::string::npos) return "<missing>";
+    pos += key.size();
+    const size_t end = json[pos] == '{' ? json.find('}', pos) + 1 : json.find_first_of(",\n}", pos);
+    return json.substr(pos, end - pos);
+}
+
+// The data tree the build made, or empty when this run has none.
+inline std::string BuiltData() {
+    namespace fs = std::filesystem;
+    const char* data = std::getenv("VELTRANA_DATA");
+    if (!data || !fs::exists(fs::path(data) / "scripts" / "mainloop.lua") ||
+        !fs::exists(fs::path(data) / "scripts" / "game.lua"))
+        return std::string();
+    return data;
 }
 
 }  // namespace board_test

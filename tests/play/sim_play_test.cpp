@@ -14,26 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using board_test::BuiltData;
+using board_test::FieldOf;
 using board_test::RunSim;
 using board_test::simResult;
-
-// The value of a field as it is written ("true", "1234", "{...}").
-std::string FieldOf(const std::string& json, const std::string& name) {
-    const std::string key = "\"" + name + "\": ";
-    size_t pos = json.find(key);
-    if (pos == std::string::npos) return "<missing>";
-    pos += key.size();
-    const size_t end = json[pos] == '{' ? json.find('}', pos) + 1 : json.find_first_of(",\n}", pos);
-    return json.substr(pos, end - pos);
-}
-
-// The data tree the build made, or empty when this run has none.
-std::string BuiltData() {
-    const char* data = std::getenv("VELTRANA_DATA");
-    if (!data || !fs::exists(fs::path(data) / "scripts" / "mainloop.lua") || !fs::exists(fs::path(data) / "scripts" / "game.lua"))
-        return std::string();
-    return data;
-}
 
 class BotTest : public PlayTest {};
 

@@ -35,7 +35,10 @@ std::string jsonWriter::quote(const std::string& text) {
 }
 
 void jsonWriter::key(const std::string& name) {
-    out_ += first_ ? "\n  " : ",\n  ";
+    if (oneLine_)
+        out_ += first_ ? "" : ", ";
+    else
+        out_ += first_ ? "\n  " : ",\n  ";
     first_ = false;
     out_ += quote(name) + ": ";
 }
@@ -59,8 +62,9 @@ void jsonWriter::field(const std::string& name, const std::vector<std::string>& 
         return;
     }
     out_ += "[";
-    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + quote(texts[i]);
-    out_ += "\n  ]";
+    const char* between = oneLine_ ? ", " : ",\n    ";
+    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? between : (oneLine_ ? "" : "\n    ")) + quote(texts[i]);
+    out_ += oneLine_ ? "]" : "\n  ]";
 }
 
 void jsonWriter::field(const std::string& name, const std::vector<std::vector<int64_t>>& rows) {
@@ -91,6 +95,6 @@ void jsonWriter::object(const std::string& name, const std::vector<std::pair<std
     out_ += "}";
 }
 
-std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
+std::string jsonWriter::finish() const { return out_ + (oneLine_ ? "}\n" : "\n}\n"); }
 
 }  // namespace veltrana::sim

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign_command.h"
 #include "level_command.h"
 #include "play_command.h"
 
@@ -17,6 +18,7 @@ struct command {
 constexpr command kCommands[] = {
     {"level", veltrana::sim::runLevelCommand},
     {"play", veltrana::sim::runPlayCommand},
+    {"campaign", veltrana::sim::runCampaignCommand},
 };
 
 void printCommands() {

@@ -67,14 +67,6 @@ int tilesHitBySwap(boardPos a, boardPos b) {
     return count;
 }
 
-TGame* findGame(PG50::TWindow* window) {
-    if (!window) return nullptr;
-    if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) return static_cast<TGame*>(window);
-    for (size_t i = 0; i < window->GetChildCount(); ++i)
-        if (TGame* game = findGame(window->GetChild(i))) return game;
-    return nullptr;
-}
-
 PG50::TButton* firstButton(PG50::TWindow* window) {
     if (!window) return nullptr;
     if (window->IsKindOf(PG50::TButton::ClassId) && window->TakesInput()) return static_cast<PG50::TButton*>(window);
@@ -89,12 +81,6 @@ PG50::TEvent mouseEvent(int type, PG50::TVec2 at) {
     e.param1 = 0;
     e.position = at;
     return e;
-}
-
-// A click as a person gives it: move and press in one frame, release in the next.
-void queueClick(std::deque<std::vector<PG50::TEvent>>& frames, PG50::TVec2 at) {
-    frames.push_back({mouseEvent(PG50::TEvent::kMouseMove, at), mouseEvent(PG50::TEvent::kMouseDown, at)});
-    frames.push_back({mouseEvent(PG50::TEvent::kMouseUp, at)});
 }
 
 PG50::TVec2 centreOf(const PG50::TWindow& window) {
@@ -174,79 +160,75 @@ std::optional<botMove> chooseMove(const TGame& game) {
     return best;
 }
 
-playResult playLevel(const playOptions& options) {
-    playResult result;
-    simEngine sim(options.engine);
+botSession::botSession(simEngine& sim) {
     if (!sim.ok()) {
-        result.error = sim.error();
-        return result;
+        error_ = sim.error();
+        return;
     }
-    PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
-    PG50::TEngine engine;
-    if (!backend || !engine.Start("", gameCallbacks())) {
-        result.error = "the engine did not start";
-        return result;
+    backend_ = PG50::THeadlessBackend::GetCurrent();
+    if (!backend_ || !engine_.Start("", gameCallbacks())) {
+        error_ = "the engine did not start";
+        return;
     }
-    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
-    auto frame = [&]() {
-        backend->Advance(kFrameMs);
-        engine.RunFrame();
-        // Nothing reads the draws of past frames; without this they would pile up for the whole level.
-        backend->ClearRecords();
-    };
+    windows_ = PG50::TWindowManager::GetInstance();
+    started_ = true;
+}
 
-    std::deque<std::vector<PG50::TEvent>> pending;   // events still to post, one frame's worth each
-    auto postPending = [&]() {
-        if (pending.empty()) return;
-        for (const PG50::TEvent& e : pending.front()) engine.PostEvent(e);
-        pending.pop_front();
-    };
-    // A dialog that offers a button is closed as a player closes it; the loading screen offers none.
-    auto pressDialog = [&](PG50::TModalWindow* top) {
-        if (PG50::TButton* button = firstButton(top)) queueClick(pending, centreOf(*button));
-    };
+botSession::~botSession() {
+    if (started_) engine_.Stop();
+}
 
+void botSession::frame() {
+    if (!pending_.empty()) {
+        for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
+        pending_.pop_front();
+    }
+    backend_->Advance(kFrameMs);
+    engine_.RunFrame();
+    // Nothing reads the draws of past frames; without this they would pile up for the whole level.
+    backend_->ClearRecords();
+}
+
+void botSession::click(PG50::TVec2 at) {
+    pending_.push_back({mouseEvent(PG50::TEvent::kMouseMove, at), mouseEvent(PG50::TEvent::kMouseDown, at)});
+    pending_.push_back({mouseEvent(PG50::TEvent::kMouseUp, at)});
+}
+
+void botSession::clickWindow(const PG50::TWindow& window) { click(centreOf(window)); }
+
+void botSession::pressDialog(PG50::TModalWindow* top) {
+    if (PG50::TButton* button = firstButton(top)) clickWindow(*button);
+}
+
+bool botSession::toMainMenu() {
     // The loading screen, then the main menu with the player's progress loaded (and any message the start
     // left on screen closed).
     int startFrames = 0;
     while (startFrames < kStartFrames &&
-           (!pending.empty() || windows->GetModalCount() > 1 || windows->GetScreenWindow()->GetChildCount() == 0)) {
-        postPending();
+           (!idle() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
         frame();
         ++startFrames;
-        if (pending.empty() && windows->GetModalCount() > 1) pressDialog(windows->GetTopModalWindow());
+        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow());
     }
-    userData* progress = userData::GetInstance();
-    if (startFrames == kStartFrames || !progress) {
-        result.error = "the main menu did not come up";
-        engine.Stop();
-        return result;
-    }
-    advancePlayerTo(*progress, options.station, options.level);
+    return startFrames < kStartFrames && userData::GetInstance();
+}
 
-    sim.startLogCapture();
-    windows->GetScript()->DoLuaString("swapToGame()", -1, 0);
-    TGame* game = findGame(windows->GetScreenWindow());
-    if (!game) {
-        result.error = "the play screen did not open";
-        result.log = sim.capturedLog();
-        engine.Stop();
-        return result;
-    }
+playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
+    TGame* game = &level;
+    playResult result;
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     while (result.gameTimeMs < maxMs) {
-        postPending();
         frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        if (!pending.empty()) continue;
+        if (!idle()) continue;
 
-        PG50::TModalWindow* top = windows->GetTopModalWindow();
-        if (top != windows->GetScreenWindow()) {
+        PG50::TModalWindow* top = windows_->GetTopModalWindow();
+        if (top != windows_->GetScreenWindow()) {
             idleMs = busyMs = 0;
             if (top->GetName() == TGame::kGameOverName) {
                 result.completed = true;
@@ -269,8 +251,8 @@ playResult playLevel(const playOptions& options) {
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (const std::optional<botMove> move = chooseMove(*game)) {
-            queueClick(pending, board[move->first.col][move->first.row].pos);
-            queueClick(pending, board[move->second.col][move->second.row].pos);
+            click(board[move->first.col][move->first.row].pos);
+            click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
             idleMs = 0;
         }
@@ -279,9 +261,35 @@ playResult playLevel(const playOptions& options) {
     result.earnings = game->earnings;
     result.stats = game->stats;
     result.remainingTiles = game->remainingTiles;
+    return result;
+}
+
+playResult playLevel(const playOptions& options) {
+    simEngine sim(options.engine);
+    botSession session(sim);
+    playResult result;
+    if (!session.started()) {
+        result.error = session.error();
+        return result;
+    }
+    userData* progress = userData::GetInstance();
+    if (!session.toMainMenu() || !progress) {
+        result.error = "the main menu did not come up";
+        return result;
+    }
+    advancePlayerTo(*progress, options.station, options.level);
+
+    sim.startLogCapture();
+    session.windows().GetScript()->DoLuaString("swapToGame()", -1, 0);
+    TGame* game = findWindowOf<TGame>(session.windows().GetScreenWindow());
+    if (!game) {
+        result.error = "the play screen did not open";
+        result.log = sim.capturedLog();
+        return result;
+    }
+    result = session.playOpenLevel(*game, options);
     for (const std::string& line : sim.capturedLog())
         if (isProblemLine(line)) result.log.push_back(line);
-    engine.Stop();
     return result;
 }
 

@@ -8,9 +8,22 @@
 #include <utility>
 #include <vector>
 
+#include <deque>
+#include <memory>
+
+#include "base/engine.h"
+#include "base/event.h"
 #include "board/board_types.h"
 #include "progress/records.h"
 #include "sim_engine.h"
+
+#include "ui/window.h"
+
+namespace PG50 {
+class THeadlessBackend;
+class TModalWindow;
+class TWindowManager;
+}  // namespace PG50
 
 namespace veltrana {
 class TGame;
@@ -65,6 +78,56 @@ std::vector<botMove> possibleMoves(const TGame& game);
 // (the fewest steps across and down from either cell), as a player works on the part of the board where the
 // tiles are left; then to the lowest row on the board (the largest row number), then the leftmost column.
 std::optional<botMove> chooseMove(const TGame& game);
+
+// The game started as Game starts it, on the headless engine of `sim`, and driven as a person drives it: one
+// frame of 16 ms at a time, with mouse clicks queued a frame's worth of events at a time.
+class botSession {
+public:
+    explicit botSession(simEngine& sim);
+    ~botSession();
+    botSession(const botSession&) = delete;
+    botSession& operator=(const botSession&) = delete;
+
+    // Whether the engine runs; `error` says why not.
+    bool started() const { return started_; }
+    const std::string& error() const { return error_; }
+
+    // Posts the next queued events and runs one frame.
+    void frame();
+    // No click is waiting to be posted.
+    bool idle() const { return pending_.empty(); }
+    // A click as a person gives it: move and press in one frame, release in the next.
+    void click(PG50::TVec2 at);
+    void clickWindow(const PG50::TWindow& window);
+    // A dialog that offers a button is closed as a player closes it, with its first button.
+    void pressDialog(PG50::TModalWindow* top);
+    // Runs frames until the loading screen is gone and the main menu stands with nothing over it. False when it
+    // never came.
+    bool toMainMenu();
+
+    // Plays the level that stands in `game` until its result dialog comes up or the game time reaches the limit.
+    playResult playOpenLevel(TGame& game, const playOptions& options);
+
+    PG50::TWindowManager& windows() const { return *windows_; }
+
+private:
+    PG50::THeadlessBackend* backend_ = nullptr;
+    PG50::TEngine engine_;
+    PG50::TWindowManager* windows_ = nullptr;
+    std::deque<std::vector<PG50::TEvent>> pending_;   // events still to post, one frame's worth each
+    bool started_ = false;
+    std::string error_;
+};
+
+// The first window of class T in the tree below `window` (the screen), or null.
+template <class T>
+T* findWindowOf(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::pfClassIdOf(&T::Create))) return static_cast<T*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (T* found = findWindowOf<T>(window->GetChild(i))) return found;
+    return nullptr;
+}
 
 playResult playLevel(const playOptions& options);
 

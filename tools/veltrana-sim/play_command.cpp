@@ -21,29 +21,13 @@ void printUsage() {
                  "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n";
 }
 
-// A whole number from `low` on, written in decimal digits only.
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtoll(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
-}
-
 bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
     bool haveStation = false, haveLevel = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         int64_t n = 0;
-        auto number = [&](int64_t low, int64_t high) {
-            if (hasValue && parseWhole(args[i + 1], low, high, n)) {
-                ++i;
-                return true;
-            }
-            std::cerr << "veltrana-sim: " << arg << " needs a whole number from " << low << " to " << high << "\n";
-            return false;
-        };
+        auto number = [&](int64_t low, int64_t high) { return readWholeOption(args, i, low, high, n); };
         if (arg == "--station") {
             if (!number(0, kStationCount - 1)) return false;
             options.station = static_cast<int>(n);
@@ -76,7 +60,25 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
     return haveStation && haveLevel;
 }
 
+// A whole number from `low` on, written in decimal digits only.
+bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::strtoll(text.c_str(), nullptr, 10);
+    return value >= low && value <= high;
+}
+
 }  // namespace
+
+bool readWholeOption(const std::vector<std::string>& args, size_t& i, int64_t low, int64_t high, int64_t& value) {
+    if (i + 1 < args.size() && parseWhole(args[i + 1], low, high, value)) {
+        ++i;
+        return true;
+    }
+    std::cerr << "veltrana-sim: " << args[i] << " needs a whole number from " << low << " to " << high << "\n";
+    return false;
+}
 
 int runPlayCommand(const std::vector<std::string>& args) {
     playOptions options;
