@@ -9,8 +9,9 @@ For each level it runs `veltrana-sim play` with four seeds at the default pace a
 completed it in time, the share of the limit it used and what it earned. A run is the same whatever the
 limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
-a share of its average run that its slowest run still makes (from 58 % at the first station to 80 % at the
-last: the clocks get tighter), written to times.json for make_levels.py.
+a share of its average run (from 55 % at the first station to 65 % at the last: the clocks get tighter) with
+a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays),
+from 90 s to 10 minutes, written to times.json for make_levels.py.
 With --write-trims (on an open clock) the levels whose runs take longer than a casual level should are made
 smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
 been done by the station's target time; the cells go to trims.json for make_levels.py.
@@ -31,7 +32,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of its limit a level's average run is aimed at: the clocks get tighter station by station.
-FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.58, 0.80
+FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.55, 0.65
+# A level's slowest run is not the slowest a player meets: the limit leaves this much room above it.
+SLOW_MARGIN = 1.25
 LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
 # A casual level: its clock lies between these, in seconds.
@@ -164,7 +167,7 @@ def new_times(rows, old_times):
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
         slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / target_share(row["level"]), slowest * 1.02 + 3.0)
+        limit = max(bot / target_share(row["level"]), slowest * SLOW_MARGIN + 3.0)
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
         if limit > MAX_LIMIT:
@@ -176,7 +179,7 @@ def new_times(rows, old_times):
 def target_seconds(number):
     """How long a level's slowest run may take: the limit it will get leaves room above it, within a casual
     level's ten minutes, and the average run still sits near the station's share."""
-    return min(MAX_LIMIT / 1.02 - 20.0, MAX_LIMIT * target_share(number))
+    return min((MAX_LIMIT - 3.0) / SLOW_MARGIN - 5.0, MAX_LIMIT * target_share(number))
 
 
 def new_trims(rows, old_trims):
@@ -325,28 +328,28 @@ def write_report(path, rows):
     lines = [
         "# Veltrana levels",
         "",
-        "Measured by tools/levels/balance.py with the headless player at its default pace (four seeds a level).",
+        "Measured by tools/levels/balance.py with the headless player at its default pace (seeds 1 to 4 of every",
+        "level on the real limits).",
         "Tiles to clear counts the hits the board needs; bot time and earnings are the averages of the runs.",
         "",
         "How the levels are made, from a Release build in build/ (the level files come from make_levels.py,",
         "the stations file from make_stations.py; they and times.json and trims.json are committed):",
         "",
-        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --write-trims",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
+        "        --write-trims --write-times",
         "    tools/levels/make_levels.py && cp data/levels/*-new build/data/levels/",
-        "    (the two again, until no level is trimmed)",
-        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --write-times",
-        "    tools/levels/make_levels.py && cp data/levels/*-new build/data/levels/",
+        "    (the two again for the levels just trimmed, --levels 37,44,..., until none is)",
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --write-costs --report docs/levels.md",
         "    tools/levels/make_stations.py && cp data/levels/stations build/data/levels/",
-        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --first-seed 5 --check \\",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --first-seed 9 --check \\",
         "        --campaign-seeds 201,202,203,204 --check-report docs/levels.md",
         "",
-        "The trimming runs play every level on a clock that cannot run out (seeds 1 to 4) and make plain the few",
-        "tiles that kept a run going past the station's target (the slowest run must fit a limit of at most ten",
-        "minutes); the next run sets each limit from the trimmed levels: at least 90 s, at most 600 s, aimed at a",
-        "share of the average run that grows from 58 % at the first station to 80 % at the last, and never below",
-        "what the slowest run needed. The run on the real limits plays the same games, checks them and sets the",
-        "landmark costs from the earnings. The check plays seeds that set nothing, and whole campaigns.",
+        "The first runs play every level on a clock that cannot run out (seeds 1 to 8), make plain the few tiles",
+        "that kept a run going past the station's target (the slowest run must fit a limit of at most ten",
+        "minutes) and set each limit: at least 90 s, at most 600 s, aimed at a share of the average run that grows",
+        "from 55 % at the first station to 65 % at the last, and at least a quarter above what the slowest run",
+        "needed. The run on the real limits (seeds 1 to 4) checks them and sets the landmark costs from the",
+        "earnings. The check plays seeds that set nothing (9 to 12), and whole campaigns.",
         "",
         "| level | station | tiles to clear | time limit (s) | completed | bot time (s) | share of limit | points | food | money | stone | wood |",
         "|---|---|---|---|---|---|---|---|---|---|---|---|",

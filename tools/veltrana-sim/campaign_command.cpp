@@ -184,6 +184,8 @@ bool campaignBot::mapReady() {
 bool campaignBot::mapSettled() {
     const bool ready = waitFor(
         [&] {
+            // After the last landmark the map takes no Play: it fades to the outro once its dialog is closed.
+            if (find("outro")) return true;
             worldMap* map = findWindowOf<worldMap>(s.windows().GetScreenWindow());
             return map && !dialogOpen() && !map->isResultPending() && luaTrue("gWorldMapInitDone");
         },
