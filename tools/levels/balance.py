@@ -182,12 +182,12 @@ def target_seconds(number):
     return min((MAX_LIMIT - 3.0) / SLOW_MARGIN - 5.0, MAX_LIMIT * target_share(number))
 
 
-def new_trims(rows, old_trims):
+def new_trims(rows, old_trims, override=None):
     """Tiles that become plain so that every run of a level that takes too long is done by its target: a
     tile goes when any run wore it down after that time (or never did)."""
     trims = {k: list(v) for k, v in old_trims.items()}
     for row in rows:
-        target = target_seconds(row["level"]) * 1000.0
+        target = (override or target_seconds(row["level"])) * 1000.0
         if not row["clearedAt"] or max(row["runSeconds"]) * 1000.0 <= target:
             continue
         latest = {}
@@ -205,6 +205,8 @@ def new_trims(rows, old_trims):
 
 def aims(rows):
     """The aims of a check, as (text, met) pairs."""
+    if not rows:
+        return []
     runs = sum(r["runs"] for r in rows)
     done = sum(r["completed"] for r in rows)
     low = [r["level"] for r in rows if r["runs"] and r["completed"] / r["runs"] < AIM_EACH_LEVEL]
@@ -381,6 +383,8 @@ def main():
                         help="set the landmark costs of make_stations.py from the measured earnings")
     parser.add_argument("--write-trims", action="store_true",
                         help="with --open-clock: make the levels that take too long smaller (trims.json)")
+    parser.add_argument("--trim-target", type=float,
+                        help="with --write-trims: the seconds every run must be done by, for the levels given")
     parser.add_argument("--check", action="store_true", help="say whether the balance aims hold")
     parser.add_argument("--campaign-seeds", help="also play whole campaigns with these seeds (\"201,202\")")
     parser.add_argument("--check-report", help="append the check's aims and the campaigns to this file")
@@ -405,7 +409,7 @@ def main():
         path = os.path.join(HERE, "trims.json")
         old = json.load(open(path)) if os.path.exists(path) else {}
         with open(path, "w") as f:
-            json.dump(new_trims(rows, old), f, indent=1, sort_keys=True)
+            json.dump(new_trims(rows, old, args.trim_target), f, indent=1, sort_keys=True)
     if args.write_costs:
         costs = station_costs(rows, args.seeds)
         write_costs(costs)
@@ -416,9 +420,11 @@ def main():
     print(f"{len(rows) - len(failed)} of {len(rows)} levels completed in every run")
     if args.check:
         results = aims(rows)
-        report = [f"Seeds {args.first_seed}..{args.first_seed + args.seeds - 1} of every level (seeds no limit was set "
-                  "from):", ""]
-        report += [("- met: " if met else "- NOT met: ") + text for text, met in results]
+        report = []
+        if rows:
+            report = [f"Seeds {args.first_seed}..{args.first_seed + args.seeds - 1} of levels {args.levels} (seeds no "
+                      "limit was set from):", ""]
+            report += [("- met: " if met else "- NOT met: ") + text for text, met in results]
         if args.campaign_seeds:
             table, met = campaign_lines(campaigns(args))
             results.append(("campaigns", met))

@@ -30,6 +30,9 @@ constexpr int kFinishedStation = kStationCount;
 // How long the bot may wait, in game time, for a screen or dialog to come up: far more than any needs.
 constexpr int64_t kScreenWaitMs = 120000;
 constexpr int64_t kFrameMs = TGame::kStepMs;
+// A level whose clock has run out is still played until it is cleared, as a person goes on with it; the bot
+// gives up only this much game time after the clock ran out.
+constexpr int64_t kCampaignOvertimeMs = 1800000;
 // A person looks at a dialog or a screen for a moment before pressing its button.
 constexpr int64_t kLookMs = 800;
 
@@ -250,6 +253,7 @@ std::optional<playResult> campaignBot::playNextLevel(campaignTotals& totals) {
     }
     playOptions play;
     play.paceMs = options.paceMs;
+    play.maxMs = static_cast<int64_t>(game->remainingTime) + kCampaignOvertimeMs;
     playResult result = s.playOpenLevel(*game, play);
     // What the level did with the power-up charges: spent ones count as used, won ones as test tubes'.
     for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
