@@ -16,6 +16,7 @@
 #include "json_writer.h"
 #include "play_bot.h"
 #include "progress/records.h"
+#include "sim_args.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
 
@@ -82,23 +83,25 @@ bool parseSwap(const std::string& text, cellSwap& swap, std::string& problem) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, movesOptions& options) {
+    argReader in(args);
     levelChoice choice;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const optionRead read = readLevelOption(args, i, choice, options.engine);
-        if (read == optionRead::kRefused) return false;
-        if (read == optionRead::kTaken) continue;
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--swap" && hasValue) {
+    while (in.next()) {
+        bool ok = true;
+        if (in.levelOption(choice, options.engine, ok)) {
+            if (!ok) return false;
+            continue;
+        }
+        const std::string arg = in.arg();
+        std::string value;
+        if (arg == "--swap" && in.text(value)) {
             cellSwap swap;
             std::string problem;
-            if (!parseSwap(args[++i], swap, problem)) {
+            if (!parseSwap(value, swap, problem)) {
                 std::cerr << "veltrana-sim: " << problem << "\n";
                 return false;
             }
             options.swaps.push_back(swap);
-        } else if (arg == "--items" && hasValue) {
-            options.itemsFile = args[++i];
+        } else if (arg == "--items" && in.text(options.itemsFile)) {
         } else {
             std::cerr << "veltrana-sim: unknown argument '" << arg << "'\n";
             printUsage();

@@ -36,48 +36,6 @@ std::string makeUserFolder() {
 
 }  // namespace
 
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::strtoll(text.c_str(), nullptr, 10);
-    return value >= low && value <= high;
-}
-
-bool readNumberOption(const std::vector<std::string>& args, size_t& i, int64_t low, int64_t high, int64_t& value) {
-    if (i + 1 < args.size() && parseWhole(args[i + 1], low, high, value)) {
-        ++i;
-        return true;
-    }
-    std::cerr << "veltrana-sim: " << args[i] << " needs a whole number from " << low << " to " << high << "\n";
-    return false;
-}
-
-optionRead readLevelOption(const std::vector<std::string>& args, size_t& i, levelChoice& choice, engineOptions& engine) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    int64_t n = 0;
-    if (arg == "--station") {
-        if (!readNumberOption(args, i, 0, kStationCount - 1, n)) return optionRead::kRefused;
-        choice.station = static_cast<int>(n);
-        choice.haveStation = true;
-    } else if (arg == "--level") {
-        if (!readNumberOption(args, i, 0, kLevelsPerStation - 1, n)) return optionRead::kRefused;
-        choice.level = static_cast<int>(n);
-        choice.haveLevel = true;
-    } else if (arg == "--seed") {
-        if (!readNumberOption(args, i, 0, INT64_MAX, n)) return optionRead::kRefused;
-        engine.seed = static_cast<uint64_t>(n);
-    } else if (arg == "--data" && hasValue) {
-        engine.dataDir = args[++i];
-    } else if (arg == "--user" && hasValue) {
-        engine.userDir = args[++i];
-    } else {
-        return optionRead::kNotMine;
-    }
-    return optionRead::kTaken;
-}
-
 simEngine::simEngine(const engineOptions& options) {
     auto backend = std::make_unique<PG50::THeadlessBackend>();
     PG50::pfPGInit();

@@ -18,24 +18,6 @@ struct engineOptions {
     std::string userDir;
 };
 
-// A whole number from `low` to `high`, written in decimal digits only.
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value);
-
-// The options of every command that opens a level of a station: --station S, --level L, --seed N, --data DIR
-// and --user DIR.
-struct levelChoice {
-    int station = 0;
-    int level = 0;
-    bool haveStation = false;
-    bool haveLevel = false;
-};
-enum class optionRead { kTaken, kNotMine, kRefused };
-// Reads args[i] when it is one of those options, with its value (i then points at the value). kRefused: the
-// value was wrong, and a line on standard error says so.
-optionRead readLevelOption(const std::vector<std::string>& args, size_t& i, levelChoice& choice, engineOptions& engine);
-// The whole number args[i + 1] of option args[i]; on success i points at it, else a line says what is wanted.
-bool readNumberOption(const std::vector<std::string>& args, size_t& i, int64_t low, int64_t high, int64_t& value);
-
 class simEngine {
 public:
     explicit simEngine(const engineOptions& options);
