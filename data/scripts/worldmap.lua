@@ -46,6 +46,17 @@ function askToStartOver()
   DoModal("scripts/confirm_dialog.lua")
 end
 
+-- The shop and the landmark pages wait, as Play does, until the map has dealt with the last level's result.
+function openShop()
+  if not gWorldMapInitDone then return end
+  DoModal("scripts/weapon_shop.lua")
+end
+
+function openInfoPage()
+  if not gWorldMapInitDone then return end
+  DoModal("scripts/info_page.lua")
+end
+
 function playPressed()
   nextLevelButtonPressed()
   -- Until the map has dealt with the last level's result, Play waits.
@@ -61,6 +72,8 @@ local map = {
   { type = "Text", name = "infoBar_stationName", x = 396, y = kBarTop + 36, w = 600, h = 36, text = "",
     font = "fonts/main_font.mvec", align = "centre", valign = "centre" },
   iconButton("menu", "menu", 16, 16, "showMainMenu()"),
+  iconButton("info", "info", 80, 16, "openInfoPage()"),
+  iconButton("shop", "shop", 144, 16, "openShop()"),
   iconButton("prevStation", "arrow_left", 396, 552, "prevStation()", false),
   iconButton("nextStation", "arrow_right", 460, 552, "nextStation()", false),
   { type = "Button", name = "startOver", x = 626, y = 555, w = 150, h = 46, label = GetString("map_startOver"),

@@ -188,7 +188,16 @@ void userData::loadUserData() {
     readValue(*db, kKeyLevelRemainingTime, &levelRemainingTime);
     readValue(*db, kKeyLevelStarted, &levelStarted);
     readValue(*db, kKeyLevelFinished, &levelFinished);
-    readValue(*db, kKeyWeaponCharges, weaponSlots);
+    weaponSlot storedSlots[kWeaponTypeCount];
+    if (readValue(*db, kKeyWeaponCharges, storedSlots)) {
+        bool usable = true;
+        for (int w = 0; w < kWeaponTypeCount; ++w)
+            usable = usable && storedSlots[w].unlocked <= 1 && storedSlots[w].charges <= maxWeaponCharges[w];
+        if (usable)
+            std::memcpy(weaponSlots, storedSlots, sizeof(weaponSlots));
+        else
+            reportRejected(kKeyWeaponCharges, "more charges than a slot holds, or no lock state");
+    }
     readValue(*db, kKeyAllTimeSpent, &allTimeSpent);
     readValue(*db, kKeyOneTimeDialogs, dialogs.data());
 

@@ -9,6 +9,9 @@
 #include "frontend/options.h"
 #include "frontend/outro.h"
 #include "frontend/textedit.h"
+#include "progress/info_page.h"
+#include "progress/level_chooser.h"
+#include "progress/weapon_shop.h"
 #include "progress/worldmap.h"
 #include "ui/windowmanager.h"
 
@@ -24,9 +27,9 @@ void registerWindowTypes() {
     manager->AddWindowType("OptionsWindow", &TOptions::Create);
     manager->AddWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
     manager->AddWindowType("CreditsWindow", &TCredits::Create);
-    // "infoPageWindow"      infoPage
-    // "weaponBuyMenuWindow" weaponBuyMenu
-    // "levelChooserMenu"    levelChooserMenu
+    manager->AddWindowType("infoPageWindow", &infoPage::Create);
+    manager->AddWindowType("weaponBuyMenuWindow", &weaponBuyMenu::Create);
+    manager->AddWindowType("levelChooserMenu", &levelChooserMenu::Create);
     manager->AddWindowType("introWindow", &TIntro::Create);
     manager->AddWindowType("outroWindow", &TOutro::Create);
     manager->AddWindowType("TextEdit", &TCustomTextEdit::Create);

@@ -180,6 +180,15 @@ class GameRun:
         out = subprocess.run(args + ["-format", "%k", "info:"], capture_output=True, text=True, check=True)
         return int(out.stdout.strip())
 
+    def mean_colour(self, path, crop=None):
+        """The mean red, green and blue (0..1) of the picture, or of a crop "WxH+X+Y" of it."""
+        args = ["convert", path]
+        if crop:
+            args += ["-crop", crop, "+repage"]
+        out = subprocess.run(args + ["-scale", "1x1!", "-format", "%[fx:r] %[fx:g] %[fx:b]", "info:"],
+                             capture_output=True, text=True, check=True)
+        return tuple(float(v) for v in out.stdout.split())
+
     def difference(self, a, b, crop=None):
         """The share of pixels that differ between two screenshots (in a crop "WxH+X+Y" of them, if given)."""
         if crop:

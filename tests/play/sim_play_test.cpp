@@ -16,11 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using board_test::RunSim;
-using board_test::simResult;
-
 using board_test::BuiltData;
 using board_test::FieldOf;
+using board_test::RunSim;
+using board_test::simResult;
 
 class BotTest : public PlayTest {};
 

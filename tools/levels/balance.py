@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """Measures every level with the headless player and balances time limits and landmark costs.
 
-Usage: tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data [--seeds 4] [--jobs N]
-       [--levels 1-120] [--open-clock] [--write-times] [--write-costs] [--report docs/levels.md]
+Usage: tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data [--seeds 4] [--first-seed 1]
+       [--jobs N] [--levels 1-120] [--open-clock] [--write-trims] [--write-times] [--write-costs]
+       [--report docs/levels.md] [--check]
 
 For each level it runs `veltrana-sim play` with four seeds at the default pace and records whether the bot
 completed it in time, the share of the limit it used and what it earned. A run is the same whatever the
 limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
-a share of its average run that its slowest run still makes (from 58 % at the first station to 80 % at the
-last: the clocks get tighter), written to times.json for make_levels.py.
+a share of its average run (from 55 % at the first station to 65 % at the last: the clocks get tighter) with
+a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays),
+from 90 s to 10 minutes, written to times.json for make_levels.py.
+With --write-trims (on an open clock) the levels whose runs take longer than a casual level should are made
+smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
+been done by the station's target time; the cells go to trims.json for make_levels.py.
+--check plays seeds that set nothing (--first-seed) and says whether the aims hold: at least 95 % of all
+runs completed in time, no level below 75 %, every limit from 90 s to 10 minutes.
 The report is the table of docs/levels.md.
 """
 
@@ -25,14 +32,24 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The share of its limit a level's average run is aimed at: the clocks get tighter station by station.
-FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.58, 0.80
+FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.55, 0.65
+# A level's slowest run is not the slowest a player meets: the limit leaves this much room above it.
+SLOW_MARGIN = 1.25
 LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
+# A casual level: its clock lies between these, in seconds.
+MIN_LIMIT, MAX_LIMIT = 90, 600
+# The aims a check on unseen seeds holds the levels to.
+AIM_ALL_RUNS, AIM_EACH_LEVEL = 0.95, 0.75
 
 
 def level_numbers(text):
-    first, _, last = text.partition("-")
-    return range(int(first), int(last or first) + 1)
+    """ "1-120", "16" or a list of both: "16,37-38,60"."""
+    numbers = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        numbers += [n for n in range(int(first), int(last or first) + 1) if n not in numbers]
+    return numbers
 
 
 def station_level(number):
@@ -42,7 +59,8 @@ def station_level(number):
 def run_once(sim, data, number, seed, extra=()):
     station, level = station_level(number)
     cmd = [sim, "play", "--station", str(station), "--level", str(level), "--data", data, "--seed", str(seed)]
-    out = subprocess.run(cmd + list(extra), capture_output=True, text=True, timeout=1200)
+    cmd = ["nice", "-n", "10"] + cmd
+    out = subprocess.run(cmd + list(extra), capture_output=True, text=True, timeout=3600)
     if out.returncode != 0:
         return {"error": out.stderr.strip()[-400:] or f"exit {out.returncode}"}
     return json.loads(out.stdout)
@@ -96,9 +114,12 @@ def measure(args):
 def run_all(args, data):
     jobs = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        extra = ["--cleared-at"] if args.write_trims else []
+        if args.open_clock:
+            extra += ["--max-ms", str(OPEN_CLOCK * 1000)]
         for number in level_numbers(args.levels):
-            for seed in range(1, args.seeds + 1):
-                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed)))
+            for seed in range(args.first_seed, args.first_seed + args.seeds):
+                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed, extra)))
         results = {}
         for number, seed, future in jobs:
             results.setdefault(number, []).append(future.result())
@@ -129,6 +150,7 @@ def summarise(data, results):
             "earnings": earnings,
             "perRun": [{k: r["earnings"][k] for k in ("food", "money", "stone", "wood")} for r in ok],
             "runSeconds": [(r["stats"]["timeMs"] if r.get("completed") else r["gameTimeMs"]) / 1000.0 for r in ok],
+            "clearedAt": [r["clearedAt"] for r in ok if "clearedAt" in r],
         })
     return rows
 
@@ -145,11 +167,59 @@ def new_times(rows, old_times):
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
         slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / target_share(row["level"]), slowest * 1.02 + 3.0)
-        times[str(row["level"])] = int(limit / 5.0 + 0.999) * 5
+        limit = max(bot / target_share(row["level"]), slowest * SLOW_MARGIN + 3.0)
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
+        if limit > MAX_LIMIT:
+            print(f"level {row['level']}: needs {limit:.0f} s, more than a casual level's {MAX_LIMIT} s: trim it")
+        times[str(row["level"])] = min(MAX_LIMIT, max(MIN_LIMIT, int(limit / 5.0 + 0.999) * 5))
     return times
+
+
+def target_seconds(number):
+    """How long a level's slowest run may take: the limit it will get leaves room above it, within a casual
+    level's ten minutes, and the average run still sits near the station's share."""
+    return min((MAX_LIMIT - 3.0) / SLOW_MARGIN - 5.0, MAX_LIMIT * target_share(number))
+
+
+def new_trims(rows, old_trims, override=None):
+    """Tiles that become plain so that every run of a level that takes too long is done by its target: a
+    tile goes when any run wore it down after that time (or never did)."""
+    trims = {k: list(v) for k, v in old_trims.items()}
+    for row in rows:
+        target = (override or target_seconds(row["level"])) * 1000.0
+        if not row["clearedAt"] or max(row["runSeconds"]) * 1000.0 <= target:
+            continue
+        latest = {}
+        for run in row["clearedAt"]:
+            for col, r, at in run:
+                when = float("inf") if at < 0 else at
+                latest[(col, r)] = max(latest.get((col, r), 0.0), when)
+        late = sorted(cell for cell, at in latest.items() if at > target)
+        cells = trims.setdefault(str(row["level"]), [])
+        cells += [[col, r] for col, r in late if [col, r] not in cells]
+        print(f"level {row['level']}: {len(late)} of {len(latest)} tiles become plain "
+              f"(slowest run {max(row['runSeconds']):.0f} s, target {target / 1000:.0f} s)")
+    return trims
+
+
+def aims(rows):
+    """The aims of a check, as (text, met) pairs."""
+    if not rows:
+        return []
+    runs = sum(r["runs"] for r in rows)
+    done = sum(r["completed"] for r in rows)
+    low = [r["level"] for r in rows if r["runs"] and r["completed"] / r["runs"] < AIM_EACH_LEVEL]
+    limits = [r["limit"] for r in rows]
+    outside = [r["level"] for r in rows if not MIN_LIMIT <= r["limit"] <= MAX_LIMIT]
+    return [
+        (f"{done} of {runs} runs completed in time ({100.0 * done / max(1, runs):.1f} %, aim at least "
+         f"{AIM_ALL_RUNS * 100:.0f} %)", done >= AIM_ALL_RUNS * runs),
+        (f"levels completed in fewer than {AIM_EACH_LEVEL * 100:.0f} % of their runs: "
+         f"{', '.join(map(str, low)) if low else 'none'}", not low),
+        (f"limits from {min(limits)} s to {max(limits)} s (aim {MIN_LIMIT}..{MAX_LIMIT} s); outside: "
+         f"{', '.join(map(str, outside)) if outside else 'none'}", not outside),
+    ]
 
 
 def station_costs(rows, seeds):
@@ -219,23 +289,69 @@ def check_costs(rows, seeds, costs):
     return result
 
 
+def run_campaign(sim, data, seed):
+    cmd = ["nice", "-n", "10", sim, "campaign", "--data", data, "--seed", str(seed)]
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=7200)
+    lines = [json.loads(line) for line in out.stdout.splitlines() if line.startswith("{")]
+    totals = lines[-1] if lines and "finished" in lines[-1] else {"finished": False}
+    return {"seed": seed, "exit": out.returncode, "levels": lines[:-1] if "finished" in totals else lines,
+            "totals": totals, "error": out.stderr.strip()[-300:] if out.returncode else ""}
+
+
+def campaigns(args):
+    seeds = [int(s) for s in args.campaign_seeds.split(",")]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(args.jobs, len(seeds))) as pool:
+        return list(pool.map(lambda seed: run_campaign(args.sim, args.data, seed), seeds))
+
+
+def campaign_lines(results):
+    """The campaign table of the report, and whether its aims hold: every game finished, at most 15 % of the
+    levels played again, the shop used."""
+    lines = ["| seed | finished | levels played | replays | landmarks | power-ups bought | power-ups used | "
+             "challenges won / lost | test tubes | game time (h) |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    ok = True
+    for c in results:
+        t = c["totals"]
+        played = t.get("levelsPlayed", 0)
+        replays = t.get("replays", 0)
+        share = 100.0 * replays / played if played else 0.0
+        ok = ok and t.get("finished", False) and share <= 15.0 and t.get("powerupsBought", 0) > 0
+        lines.append(f"| {c['seed']} | {'yes' if t.get('finished') else 'no'} | {played} | {replays} ({share:.0f} %) | "
+                     f"{t.get('landmarks', 0)} | {t.get('powerupsBought', 0)} | {t.get('powerupsUsed', 0)} | "
+                     f"{t.get('challengesWon', 0)} / {t.get('challengesLost', 0)} | {t.get('testTubesCollected', 0)} | "
+                     f"{t.get('gameTimeMs', 0) / 3600000.0:.1f} |")
+        if c["error"]:
+            lines.append(f"| | {c['error'].splitlines()[-1]} | | | | | | | | |")
+    return lines, ok
+
+
 def write_report(path, rows):
     lines = [
         "# Veltrana levels",
         "",
-        "Measured by tools/levels/balance.py with the headless player at its default pace (four seeds a level).",
+        "Measured by tools/levels/balance.py with the headless player at its default pace (seeds 1 to 4 of every",
+        "level on the real limits).",
         "Tiles to clear counts the hits the board needs; bot time and earnings are the averages of the runs.",
         "",
-        "How the table is made, from a Release build in build/ (the level files come from make_levels.py,",
-        "the stations file from make_stations.py; both are committed):",
+        "How the levels are made, from a Release build in build/ (the level files come from make_levels.py,",
+        "the stations file from make_stations.py; they and times.json and trims.json are committed):",
         "",
-        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --write-times",
-        "    tools/levels/make_levels.py && cp data/levels/* build/data/levels/",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
+        "        --write-trims --write-times",
+        "    tools/levels/make_levels.py && cp data/levels/*-new build/data/levels/",
+        "    (the two again for the levels just trimmed, --levels 37,44,..., until none is)",
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --write-costs --report docs/levels.md",
-        "    tools/levels/make_stations.py",
+        "    tools/levels/make_stations.py && cp data/levels/stations build/data/levels/",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --first-seed 9 --check \\",
+        "        --campaign-seeds 201,202,203,204 --check-report docs/levels.md",
         "",
-        "The first step plays every level on a clock that cannot run out and sets each limit from the runs; the",
-        "second run, on the real limits, plays the same games and checks them.",
+        "The first runs play every level on a clock that cannot run out (seeds 1 to 8), make plain the few tiles",
+        "that kept a run going past the station's target (the slowest run must fit a limit of at most ten",
+        "minutes) and set each limit: at least 90 s, at most 600 s, aimed at a share of the average run that grows",
+        "from 55 % at the first station to 65 % at the last, and at least a quarter above what the slowest run",
+        "needed. The run on the real limits (seeds 1 to 4) checks them and sets the landmark costs from the",
+        "earnings. The check plays seeds that set nothing (9 to 12), and whole campaigns.",
         "",
         "| level | station | tiles to clear | time limit (s) | completed | bot time (s) | share of limit | points | food | money | stone | wood |",
         "|---|---|---|---|---|---|---|---|---|---|---|---|",
@@ -256,6 +372,7 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--seeds", type=int, default=4)
+    parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--levels", default="1-120")
     parser.add_argument("--open-clock", action="store_true",
@@ -264,6 +381,13 @@ def main():
     parser.add_argument("--report")
     parser.add_argument("--write-costs", action="store_true",
                         help="set the landmark costs of make_stations.py from the measured earnings")
+    parser.add_argument("--write-trims", action="store_true",
+                        help="with --open-clock: make the levels that take too long smaller (trims.json)")
+    parser.add_argument("--trim-target", type=float,
+                        help="with --write-trims: the seconds every run must be done by, for the levels given")
+    parser.add_argument("--check", action="store_true", help="say whether the balance aims hold")
+    parser.add_argument("--campaign-seeds", help="also play whole campaigns with these seeds (\"201,202\")")
+    parser.add_argument("--check-report", help="append the check's aims and the campaigns to this file")
     parser.add_argument("--json", help="write the measured rows here")
     args = parser.parse_args()
 
@@ -281,6 +405,11 @@ def main():
         old = json.load(open(path)) if os.path.exists(path) else {}
         with open(path, "w") as f:
             json.dump(new_times(rows, old), f, indent=1, sort_keys=True)
+    if args.write_trims:
+        path = os.path.join(HERE, "trims.json")
+        old = json.load(open(path)) if os.path.exists(path) else {}
+        with open(path, "w") as f:
+            json.dump(new_trims(rows, old, args.trim_target), f, indent=1, sort_keys=True)
     if args.write_costs:
         costs = station_costs(rows, args.seeds)
         write_costs(costs)
@@ -289,6 +418,24 @@ def main():
     if args.report:
         write_report(args.report, rows)
     print(f"{len(rows) - len(failed)} of {len(rows)} levels completed in every run")
+    if args.check:
+        results = aims(rows)
+        report = []
+        if rows:
+            report = [f"Seeds {args.first_seed}..{args.first_seed + args.seeds - 1} of levels {args.levels} (seeds no "
+                      "limit was set from):", ""]
+            report += [("- met: " if met else "- NOT met: ") + text for text, met in results]
+        if args.campaign_seeds:
+            table, met = campaign_lines(campaigns(args))
+            results.append(("campaigns", met))
+            report += ["", "Whole campaigns (`veltrana-sim campaign --seed N`), aims: every game finished, at most "
+                       "15 % of the levels played again, power-ups bought in the shop:", ""] + table
+        for line in report:
+            print(line)
+        if args.check_report:
+            with open(args.check_report, "a") as f:
+                f.write("\n".join(report) + "\n")
+        return 0 if all(met for _, met in results) else 1
     return 0
 
 

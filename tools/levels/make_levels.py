@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes Veltrana's 120 level files (data/levels/N-new) from the level table below.
 
-Usage: tools/levels/make_levels.py [--times tools/levels/times.json] [--out data/levels]
+Usage: tools/levels/make_levels.py [--times tools/levels/times.json] [--trims tools/levels/trims.json]
+       [--out data/levels]
 
 Every level is reproducible: the layout of double, triple and locked tiles comes from a random generator
 seeded with the level number. Time limits come from times.json when it holds a measured value for the
-level (written by balance.py), otherwise from an estimate of the hits the board needs.
+level (written by balance.py), otherwise from an estimate of the hits the board needs. trims.json (also
+balance.py's) lists, per level, the board cells (column and row, from 1) whose tiles stay plain: the ones that
+kept a level going far longer than a casual level should.
 """
 
 import argparse
@@ -137,6 +140,15 @@ def build_table(station, level, rng):
     return rows, shape_index
 
 
+def plain_cells(rows, cells):
+    """The table with the tiles of the board cells (column, row from 1) made plain."""
+    grid = [list(row) for row in rows]
+    for col, row in cells:
+        if grid[row - 1][col - 1] != "0":
+            grid[row - 1][col - 1] = "1"
+    return ["".join(row) for row in grid]
+
+
 def hits_needed(rows):
     return sum(int(c) - 1 for row in rows for c in row if c != "0")
 
@@ -170,8 +182,14 @@ def main():
     root = os.path.dirname(os.path.dirname(here))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--times", default=os.path.join(here, "times.json"))
+    parser.add_argument("--trims", default=os.path.join(here, "trims.json"))
     parser.add_argument("--out", default=os.path.join(root, "data", "levels"))
     args = parser.parse_args()
+
+    trims = {}
+    if os.path.exists(args.trims):
+        with open(args.trims) as f:
+            trims = {int(k): v for k, v in json.load(f).items()}
 
     times = {}
     if os.path.exists(args.times):
@@ -183,6 +201,7 @@ def main():
             number = station * LEVELS_PER_STATION + level + 1
             rng = random.Random(number * 7919 + LAYOUT_VARIANTS.get(number, 0) * 104729)
             rows, _ = build_table(station, level, rng)
+            rows = plain_cells(rows, trims.get(number, []))
             seconds = times.get(number, estimated_seconds(rows))
             with open(os.path.join(args.out, f"{number}-new"), "w", newline="") as f:
                 f.write(level_text(number, station, level, rows, seconds))

@@ -51,7 +51,10 @@ void jsonWriter::json(const std::string& name, const std::string& value) {
 std::string jsonWriter::nested() const { return out_ + "\n}"; }
 
 void jsonWriter::key(const std::string& name) {
-    out_ += first_ ? "\n  " : ",\n  ";
+    if (oneLine_)
+        out_ += first_ ? "" : ", ";
+    else
+        out_ += first_ ? "\n  " : ",\n  ";
     first_ = false;
     out_ += quote(name) + ": ";
 }
@@ -75,8 +78,9 @@ void jsonWriter::field(const std::string& name, const std::vector<std::string>& 
         return;
     }
     out_ += "[";
-    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + quote(texts[i]);
-    out_ += "\n  ]";
+    const char* between = oneLine_ ? ", " : ",\n    ";
+    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? between : (oneLine_ ? "" : "\n    ")) + quote(texts[i]);
+    out_ += oneLine_ ? "]" : "\n  ]";
 }
 
 void jsonWriter::field(const std::string& name, const std::vector<std::vector<int64_t>>& rows) {
@@ -118,6 +122,6 @@ void jsonWriter::rawList(const std::string& name, const std::vector<std::string>
     out_ += "\n  ]";
 }
 
-std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
+std::string jsonWriter::finish() const { return out_ + (oneLine_ ? "}\n" : "\n}\n"); }
 
 }  // namespace veltrana::sim

@@ -10,6 +10,9 @@ namespace veltrana::sim {
 
 class jsonWriter {
 public:
+    // oneLine: the whole object on one line (a record of a stream of lines), else one field a line.
+    explicit jsonWriter(bool oneLine = false) : oneLine_(oneLine) {}
+
     void field(const std::string& name, int64_t value);
     void field(const std::string& name, const std::vector<int>& values);
     void field(const std::string& name, const std::vector<std::string>& texts);
@@ -36,6 +39,7 @@ private:
     void key(const std::string& name);
     std::string out_ = "{";
     bool first_ = true;
+    bool oneLine_ = false;
 };
 
 }  // namespace veltrana::sim

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign_command.h"
 #include "fire_command.h"
 #include "level_command.h"
 #include "moves_command.h"
@@ -21,6 +22,7 @@ constexpr command kCommands[] = {
     {"play", veltrana::sim::runPlayCommand},
     {"moves", veltrana::sim::runMovesCommand},
     {"fire", veltrana::sim::runFireCommand},
+    {"campaign", veltrana::sim::runCampaignCommand},
 };
 
 void printCommands() {

@@ -15,8 +15,8 @@
 #include "board_json.h"
 #include "json_writer.h"
 #include "play_bot.h"
-#include "sim_args.h"
 #include "progress/records.h"
+#include "sim_args.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
 
@@ -83,17 +83,17 @@ bool parseSwap(const std::string& text, cellSwap& swap, std::string& problem) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, movesOptions& options) {
+    argReader in(args);
     levelChoice choice;
-    argReader reader(args);
-    while (reader.next()) {
+    while (in.next()) {
         bool ok = true;
-        if (reader.levelOption(choice, options.engine, ok)) {
+        if (in.levelOption(choice, options.engine, ok)) {
             if (!ok) return false;
             continue;
         }
-        const std::string& arg = reader.arg();
+        const std::string arg = in.arg();
         std::string value;
-        if (arg == "--swap" && reader.text(value)) {
+        if (arg == "--swap" && in.text(value)) {
             cellSwap swap;
             std::string problem;
             if (!parseSwap(value, swap, problem)) {
@@ -101,8 +101,7 @@ bool parseOptions(const std::vector<std::string>& args, movesOptions& options) {
                 return false;
             }
             options.swaps.push_back(swap);
-        } else if (arg == "--items" && reader.text(value)) {
-            options.itemsFile = value;
+        } else if (arg == "--items" && in.text(options.itemsFile)) {
         } else {
             std::cerr << "veltrana-sim: unknown argument '" << arg << "'\n";
             printUsage();

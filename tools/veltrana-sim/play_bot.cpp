@@ -67,14 +67,6 @@ int tilesHitBySwap(boardPos a, boardPos b, std::vector<botRun>& runs) {
     return count;
 }
 
-TGame* findGame(PG50::TWindow* window) {
-    if (!window) return nullptr;
-    if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) return static_cast<TGame*>(window);
-    for (size_t i = 0; i < window->GetChildCount(); ++i)
-        if (TGame* game = findGame(window->GetChild(i))) return game;
-    return nullptr;
-}
-
 PG50::TButton* firstButton(PG50::TWindow* window) {
     if (!window) return nullptr;
     if (window->IsKindOf(PG50::TButton::ClassId) && window->TakesInput()) return static_cast<PG50::TButton*>(window);
@@ -297,8 +289,8 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
     return best;
 }
 
-void firePowerup(levelSession& session, const powerupUse& use) {
-    session.windows()->GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", use.weapon), -1, 0);
+void firePowerup(botSession& session, const powerupUse& use) {
+    session.windows().GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", use.weapon), -1, 0);
     if (use.target) session.click(board[use.target->col][use.target->row].pos);
 }
 
@@ -360,9 +352,9 @@ std::optional<botMove> chooseMove(const TGame& game) {
     return best;
 }
 
-levelSession::levelSession(const engineOptions& options, int station, int level) : sim_(options) {
-    if (!sim_.ok()) {
-        error_ = sim_.error();
+botSession::botSession(simEngine& sim) {
+    if (!sim.ok()) {
+        error_ = sim.error();
         return;
     }
     backend_ = PG50::THeadlessBackend::GetCurrent();
@@ -370,40 +362,15 @@ levelSession::levelSession(const engineOptions& options, int station, int level)
         error_ = "the engine did not start";
         return;
     }
-    started_ = true;
     windows_ = PG50::TWindowManager::GetInstance();
-    // The loading screen, then the main menu with the player's progress loaded (and any message the start
-    // left on screen closed).
-    int startFrames = 0;
-    while (startFrames < kStartFrames &&
-           (!pending_.empty() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
-        frame();
-        ++startFrames;
-        if (pending_.empty() && windows_->GetModalCount() > 1) pressDialog();
-    }
-    userData* progress = userData::GetInstance();
-    if (startFrames == kStartFrames || !progress) {
-        error_ = "the main menu did not come up";
-        return;
-    }
-    advancePlayerTo(*progress, station, level);
+    started_ = true;
 }
 
-levelSession::~levelSession() {
+botSession::~botSession() {
     if (started_) engine_.Stop();
 }
 
-bool levelSession::open(const std::function<void(userData&)>& beforeLevel) {
-    if (!error_.empty() || !windows_) return false;
-    if (beforeLevel) beforeLevel(*userData::GetInstance());
-    sim_.startLogCapture();
-    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
-    game_ = findGame(windows_->GetScreenWindow());
-    if (!game_) error_ = "the play screen did not open";
-    return game_ != nullptr;
-}
-
-void levelSession::frame() {
+void botSession::frame() {
     if (!pending_.empty()) {
         for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
         pending_.pop_front();
@@ -414,18 +381,49 @@ void levelSession::frame() {
     backend_->ClearRecords();
 }
 
-PG50::TModalWindow* levelSession::dialog() const {
-    PG50::TModalWindow* top = windows_->GetTopModalWindow();
-    return top == windows_->GetScreenWindow() ? nullptr : top;
+void botSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
+
+void botSession::clickWindow(const PG50::TWindow& window) { click(centreOf(window)); }
+
+void botSession::pressDialog(PG50::TModalWindow* top) {
+    if (PG50::TButton* button = firstButton(top)) clickWindow(*button);
 }
 
-void levelSession::pressDialog() {
-    if (PG50::TButton* button = firstButton(windows_->GetTopModalWindow())) queueClick(pending_, centreOf(*button));
+bool botSession::toMainMenu() {
+    // The loading screen, then the main menu with the player's progress loaded (and any message the start
+    // left on screen closed).
+    int startFrames = 0;
+    while (startFrames < kStartFrames &&
+           (!idle() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
+        frame();
+        ++startFrames;
+        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow());
+    }
+    return startFrames < kStartFrames && userData::GetInstance();
 }
 
-void levelSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
+levelSession::levelSession(const engineOptions& options, int station, int level) : sim_(options), bot_(sim_) {
+    if (!bot_.started()) {
+        error_ = bot_.error();
+        return;
+    }
+    userData* progress = userData::GetInstance();
+    if (!bot_.toMainMenu() || !progress) {
+        error_ = "the main menu did not come up";
+        return;
+    }
+    advancePlayerTo(*progress, station, level);
+}
 
-void levelSession::queue(std::vector<PG50::TEvent> events) { pending_.push_back(std::move(events)); }
+bool levelSession::open(const std::function<void(userData&)>& beforeLevel) {
+    if (!error_.empty()) return false;
+    if (beforeLevel) beforeLevel(*userData::GetInstance());
+    sim_.startLogCapture();
+    bot_.windows().GetScript()->DoLuaString("swapToGame()", -1, 0);
+    game_ = findWindowOf<TGame>(bot_.windows().GetScreenWindow());
+    if (!game_) error_ = "the play screen did not open";
+    return game_ != nullptr;
+}
 
 std::vector<std::string> levelSession::problemLog() const {
     std::vector<std::string> lines;
@@ -435,6 +433,78 @@ std::vector<std::string> levelSession::problemLog() const {
 }
 
 std::vector<std::string> levelSession::log() const { return sim_.capturedLog(); }
+
+PG50::TModalWindow* botSession::dialog() const {
+    PG50::TModalWindow* top = windows_->GetTopModalWindow();
+    return top == windows_->GetScreenWindow() ? nullptr : top;
+}
+
+playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
+    TGame* game = &level;
+    playResult result;
+    result.ran = true;
+    const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
+    int64_t idleMs = 0, busyMs = 0;
+    if (options.recordClears) result.clears = tilesToClear();
+    bonusWatcher bonuses;
+    bonuses.note(*game, 0, result);
+    while (result.gameTimeMs < maxMs) {
+        frame();
+        result.gameTimeMs += kFrameMs;
+        result.steps += 1;
+        if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
+        bonuses.note(*game, result.gameTimeMs, result);
+        if (!idle()) continue;
+
+        if (PG50::TModalWindow* top = dialog()) {
+            idleMs = busyMs = 0;
+            if (top->GetName() == TGame::kGameOverName) {
+                result.completed = true;
+                break;
+            }
+            pressDialog(top);
+            continue;
+        }
+        if (game->isBoardBusy()) {
+            idleMs = 0;
+            busyMs += kFrameMs;
+            if (busyMs >= kStuckMs) {
+                result.stuck = true;
+                break;
+            }
+            continue;
+        }
+        busyMs = 0;
+        if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
+        idleMs += kFrameMs;
+        if (idleMs < options.paceMs) continue;
+        if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
+            click(centreOf(*card));
+            idleMs = 0;
+            continue;
+        }
+        const std::optional<botMove> move = chooseMove(*game);
+        if (options.usePowerups && (!move || move->tilesHit == 0)) {
+            if (const std::optional<powerupUse> use = choosePowerup(*game)) {
+                firePowerup(*this, *use);
+                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
+                idleMs = 0;
+                continue;
+            }
+        }
+        if (move) {
+            click(board[move->first.col][move->first.row].pos);
+            click(board[move->second.col][move->second.row].pos);
+            result.moves += 1;
+            idleMs = 0;
+        }
+    }
+    result.timeOver = game->timeOver;
+    result.earnings = game->earnings;
+    result.stats = game->stats;
+    result.remainingTiles = game->remainingTiles;
+    return result;
+}
 
 playResult playLevel(const playOptions& options) {
     playResult result;
@@ -452,68 +522,7 @@ playResult playLevel(const playOptions& options) {
         result.log = session.log();
         return result;
     }
-    TGame* game = session.game();
-    result.ran = true;
-    const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
-    int64_t idleMs = 0, busyMs = 0;
-    if (options.recordClears) result.clears = tilesToClear();
-    bonusWatcher bonuses;
-    bonuses.note(*game, 0, result);
-    while (result.gameTimeMs < maxMs) {
-        session.frame();
-        result.gameTimeMs += kFrameMs;
-        result.steps += 1;
-        if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        bonuses.note(*game, result.gameTimeMs, result);
-        if (session.inputPending()) continue;
-
-        if (PG50::TModalWindow* top = session.dialog()) {
-            idleMs = busyMs = 0;
-            if (top->GetName() == TGame::kGameOverName) {
-                result.completed = true;
-                break;
-            }
-            session.pressDialog();
-            continue;
-        }
-        if (game->isBoardBusy()) {
-            idleMs = 0;
-            busyMs += kFrameMs;
-            if (busyMs >= kStuckMs) {
-                result.stuck = true;
-                break;
-            }
-            continue;
-        }
-        busyMs = 0;
-        if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
-        idleMs += kFrameMs;
-        if (idleMs < options.paceMs) continue;
-        if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
-            session.click(centreOf(*card));
-            idleMs = 0;
-            continue;
-        }
-        const std::optional<botMove> move = chooseMove(*game);
-        if (options.usePowerups && (!move || move->tilesHit == 0)) {
-            if (const std::optional<powerupUse> use = choosePowerup(*game)) {
-                firePowerup(session, *use);
-                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
-                idleMs = 0;
-                continue;
-            }
-        }
-        if (move) {
-            session.click(board[move->first.col][move->first.row].pos);
-            session.click(board[move->second.col][move->second.row].pos);
-            result.moves += 1;
-            idleMs = 0;
-        }
-    }
-    result.timeOver = game->timeOver;
-    result.earnings = game->earnings;
-    result.stats = game->stats;
-    result.remainingTiles = game->remainingTiles;
+    result = session.bot().playOpenLevel(*session.game(), options);
     result.log = session.problemLog();
     return result;
 }

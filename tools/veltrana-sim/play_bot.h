@@ -18,6 +18,8 @@
 #include "progress/records.h"
 #include "sim_engine.h"
 
+#include "ui/window.h"
+
 namespace PG50 {
 class THeadlessBackend;
 class TModalWindow;
@@ -125,12 +127,64 @@ std::optional<botMove> chooseMove(const TGame& game);
 // hits the most tiles not yet cleared; none when no held power-up would hit one.
 std::optional<powerupUse> choosePowerup(const TGame& game);
 
+// The game started as Game starts it, on the headless engine of `sim`, and driven as a person drives it: one
+// frame of 16 ms at a time, with mouse clicks queued a frame's worth of events at a time.
+class botSession {
+public:
+    explicit botSession(simEngine& sim);
+    ~botSession();
+    botSession(const botSession&) = delete;
+    botSession& operator=(const botSession&) = delete;
+
+    // Whether the engine runs; `error` says why not.
+    bool started() const { return started_; }
+    const std::string& error() const { return error_; }
+
+    // Posts the next queued events and runs one frame.
+    void frame();
+    void queue(std::vector<PG50::TEvent> events) { pending_.push_back(std::move(events)); }
+    // The dialog over the screen, or null.
+    PG50::TModalWindow* dialog() const;
+    // No click is waiting to be posted.
+    bool idle() const { return pending_.empty(); }
+    // A click as a person gives it: move and press in one frame, release in the next.
+    void click(PG50::TVec2 at);
+    void clickWindow(const PG50::TWindow& window);
+    // A dialog that offers a button is closed as a player closes it, with its first button.
+    void pressDialog(PG50::TModalWindow* top);
+    // Runs frames until the loading screen is gone and the main menu stands with nothing over it. False when it
+    // never came.
+    bool toMainMenu();
+
+    // Plays the level that stands in `game` until its result dialog comes up or the game time reaches the limit.
+    playResult playOpenLevel(TGame& game, const playOptions& options);
+
+    PG50::TWindowManager& windows() const { return *windows_; }
+
+private:
+    PG50::THeadlessBackend* backend_ = nullptr;
+    PG50::TEngine engine_;
+    PG50::TWindowManager* windows_ = nullptr;
+    std::deque<std::vector<PG50::TEvent>> pending_;   // events still to post, one frame's worth each
+    bool started_ = false;
+    std::string error_;
+};
+
+// The first window of class T in the tree below `window` (the screen), or null.
+template <class T>
+T* findWindowOf(PG50::TWindow* window) {
+    if (!window) return nullptr;
+    if (window->IsKindOf(PG50::pfClassIdOf(&T::Create))) return static_cast<T*>(window);
+    for (size_t i = 0; i < window->GetChildCount(); ++i)
+        if (T* found = findWindowOf<T>(window->GetChild(i))) return found;
+    return nullptr;
+}
+
 // The game booted as Game boots it on the headless engine, the main menu up and the player moved on to one
 // level, whose play screen open() then opens. Input is queued one frame's worth at a time.
 class levelSession {
 public:
     levelSession(const engineOptions& options, int station, int level);
-    ~levelSession();
     levelSession(const levelSession&) = delete;
     levelSession& operator=(const levelSession&) = delete;
 
@@ -139,18 +193,16 @@ public:
     bool open(const std::function<void(userData&)>& beforeLevel = nullptr);
     const std::string& error() const { return error_; }
     TGame* game() const { return game_; }
+    botSession& bot() { return bot_; }
 
-    // One frame of 16 ms, with the events queued for it.
-    void frame();
-    bool inputPending() const { return !pending_.empty(); }
-    // The dialog over the play screen, or null.
-    PG50::TModalWindow* dialog() const;
+    void frame() { bot_.frame(); }
+    bool inputPending() const { return !bot_.idle(); }
+    PG50::TModalWindow* dialog() const { return bot_.dialog(); }
     // A click on the top dialog's first button, as a player closes it.
-    void pressDialog();
-    // A click as a person gives it: move and press in one frame, release in the next.
-    void click(PG50::TVec2 at);
-    void queue(std::vector<PG50::TEvent> events);
-    PG50::TWindowManager* windows() const { return windows_; }
+    void pressDialog() { bot_.pressDialog(bot_.dialog()); }
+    void click(PG50::TVec2 at) { bot_.click(at); }
+    void queue(std::vector<PG50::TEvent> events) { bot_.queue(std::move(events)); }
+    PG50::TWindowManager* windows() const { return &bot_.windows(); }
 
     // The log since open, and its level-2 and level-3 lines.
     std::vector<std::string> log() const;
@@ -158,17 +210,13 @@ public:
 
 private:
     simEngine sim_;
-    PG50::TEngine engine_;
-    PG50::THeadlessBackend* backend_ = nullptr;
-    PG50::TWindowManager* windows_ = nullptr;
+    botSession bot_;
     TGame* game_ = nullptr;
-    bool started_ = false;
-    std::deque<std::vector<PG50::TEvent>> pending_;
     std::string error_;
 };
 
 // Fires `use` as a player does: its button, then for a targeted power-up a click on the target cell.
-void firePowerup(levelSession& session, const powerupUse& use);
+void firePowerup(botSession& session, const powerupUse& use);
 
 playResult playLevel(const playOptions& options);
 
