@@ -112,7 +112,8 @@ for mvec in "$root"/data/fonts/*.mvec; do
     case "$key" in
       file) file=$value ;;
       size | outline) [[ "$value" =~ ^[0-9]+$ ]] || die "$rel:$lineno: $key must be a whole number" ;;
-      *) die "$rel:$lineno: unknown key '$key' (file, size, outline)" ;;
+      scale) [[ "$value" =~ ^[0-9]*\.?[0-9]+$ ]] || die "$rel:$lineno: scale must be a decimal factor" ;;
+      *) die "$rel:$lineno: unknown key '$key' (file, size, outline, scale)" ;;
     esac
   done <"$mvec"
   [ -n "$file" ] || die "$rel: no 'file =' line"
