@@ -7,21 +7,17 @@ The player is made beforehand by the headless simulator in the same user folder 
 Every step waits for the log line that shows the game got there.
 """
 
-import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "powerups"))
 
 from board_trace import CELL, cell_centre  # noqa: E402
-from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
-from powerups_e2e import AWAY, STEP_WAIT_S, log_of, to_level, wait_for  # noqa: E402
+from gamerun import check, run_main, wait_until  # noqa: E402
+from powerups_e2e import AWAY, STEP_WAIT_S, log_of, play_as, to_level, wait_for  # noqa: E402
 
 
 
@@ -47,34 +43,8 @@ def offer(run):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--sim", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    user_dir = tempfile.mkdtemp(prefix="veltrana-e2e-tubes-")
-    # The earthquake unlocked with no charge (the simulator plays one frame of the first level).
-    subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--max-ms", "16", "--charges", "1=0",
-                    "--user", user_dir, "--data", args.data], check=True, stdout=subprocess.DEVNULL)
-    display = Display()
-    try:
-        run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "3", "-ownlogfile"], user_dir=user_dir)
-        ok = False
-        try:
-            offer(run)
-            ok = True
-        finally:
-            if not ok:
-                print(run.stderr_text()[-3000:])
-                print(log_of(run)[-3000:])
-            run.finish(keep_user_dir=True)
-            if ok:
-                shutil.rmtree(user_dir, ignore_errors=True)
-    finally:
-        display.close()
-    return 0
+    # The earthquake unlocked with no charge.
+    return play_as("1=0", "veltrana-e2e-tubes-", offer)
 
 
 if __name__ == "__main__":
