@@ -113,7 +113,8 @@ for mvec in "$root"/data/fonts/*.mvec; do
       file) file=$value ;;
       fallback) fallback=$value ;;
       size | outline) [[ "$value" =~ ^[0-9]+$ ]] || die "$rel:$lineno: $key must be a whole number" ;;
-      *) die "$rel:$lineno: unknown key '$key' (file, fallback, size, outline)" ;;
+      scale) [[ "$value" =~ ^[0-9]*\.?[0-9]+$ ]] || die "$rel:$lineno: scale must be a decimal factor" ;;
+      *) die "$rel:$lineno: unknown key '$key' (file, fallback, size, outline, scale)" ;;
     esac
   done <"$mvec"
   [ -n "$file" ] || die "$rel: no 'file =' line"

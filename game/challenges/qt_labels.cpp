@@ -36,6 +36,7 @@ constexpr PG50::TVec2 kItemLowerMatch{578, 106};
 constexpr PG50::TVec2 kItemLowerAvoid{607, 106};
 constexpr PG50::TVec2 kPrizeItem1{588, 102};
 constexpr PG50::TVec2 kPrizeItem2{688, 102};
+constexpr float kPrizeGap = 3;   // between an amount and its picture
 constexpr float kSoundPauseFade = 0.2f;
 constexpr float kCounterFade = 0.5f;
 
@@ -185,9 +186,28 @@ void qt_labels::showSuccess() {
     } else {
         placeItem(1, kPrizeItem2);
         setText(TX_ROW1, str::getFormatted(kEarnedTwo, amounts_[0], amounts_[1]));
+        placePrizesAfterAmounts();
     }
     playOnce(kSuccessSound, &resultSound_);
     playOnce(kCounterSound, &countingSound_, true);
+}
+
+void qt_labels::placePrizesAfterAmounts() {
+    // The fixed places of two prize pictures leave too little room between the amounts for the line's blanks
+    // at a readable size: the first picture would cover " and". Each picture follows its own amount instead.
+    // Without a usable face the line has no measured amounts; the fixed places are kept then.
+    const textSpec& row = kTextSpecs[TX_ROW1];
+    std::array<float, 2> ends{};
+    int amount = 0;
+    for (const auto& line : ensureText(TX_ROW1).GetLines())
+        for (const auto& piece : line.pieces)
+            if (piece.style.bold && piece.width > 0 && amount < 2) ends[amount++] = static_cast<float>(piece.x + piece.width);
+    if (amount < 2) return;
+    for (int i = 0; i < 2; ++i) {
+        if (!items_[i] || !items_[i]->GetTexture()) continue;
+        const float half = static_cast<float>(items_[i]->GetTexture()->GetWidth()) * kItemScale / 2;
+        placeItem(i, PG50::TVec2(row.at.x + ends[i] + kPrizeGap + half, kPrizeItem1.y));
+    }
 }
 
 void qt_labels::setState(taskStates state) {

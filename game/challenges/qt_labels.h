@@ -94,6 +94,7 @@ private:
     void setText(Text which, const PG50::str& text) { ensureText(which).SetText(text); }
     void setCount(Text which, const taskGoal& goal, int count);
     void placeItem(int index, PG50::TVec2 at);
+    void placePrizesAfterAmounts();
     void showTaskTexts();
     void showSuccess();
     void clear();

@@ -20,6 +20,7 @@ struct DescriptorCase {
     int size;
     int outline;
     const char* warning;   // expected in the debug output, or empty
+    float scale = 1.0f;
 };
 
 class DescriptorCases : public texttest::TextTest, public ::testing::WithParamInterface<DescriptorCase> {};
@@ -32,6 +33,7 @@ TEST_P(DescriptorCases, Parse) {
         EXPECT_EQ(d.file, c.file);
         EXPECT_EQ(d.size, c.size);
         EXPECT_EQ(d.outline, c.outline);
+        EXPECT_FLOAT_EQ(d.scale, c.scale);
     }
     if (*c.warning) {
         EXPECT_TRUE(harness->DebugContains(c.warning)) << c.warning;
@@ -49,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "fonts/x.mvec:2: unknown key 'colour'"},
         DescriptorCase{"NotKeyValue", "file = fonts/a.ttf\njust words\n", true, "fonts/a.ttf", 16, 0,
                        "fonts/x.mvec:2: not a 'key = value' line"},
-        DescriptorCase{"NoFile", "size = 12\n", false, "", 0, 0, "fonts/x.mvec: no 'file' line"}),
+        DescriptorCase{"NoFile", "size = 12\n", false, "", 0, 0, "fonts/x.mvec: no 'file' line"},
+        DescriptorCase{"Scale", "file = fonts/a.ttf\nscale = 0.4\n", true, "fonts/a.ttf", 16, 0, "", 0.4f},
+        DescriptorCase{"ZeroScaleKeepsOne", "file = fonts/a.ttf\nscale = 0\n", true, "fonts/a.ttf", 16, 0,
+                       "fonts/x.mvec:2: scale '0' is not a factor"},
+        DescriptorCase{"NegativeScaleKeepsOne", "file = fonts/a.ttf\nscale = -0.5\n", true, "fonts/a.ttf", 16, 0,
+                       "fonts/x.mvec:2: scale '-0.5' is not a factor"},
+        DescriptorCase{"ExponentScaleKeepsOne", "file = fonts/a.ttf\nscale = 1e3\n", true, "fonts/a.ttf", 16, 0,
+                       "fonts/x.mvec:2: scale '1e3' is not a factor"},
+        DescriptorCase{"HugeScaleKeepsOne", "file = fonts/a.ttf\nscale = 40\n", true, "fonts/a.ttf", 16, 0,
+                       "fonts/x.mvec:2: scale '40' is not a factor"}),
     [](const ::testing::TestParamInfo<DescriptorCase>& info) { return std::string(info.param.name); });
 
 using FontTest = texttest::TextTest;

@@ -83,6 +83,24 @@ TEST_F(TextGraphicTest, PiecesCarryStylesPositionsAndPitch) {
     EXPECT_EQ(text.GetTextBounds(), TRect(0, 0, 2 * kAdvance + 2 * kBoldAdvance + 22, 60));
 }
 
+TEST_F(TextGraphicTest, DescriptorScaleShrinksEverySizeAndThePitch) {
+    harness->WriteDataFile("fonts/half_font.mvec", "file = fonts/test.ttf\nsize = 20\nscale = 0.5\n");
+    // The text's own size, the markup's and the descriptor's default are all drawn at half.
+    TTextGraphic asked("ab<font size='40'>E</font>\nxy", 0, 0, 0, "fonts/half_font.mvec", 30, TColor(1, 1, 1, 1));
+    const auto& lines = asked.GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].pieces.size(), 2u);
+    EXPECT_EQ(lines[0].pieces[0].style.size, 15);
+    EXPECT_EQ(lines[0].pieces[0].width, 17) << "two letters at 15 px";
+    EXPECT_EQ(lines[0].pieces[1].style.size, 20);
+    EXPECT_EQ(lines[0].height, 20);
+    EXPECT_EQ(lines[1].y, 20);
+    EXPECT_EQ(asked.GetTextBounds(), TRect(0, 0, 17 + 11, 35));
+    TTextGraphic byDefault("ab", 0, 0, 0, "fonts/half_font.mvec", 0, TColor(1, 1, 1, 1));
+    ASSERT_EQ(byDefault.GetLines().size(), 1u);
+    EXPECT_EQ(byDefault.GetLines()[0].pieces[0].style.size, 10);
+}
+
 struct AlignCase {
     uint32_t flags;
     int x;   // of "ab" (22 px) in a 110 x 100 box

@@ -103,7 +103,8 @@ def fire(run):
     wait_for(run, "Weapon::Update: EARTHQUAKE stopped, active=F, done=T")
 
 
-def main():
+def play_as(charges, prefix, scenario):
+    """Makes a player with those power-up charges ("W=N") and runs the scenario on the real Game as them."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--sim", required=True)
@@ -111,16 +112,16 @@ def main():
     parser.add_argument("--close-request", required=True)
     args = parser.parse_args()
 
-    user_dir = tempfile.mkdtemp(prefix="veltrana-e2e-powerups-")
-    # A player who holds one charge of the earthquake (the simulator plays one frame of the first level).
-    subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--max-ms", "16", "--charges", "1=1",
+    user_dir = tempfile.mkdtemp(prefix=prefix)
+    # The simulator plays one frame of the first level to make the player.
+    subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--max-ms", "16", "--charges", charges,
                     "--user", user_dir, "--data", args.data], check=True, stdout=subprocess.DEVNULL)
     display = Display()
     try:
         run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "3", "-ownlogfile"], user_dir=user_dir)
         ok = False
         try:
-            fire(run)
+            scenario(run)
             ok = True
         finally:
             if not ok:
@@ -133,6 +134,11 @@ def main():
     finally:
         display.close()
     return 0
+
+
+def main():
+    # A player who holds one charge of the earthquake.
+    return play_as("1=1", "veltrana-e2e-powerups-", fire)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -61,6 +63,24 @@ bool ParseInt(const std::string& text, int& out) {
     return true;
 }
 
+// A plain decimal such as "0.6" or "1"; no sign, exponent or trailing text.
+bool ParseDecimal(const std::string& text, float& out) {
+    if (text.empty() || text.size() > 8) return false;
+    bool dot = false, digit = false;
+    for (char c : text) {
+        if (c == '.' && !dot) {
+            dot = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    out = std::strtof(text.c_str(), nullptr);
+    return true;
+}
+
 void ReportOnce(const std::string& key, const str& line) {
     if (Cache().reported.insert(key).second) pfWriteDbg(line);
 }
@@ -104,6 +124,14 @@ bool TFont::ParseDescriptor(const std::string& text, const str& name, TFontDescr
             } else {
                 pfWriteDbg(str::getFormatted("!W! TFont: %s:%d: outline '%s' is not a pixel width", name.c_str(),
                                              number, value.c_str()));
+            }
+        } else if (key == "scale") {
+            float scale = 0;
+            if (ParseDecimal(value, scale) && scale >= kMinScale && scale <= kMaxScale) {
+                result.scale = scale;
+            } else {
+                pfWriteDbg(str::getFormatted("!W! TFont: %s:%d: scale '%s' is not a factor from %.1f to %.1f",
+                                             name.c_str(), number, value.c_str(), kMinScale, kMaxScale));
             }
         } else {
             pfWriteDbg(str::getFormatted("!W! TFont: %s:%d: unknown key '%s'", name.c_str(), number, key.c_str()));
@@ -203,6 +231,11 @@ TFont::~TFont() {
 }
 
 int TFont::ClampSize(int pixelSize) { return std::clamp(pixelSize, kMinSize, kMaxSize); }
+
+int TFont::ScaledSize(int size) const {
+    if (descriptor_.scale == 1.0f) return ClampSize(size);
+    return ClampSize(static_cast<int>(std::lround(static_cast<float>(size) * descriptor_.scale)));
+}
 
 BackendFontId TFont::GetBackendFont(int pixelSize) {
     TBackend* backend = CurrentBackend();

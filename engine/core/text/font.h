@@ -16,6 +16,9 @@ struct TFontDescriptor {
     int size = 16;     // default pixel size
     int outline = 0;   // outline width in pixels, 0 = none
     str fallback;      // data name of a TTF for text the face has no glyphs for (other scripts); optional
+    // Every size asked of the face (the descriptor's, a text's own, markup sizes) is multiplied by this, so a
+    // text whose sizes were chosen for a narrower face keeps its layout with a wider one.
+    float scale = 1.0f;
 };
 
 class TFont;
@@ -29,6 +32,8 @@ public:
     static constexpr const char* kSystemFallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr int kMinSize = 1;
     static constexpr int kMaxSize = 512;
+    static constexpr float kMinScale = 0.1f;
+    static constexpr float kMaxScale = 4.0f;
 
     // A font by data name: a ".mvec" descriptor, or a ".ttf" file used directly with its own name as the face.
     // Never empty: a missing or broken descriptor logs one debug line and gives the default font, so text is
@@ -52,6 +57,8 @@ public:
     const TFontDescriptor& GetDescriptor() const { return descriptor_; }
     int GetDefaultSize() const { return descriptor_.size; }
     int GetOutline() const { return descriptor_.outline; }
+    // A size as the face draws it: `size` times the descriptor's scale, rounded, within kMinSize..kMaxSize.
+    int ScaledSize(int size) const;
     bool IsFallback() const { return fallback_; }          // true when the asked-for font could not be used
 
     // The backend font of that pixel size, loaded on first use; 0 when the face cannot be loaded (logged once).

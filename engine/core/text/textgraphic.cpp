@@ -309,7 +309,11 @@ void TTextGraphic::Layout() const {
     rendered_.clear();
     TTextStyle base;
     base.size = fontSize_;
-    std::vector<Item> items = SplitItems(pfParseMarkup(text_, base, (flags_ & kPlain) != 0));
+    std::vector<TTextRun> runs = pfParseMarkup(text_, base, (flags_ & kPlain) != 0);
+    // The descriptor's scale applies to every size, the markup's included, so line pitches and the
+    // baselines of smaller runs follow the sizes actually drawn.
+    for (TTextRun& run : runs) run.style.size = font_->ScaledSize(run.style.size);
+    std::vector<Item> items = SplitItems(runs);
     const int wrap = ((flags_ & kNoWrap) || width_ <= 0) ? INT_MAX / 2 : width_;
     LineBreaker breaker(*font_, wrap, lines_);
     breaker.Run(items);
