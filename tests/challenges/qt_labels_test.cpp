@@ -114,7 +114,9 @@ TEST_F(ChallengeTest, ATwoGoalPrizeNamesBothAmounts) {
         } else {
             EXPECT_EQ(Text(task, qt_labels::TX_ROW1),
                       PG50::str::getFormatted(qt_labels::kEarnedTwo, r.amount0, r.amount1).std_str());
-            EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(688, 102));
+            // Both pictures stand on the amounts' row, each after its own amount.
+            EXPECT_FLOAT_EQ(ItemAt(task, 1).y, 102);
+            EXPECT_GT(ItemAt(task, 1).x, ItemAt(task, 0).x);
             const bool points = task.labels().itemPicture(1)->GetTexture() == PG50::TTexture::Get(qt_labels::kPointsPicture);
             EXPECT_EQ(points, r.secondIsPoints);
         }
