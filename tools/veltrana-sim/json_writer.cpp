@@ -52,30 +52,45 @@ void jsonWriter::field(const std::string& name, const std::vector<int>& values) 
     out_ += "]";
 }
 
-void jsonWriter::field(const std::string& name, const std::vector<std::string>& texts) {
-    key(name);
-    if (texts.empty()) {
+template <typename Entry>
+void jsonWriter::list(size_t count, Entry entry) {
+    if (count == 0) {
         out_ += "[]";
         return;
     }
     out_ += "[";
-    for (size_t i = 0; i < texts.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + quote(texts[i]);
+    for (size_t i = 0; i < count; ++i) out_ += (i ? ",\n    " : "\n    ") + entry(i);
     out_ += "\n  ]";
+}
+
+void jsonWriter::field(const std::string& name, const std::vector<std::string>& texts) {
+    key(name);
+    list(texts.size(), [&](size_t i) { return quote(texts[i]); });
 }
 
 void jsonWriter::field(const std::string& name, const std::vector<std::vector<int64_t>>& rows) {
     key(name);
-    if (rows.empty()) {
-        out_ += "[]";
-        return;
-    }
-    out_ += "[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        out_ += i ? ",\n    [" : "\n    [";
-        for (size_t j = 0; j < rows[i].size(); ++j) out_ += (j ? ", " : "") + std::to_string(rows[i][j]);
-        out_ += "]";
-    }
-    out_ += "\n  ]";
+    list(rows.size(), [&](size_t i) {
+        std::string row = "[";
+        for (size_t j = 0; j < rows[i].size(); ++j) row += (j ? ", " : "") + std::to_string(rows[i][j]);
+        return row + "]";
+    });
+}
+
+void jsonWriter::field(const std::string& name, const std::vector<std::vector<jsonMember>>& rows) {
+    key(name);
+    list(rows.size(), [&](size_t i) {
+        std::string object = "{";
+        for (size_t j = 0; j < rows[i].size(); ++j) {
+            const jsonMember& m = rows[i][j];
+            object += (j ? ", " : "") + quote(m.name) + ": ";
+            if (const int64_t* n = std::get_if<int64_t>(&m.value))
+                object += std::to_string(*n);
+            else
+                object += quote(std::get<std::string>(m.value));
+        }
+        return object + "}";
+    });
 }
 
 void jsonWriter::flag(const std::string& name, bool value) {

@@ -4,9 +4,16 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace veltrana::sim {
+
+// One member of an object in a list of objects: a whole number or a text.
+struct jsonMember {
+    std::string name;
+    std::variant<int64_t, std::string> value;
+};
 
 class jsonWriter {
 public:
@@ -15,6 +22,8 @@ public:
     void field(const std::string& name, const std::vector<std::string>& texts);
     // A list of short lists of whole numbers, one inner list a line.
     void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
+    // A list of objects, one object a line, members in the order given.
+    void field(const std::string& name, const std::vector<std::vector<jsonMember>>& rows);
     void flag(const std::string& name, bool value);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
@@ -26,6 +35,9 @@ public:
 
 private:
     void key(const std::string& name);
+    // A list of `count` entries, one a line; `entry(i)` gives entry i's JSON text.
+    template <typename Entry>
+    void list(size_t count, Entry entry);
     std::string out_ = "{";
     bool first_ = true;
 };

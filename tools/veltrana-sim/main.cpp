@@ -6,6 +6,7 @@
 
 #include "level_command.h"
 #include "play_command.h"
+#include "soak_command.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct command {
 constexpr command kCommands[] = {
     {"level", veltrana::sim::runLevelCommand},
     {"play", veltrana::sim::runPlayCommand},
+    {"soak", veltrana::sim::runSoakCommand},
 };
 
 void printCommands() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <limits>
 #include <set>
 
@@ -174,85 +175,111 @@ std::optional<botMove> chooseMove(const TGame& game) {
     return best;
 }
 
-playResult playLevel(const playOptions& options) {
-    playResult result;
-    simEngine sim(options.engine);
-    if (!sim.ok()) {
-        result.error = sim.error();
-        return result;
-    }
-    PG50::THeadlessBackend* backend = PG50::THeadlessBackend::GetCurrent();
-    PG50::TEngine engine;
-    if (!backend || !engine.Start("", gameCallbacks())) {
-        result.error = "the engine did not start";
-        return result;
-    }
-    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
-    auto frame = [&]() {
-        backend->Advance(kFrameMs);
-        engine.RunFrame();
-        // Nothing reads the draws of past frames; without this they would pile up for the whole level.
-        backend->ClearRecords();
-    };
+botSession::botSession(const engineOptions& options) : sim_(options) {}
 
-    std::deque<std::vector<PG50::TEvent>> pending;   // events still to post, one frame's worth each
-    auto postPending = [&]() {
-        if (pending.empty()) return;
-        for (const PG50::TEvent& e : pending.front()) engine.PostEvent(e);
-        pending.pop_front();
-    };
-    // A dialog that offers a button is closed as a player closes it; the loading screen offers none.
-    auto pressDialog = [&](PG50::TModalWindow* top) {
-        if (PG50::TButton* button = firstButton(top)) queueClick(pending, centreOf(*button));
-    };
+botSession::~botSession() {
+    if (engine_) engine_->Stop();
+}
 
+bool botSession::start(std::string& error) {
+    if (!sim_.ok()) {
+        error = sim_.error();
+        return false;
+    }
+    backend_ = PG50::THeadlessBackend::GetCurrent();
+    engine_ = std::make_unique<PG50::TEngine>();
+    if (!backend_ || !engine_->Start("", gameCallbacks())) {
+        error = "the engine did not start";
+        engine_.reset();
+        return false;
+    }
+    windows_ = PG50::TWindowManager::GetInstance();
+    // Nothing reads the draws back: the frames go to the game's own work.
+    backend_->SetRecordDraws(false);
     // The loading screen, then the main menu with the player's progress loaded (and any message the start
     // left on screen closed).
     int startFrames = 0;
     while (startFrames < kStartFrames &&
-           (!pending.empty() || windows->GetModalCount() > 1 || windows->GetScreenWindow()->GetChildCount() == 0)) {
-        postPending();
+           (!pending_.empty() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
         frame();
         ++startFrames;
-        if (pending.empty() && windows->GetModalCount() > 1) pressDialog(windows->GetTopModalWindow());
+        if (pending_.empty() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow());
     }
-    userData* progress = userData::GetInstance();
-    if (startFrames == kStartFrames || !progress) {
-        result.error = "the main menu did not come up";
-        engine.Stop();
-        return result;
+    if (startFrames == kStartFrames || !userData::GetInstance()) {
+        error = "the main menu did not come up";
+        return false;
     }
-    advancePlayerTo(*progress, options.station, options.level);
+    return true;
+}
 
-    sim.startLogCapture();
-    windows->GetScript()->DoLuaString("swapToGame()", -1, 0);
-    TGame* game = findGame(windows->GetScreenWindow());
+TGame* botSession::openLevel(int station, int level, std::string& error) {
+    userData* progress = userData::GetInstance();
+    if (!progress) {
+        error = "no player progress";
+        return nullptr;
+    }
+    advancePlayerTo(*progress, station, level);
+    sim_.startLogCapture();
+    TGame* opened = openPlayScreen();
+    if (!opened) error = "the play screen did not open";
+    return opened;
+}
+
+TGame* botSession::openPlayScreen() {
+    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    return game();
+}
+
+TGame* botSession::game() const { return windows_ ? findGame(windows_->GetScreenWindow()) : nullptr; }
+
+void botSession::frame() {
+    if (!pending_.empty()) {
+        for (const PG50::TEvent& e : pending_.front()) engine_->PostEvent(e);
+        pending_.pop_front();
+    }
+    backend_->Advance(kFrameMs);
+    engine_->RunFrame();
+    // The plays of past frames are not read either; without this they would pile up for the whole level.
+    backend_->ClearRecords();
+}
+
+void botSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
+
+bool botSession::pressDialog(PG50::TModalWindow* top) {
+    PG50::TButton* button = firstButton(top);
+    if (button) queueClick(pending_, centreOf(*button));
+    return button != nullptr;
+}
+
+playResult playLevel(const playOptions& options) {
+    playResult result;
+    botSession session(options.engine);
+    if (!session.start(result.error)) return result;
+    TGame* game = session.openLevel(options.station, options.level, result.error);
     if (!game) {
-        result.error = "the play screen did not open";
-        result.log = sim.capturedLog();
-        engine.Stop();
+        result.log = session.sim().capturedLog();
         return result;
     }
+    PG50::TWindowManager& windows = session.windows();
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     while (result.gameTimeMs < maxMs) {
-        postPending();
-        frame();
+        session.frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
-        if (!pending.empty()) continue;
+        if (session.hasPending()) continue;
 
-        PG50::TModalWindow* top = windows->GetTopModalWindow();
-        if (top != windows->GetScreenWindow()) {
+        PG50::TModalWindow* top = windows.GetTopModalWindow();
+        if (top != windows.GetScreenWindow()) {
             idleMs = busyMs = 0;
             if (top->GetName() == TGame::kGameOverName) {
                 result.completed = true;
                 break;
             }
-            pressDialog(top);
+            session.pressDialog(top);
             continue;
         }
         if (game->isBoardBusy()) {
@@ -269,8 +296,8 @@ playResult playLevel(const playOptions& options) {
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (const std::optional<botMove> move = chooseMove(*game)) {
-            queueClick(pending, board[move->first.col][move->first.row].pos);
-            queueClick(pending, board[move->second.col][move->second.row].pos);
+            session.click(board[move->first.col][move->first.row].pos);
+            session.click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
             idleMs = 0;
         }
@@ -279,9 +306,8 @@ playResult playLevel(const playOptions& options) {
     result.earnings = game->earnings;
     result.stats = game->stats;
     result.remainingTiles = game->remainingTiles;
-    for (const std::string& line : sim.capturedLog())
+    for (const std::string& line : session.sim().capturedLog())
         if (isProblemLine(line)) result.log.push_back(line);
-    engine.Stop();
     return result;
 }
 

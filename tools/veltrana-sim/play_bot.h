@@ -3,14 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/event.h"
+#include "base/pgmath.h"
 #include "board/board_types.h"
 #include "progress/records.h"
 #include "sim_engine.h"
+
+namespace PG50 {
+class TEngine;
+class TModalWindow;
+class TWindowManager;
+class THeadlessBackend;
+}
 
 namespace veltrana {
 class TGame;
@@ -67,5 +78,40 @@ std::vector<botMove> possibleMoves(const TGame& game);
 std::optional<botMove> chooseMove(const TGame& game);
 
 playResult playLevel(const playOptions& options);
+
+// One game booted on the headless engine with the shell's own callbacks, and the bot's hands on it: the
+// events it posts go in one frame's worth at a time. playLevel and the soak play through it.
+class botSession {
+public:
+    explicit botSession(const engineOptions& options);
+    ~botSession();
+    botSession(const botSession&) = delete;
+    botSession& operator=(const botSession&) = delete;
+
+    // The engine started and the main menu up (with any message of the start closed); false with `error`.
+    bool start(std::string& error);
+    // The player moved on to station `station`, level `level` of a fresh start and the play screen opened.
+    TGame* openLevel(int station, int level, std::string& error);
+    // The play screen opened for the player's current level (a level left in the middle is resumed).
+    TGame* openPlayScreen();
+    // Posts the next frame's events and runs one frame of kStepMs.
+    void frame();
+    bool hasPending() const { return !pending_.empty(); }
+    // A click as a person gives it: move and press in one frame, release in the next.
+    void click(PG50::TVec2 at);
+    // Closes a dialog as a player closes it, with its first button; false when it offers none.
+    bool pressDialog(PG50::TModalWindow* top);
+    PG50::TWindowManager& windows() const { return *windows_; }
+    simEngine& sim() { return sim_; }
+    // The play window on screen, if any.
+    TGame* game() const;
+
+private:
+    simEngine sim_;
+    std::unique_ptr<PG50::TEngine> engine_;
+    PG50::THeadlessBackend* backend_ = nullptr;
+    PG50::TWindowManager* windows_ = nullptr;
+    std::deque<std::vector<PG50::TEvent>> pending_;
+};
 
 }  // namespace veltrana::sim
