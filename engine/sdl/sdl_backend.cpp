@@ -11,13 +11,14 @@
 #include <cstring>
 
 #include "base/debug.h"
+#include "base/display.h"
 
 namespace PG50 {
 
 namespace {
 
-constexpr int kLogicalWidth = 1024;
-constexpr int kLogicalHeight = 768;
+constexpr int kLogicalWidth = kDisplayWidth;
+constexpr int kLogicalHeight = kDisplayHeight;
 constexpr double kFramePeriodMs = 1000.0 / 60.0;
 
 str SdlError(const char* what) { return str::getFormatted("!E! SDL: %s: %s", what, SDL_GetError()); }

@@ -25,7 +25,9 @@ const char* const kTilePictureNames[6] = {
     "pics/CSEMPE3_PIROS_LAKAT_CLOSE.png",
 };
 
-bool isInsideBoard(int col, int row) { return col >= 1 && col <= 21 && row >= 1 && row <= 11; }
+bool isInsideBoard(int col, int row) {
+    return col >= kFirstPlayCol && col <= kLastTableCol && row >= kFirstPlayRow && row <= kLastTableRow;
+}
 
 bool tileHoldsItems(int col, int row) {
     if (!isInsideBoard(col, row)) return false;
@@ -44,9 +46,7 @@ bool hasTileAt(int col, int row) { return isTableCell(col, row) && !isNoTile(boa
 bool continuesRun(int col, int row, int type) {
     if (!isTableCell(col, row)) return false;
     const itemData& item = board[col][row].item;
-    if (item.type.raw() != type) return false;
-    const int flag = item.flag.raw();
-    return flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
+    return item.type.raw() == type && flagJoinsRuns(item.flag.raw());
 }
 
 void setTileAlpha(int col, int row) {
@@ -78,9 +78,9 @@ void resetBoard(int offsetX, int offsetY) {
 
 BorderPiece borderPieceAt(int col, int row) {
     if (!isTableCell(col, row) || hasTileAt(col, row)) return BP_NONE;
-    const bool right = col < 21 && hasTileAt(col + 1, row);
+    const bool right = col < kLastTableCol && hasTileAt(col + 1, row);
     const bool left = col > 0 && hasTileAt(col - 1, row);
-    const bool below = row < 11 && hasTileAt(col, row + 1);
+    const bool below = row < kLastTableRow && hasTileAt(col, row + 1);
     const bool above = row > 0 && hasTileAt(col, row - 1);
     if (right) {
         if (below) return BP_CORNER_BOTTOM_RIGHT_INVERT;
@@ -97,11 +97,11 @@ BorderPiece borderPieceAt(int col, int row) {
     // Only diagonal neighbours are left: the piece is a corner facing the tile.
     if (col > 0) {
         if (row > 0 && hasTileAt(col - 1, row - 1)) return BP_CORNER_BOTTOM_RIGHT;
-        if (row < 11 && hasTileAt(col - 1, row + 1)) return BP_CORNER_UP_RIGHT;
+        if (row < kLastTableRow && hasTileAt(col - 1, row + 1)) return BP_CORNER_UP_RIGHT;
     }
-    if (col < 21) {
+    if (col < kLastTableCol) {
         if (row > 0 && hasTileAt(col + 1, row - 1)) return BP_CORNER_BOTTOM_LEFT;
-        if (row < 11 && hasTileAt(col + 1, row + 1)) return BP_CORNER_UP_LEFT;
+        if (row < kLastTableRow && hasTileAt(col + 1, row + 1)) return BP_CORNER_UP_LEFT;
     }
     return BP_NONE;
 }

@@ -13,6 +13,9 @@ constexpr int kBoardCols = 22;   // col 0 and 21 are frame
 constexpr int kBoardRows = 12;   // row 0 and 11 are frame
 constexpr int kFirstPlayCol = 1, kLastPlayCol = 20;
 constexpr int kFirstPlayRow = 1, kLastPlayRow = 10;
+// The frame column on the right and the frame row at the bottom: the last of the table.
+constexpr int kLastTableCol = kBoardCols - 1;
+constexpr int kLastTableRow = kBoardRows - 1;
 constexpr int kCellSize = 40;
 // The screen position of cell (0, 0)'s centre, which the play window keeps as boardOffsetX/Y.
 constexpr int kBoardOffsetX = 92;
@@ -25,6 +28,10 @@ extern boardCell board[kBoardCols][kBoardRows];
 
 // Any index of the table, frame included.
 constexpr bool isTableCell(int col, int row) { return col >= 0 && col < kBoardCols && row >= 0 && row < kBoardRows; }
+// Columns 1..20 and rows 1..10: where tiles and items can be.
+constexpr bool isPlayfieldCell(boardPos p) {
+    return p.col >= kFirstPlayCol && p.col <= kLastPlayCol && p.row >= kFirstPlayRow && p.row <= kLastPlayRow;
+}
 // The right and bottom frame count as inside, the left and top frame do not.
 bool isInsideBoard(int col, int row);
 // Inside, with a playfield tile that is not a lock.

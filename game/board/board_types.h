@@ -146,6 +146,8 @@ constexpr bool isLockTile(int tileType) { return tileType == TT_LOCK_OPENED || t
 constexpr bool isBasicItem(int itemType) { return itemType >= IT_FOOD && itemType <= IT_WOOD; }
 constexpr bool isFallingFlag(int flag) { return flag == IF_FALL_INIT || flag == IF_FALLING; }
 constexpr bool isFadingOutFlag(int flag) { return flag == IF_FADEOUT_QUEUED || flag == IF_FADING_OUT; }
+// Items at rest, queued, swapping or locked take part in runs; items on the move do not.
+constexpr bool flagJoinsRuns(int flag) { return flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN; }
 
 // A board cell by column and row; (0, 0) is the top-left frame cell.
 struct boardPos {

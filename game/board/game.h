@@ -5,7 +5,8 @@
 // move finder, hint and reshuffle), game_timer.cpp (time-out, resource locks, tile count),
 // game_lifecycle.cpp (level start and end, Lua functions, pause and restart), game_frame.cpp (drawing and
 // the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps),
-// game_snapshot.cpp (a level left in the middle, stored and resumed).
+// game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes and the
+// quick challenge as the level drives them).
 //
 // Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
 // challenge work on the same board the play window animates.
@@ -15,15 +16,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/pgmath.h"
 #include "base/str.h"
 #include "board/board.h"
+#include "board/board_rules.h"
 #include "board/board_types.h"
 #include "board/globe_time_graphics.h"
 #include "board/hint_data.h"
+#include "challenges/quick_task.h"
 #include "gfx/assetmap.h"
+#include "powerups/extra_items.h"
 #include "powerups/match_graphics.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
@@ -207,7 +212,8 @@ public:
     // A modal dialog covers the play window: its steps wait.
     bool isCovered();
 
-    // Tiles (game_tiles.cpp). Wears the tile down one step; false while a lock still holds the item.
+    // Tiles (game_tiles.cpp). Wears the tile down one step (hitTileAt) with its sounds and the level's
+    // count of hits; false while a lock still holds the item.
     bool hitTile(int col, int row);
 
     // Level and style files (game_level.cpp). Each is false only when its file cannot be opened.
@@ -243,6 +249,25 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
+
+    // The test tubes and the quick challenge (game_bonus.cpp).
+    // The current station has quick challenges (from station 2 on, and everywhere once the game is finished).
+    static bool stationHasChallenges();
+    // A new challenge for this level, starting between minMs and maxMs from now within levelMs; or none.
+    void scheduleQuickTask(uint32_t minMs, uint32_t maxMs, uint32_t levelMs);
+    // Another challenge once the last one is over, while enough of the level is left; `logLine` says who asks.
+    void scheduleNextQuickTask(const char* logLine);
+    // The challenge's part of an animation step: the tutorial, the prize, its clocks, the next challenge.
+    void stepQuickTask(int32_t realMs);
+    // A won challenge's prize that is still being counted goes into the earnings at once.
+    void payWholePrize();
+    // At the start of a new board: the offer of a power-up in test tubes, when one is due.
+    void offerExtraItems();
+    void stepExtraItems(int32_t dt, bool boardIdle);
+    // A run of the three test tubes: the offered power-up's charge, and the sparkle where they were.
+    WTYPE payExtraItemRun(int col1, int row1, int col2, int row2);
+    // A power-up swept test tubes away: the offer ends without a charge, with the sparkle where they were.
+    void collectSweptExtraItems(const std::array<boardPos, 3>& cells);
 
     // Sounds: a handle that failed to load stays empty and plays nothing.
     void playSound(GameSound sound);
@@ -289,15 +314,17 @@ public:
     bool simpleFadeInActive = false;
     bool simpleFadeOutActive = false;
     bool reshufflePending = false;
+    veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
+    extraItemData extraItems;
     resourceSet earnings;
     levelStats stats;
     std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
     bool firstFrame = false;
+    // The level resumed from its stored game (the stored challenge came with it).
+    bool snapshotRestored = false;
 
 private:
-    // Index into tileImages of a tile type 1..5.
-    static int tileImageIndex(int tileType);
     void readCommonSection(styleLines& lines);
     void readTileImagesSection(styleLines& lines);
     void readItemStyleSection(styleLines& lines, std::optional<PG50::str>& itemFile);
@@ -307,6 +334,27 @@ private:
     void placeBorders();
     void newTileSprite(int col, int row, const PG50::TTextureRef& texture, float alpha);
     void restoreSnapshot(const gameplaySnapshot& record);
+    // The stored test tubes and challenge against the stored board and this level: empty when they fit, else
+    // what does not.
+    std::string extraItemsMisfit(const gameplaySnapshot& record) const;
+    std::string challengeMisfit(const quickTaskRecord& challenge) const;
+    // Leaves out of the stored game a test tube offer or a challenge that cannot be used, each with its line.
+    void dropUnfitBonuses(gameplaySnapshot& record) const;
+    // One element's step in the fall or fade-in list (game_fall.cpp): it stays for the next step, or
+    // leaves the list. The walk erases the ones that leave.
+    enum class listMove : bool { kKeep, kDrop };
+    listMove fallStep(size_t index, int32_t dt);
+    listMove fallInitStep(boardPos place);
+    listMove fallOntoObstacle(boardPos place);
+    listMove fallFreely(fallData& element, int32_t dt);
+    listMove fallOntoItem(fallData& element);
+    void playLandingSound();
+    listMove fadeInStep(size_t index, int32_t dt);
+    listMove startFadeIn(fadeData& element);
+    listMove fadeInOntoTile(boardPos place);
+    listMove fadeInOntoNoTile(boardPos place);
+    // A faded-in item goes on past the obstacle below when there is room, or settles and looks for runs.
+    void carryOrSettle(boardPos place);
     // A new sprite of the item type's normal picture at `at`, not yet visible.
     PG50::TSpriteRef newItemSprite(int itemType, PG50::TVec2 at) const;
     // A run from (col1, row1) to (col2, row2) in one row or column: its items queued for fading out, the run

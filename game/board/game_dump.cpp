@@ -58,7 +58,7 @@ void sharedLines(const TGame& g, const lineSink& out) {
     out(str::getFormatted("fallEndCol: %d", g.fallEndCol));
     out(str::getFormatted("remainingTiles: %d", g.remainingTiles));
     out(str::getFormatted("bgrNum: %d", g.bgrNum));
-    out("extraItems.active: F");
+    out(str::getFormatted("extraItems.active: %s", tf(g.extraItems.active)));
 }
 
 }  // namespace

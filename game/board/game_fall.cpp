@@ -3,7 +3,8 @@
 // a hole or a lock: it fades out above the obstacle and the same item fades in again below it.
 //
 // A step may append to the list it is walking (a run found on landing sets more items falling); the walk
-// goes on by index, so appended elements are handled in the same pass.
+// goes on by index, so appended elements are handled in the same pass. Each case of an element's step is
+// one function that says whether the element stays in its list or leaves it.
 #include <algorithm>
 
 #include "base/platform.h"
@@ -55,7 +56,7 @@ void TGame::addToFadeOutVector(int col, int row, bool withFuture, TCALLER caller
     if (withFuture) {
         int r = row + 1;
         while (isInsideBoard(col, r) && (isNoTile(tileTypeAt(col, r)) || isLockTile(tileTypeAt(col, r)))) ++r;
-        if (r > 11) writeLog("!E! Game::addToFadeOutVector: Sgs wrong. There should be an item here", LOG_ERROR);
+        if (r > kLastTableRow) writeLog("!E! Game::addToFadeOutVector: Sgs wrong. There should be an item here", LOG_ERROR);
         element.futureYPos = r;
     }
     fadeOutData.push_back(element);
@@ -78,7 +79,7 @@ void TGame::addToFadeInList(fadeData element) {
         writeLog("!E! Game::addToFadeInList: Wrong caller parameter!", LOG_ERROR);
         return;
     }
-    if (target > 11) {
+    if (target > kLastTableRow) {
         writeLog("!E! Game::addToFadeInList: Couldn't find the item what was indicated!", LOG_ERROR);
         return;
     }
@@ -101,7 +102,7 @@ void TGame::addToFallList(int col, int row) {
 
 void TGame::queueFallAbove(int col1, int row1, int col2, int row2) {
     if (!fallActive) {
-        fallStartCol = 22;
+        fallStartCol = kBoardCols;
         fallEndCol = 0;
     }
     const int left = std::min(col1, col2), right = std::max(col1, col2);
@@ -198,105 +199,111 @@ void TGame::stepFadeOutAnim(int32_t dt) {
     if (fadeOutData.empty()) fadeOutActive = false;
 }
 
+void TGame::playLandingSound() {
+    if (fallSoundPlayed) return;
+    playSound(SND_FALLENDED);
+    fallSoundPlayed = true;
+}
+
+TGame::listMove TGame::fallInitStep(boardPos place) {
+    const int col = place.col, row = place.row;
+    itemData& item = board[col][row].item;
+    const int belowTile = tileTypeAt(col, row + 1);
+    if (!isInsideBoard(col, row + 1) || isNoTile(belowTile)) {
+        writeLog(str::getFormatted("!E! Game::stepFallAnim: Invalid tile under fall_init: %d", belowTile), LOG_ERROR);
+        item.flag = IF_IDLE;
+        return listMove::kDrop;
+    }
+    if (!holdsItem(col, row + 1) || flagAt(col, row + 1) == IF_FALLING) {
+        item.flag = IF_FALLING;
+    } else if (flagAt(col, row + 1) == IF_IDLE) {
+        item.flag = IF_IDLE;   // already resting
+        return listMove::kDrop;
+    }
+    return listMove::kKeep;
+}
+
+TGame::listMove TGame::fallOntoObstacle(boardPos place) {
+    const int col = place.col, row = place.row;
+    itemData& item = board[col][row].item;
+    const int belowTile = tileTypeAt(col, row + 1);
+    if (belowTile == TT_NONE || !isInsideBoard(col, row + 1)) {
+        writeLog("!E! Game::stepFallAnim: Empty tile shouldn't be here", LOG_ERROR);
+        item.flag = IF_IDLE;
+        setItemSpritePos(item, board[col][row].pos);
+        return listMove::kDrop;
+    }
+    // A border piece or a lock below: the item lands, and is carried past the obstacle when there is room
+    // below it.
+    playLandingSound();
+    item.flag = IF_IDLE;
+    setItemSpritePos(item, board[col][row].pos);
+    if (findProperItemUnder(col, row + 1, TC_FALL) < kBoardRows)
+        addToFadeOutVector(col, row, true, TC_FALL);
+    else
+        checkMatchesAt(col, row, true);
+    return listMove::kDrop;
+}
+
+TGame::listMove TGame::fallFreely(fallData& element, int32_t dt) {
+    const int col = element.place.col, row = element.place.row;
+    itemData& item = board[col][row].item;
+    element.speed += static_cast<float>(dt) * kFallAcceleration;
+    element.currPos.y += element.speed;
+    setItemSpritePos(item, element.currPos);
+    if (element.currPos.y >= board[col][row + 1].pos.y) {
+        board[col][row + 1].item = item;
+        item = itemData();
+        element.place.row += 1;
+    }
+    return listMove::kKeep;
+}
+
+TGame::listMove TGame::fallOntoItem(fallData& element) {
+    const int col = element.place.col, row = element.place.row;
+    itemData& item = board[col][row].item;
+    const int belowFlag = flagAt(col, row + 1);
+    if (belowFlag == IF_IDLE) {
+        playLandingSound();
+        item.flag = IF_IDLE;
+        setItemSpritePos(item, board[col][row].pos);
+        checkMatchesAt(col, row, true);
+        return listMove::kDrop;
+    }
+    if (belowFlag == IF_SWAPPING) {
+        writeLog("!E! swapping item? Here? Now?", LOG_ERROR);
+        return listMove::kKeep;
+    }
+    if ((isFallingFlag(belowFlag) || isFadingOutFlag(belowFlag)) && element.speed != 0) {
+        playLandingSound();
+        item.flag = IF_FALL_INIT;
+        setItemSpritePos(item, board[col][row].pos);
+        element.speed = 0;
+    }
+    return listMove::kKeep;   // below fading in or locked: wait
+}
+
+TGame::listMove TGame::fallStep(size_t index, int32_t dt) {
+    const boardPos place = falldata[index].place;
+    const int col = place.col, row = place.row;
+    const int flag = flagAt(col, row);
+    if (flag == IF_FALL_INIT) return fallInitStep(place);
+    // An item that a run took while it was queued to fall leaves the list: its own fade-out removes it, and
+    // the items above keep their own elements.
+    if (flag != IF_FALLING) return isFadingOutFlag(flag) ? listMove::kDrop : listMove::kKeep;
+    if (!tileHoldsItems(col, row + 1)) return fallOntoObstacle(place);
+    if (!holdsItem(col, row + 1)) return fallFreely(falldata[index], dt);
+    return fallOntoItem(falldata[index]);
+}
+
 void TGame::stepFallAnim(int32_t dt) {
     fallSoundPlayed = false;
-    auto landingSound = [this]() {
-        if (fallSoundPlayed) return;
-        playSound(SND_FALLENDED);
-        fallSoundPlayed = true;
-    };
+    // A step may append to the list (a landing run sets more items falling); those come later in this walk.
     for (size_t i = 0; i < falldata.size();) {
-        const boardPos place = falldata[i].place;
-        const int col = place.col, row = place.row;
-        itemData& item = board[col][row].item;
-        auto drop = [&]() { falldata.erase(falldata.begin() + static_cast<std::ptrdiff_t>(i)); };
-        const int flag = item.flag.raw();
-        const int belowTile = tileTypeAt(col, row + 1);
-        const bool belowInside = isInsideBoard(col, row + 1);
-        const bool belowHolds = holdsItem(col, row + 1);
-        const int belowFlag = isTableCell(col, row + 1) ? flagAt(col, row + 1) : IF_IDLE;
-
-        if (flag == IF_FALL_INIT) {
-            if (!belowInside || isNoTile(belowTile)) {
-                writeLog(str::getFormatted("!E! Game::stepFallAnim: Invalid tile under fall_init: %d", belowTile), LOG_ERROR);
-                item.flag = IF_IDLE;
-                drop();
-                continue;
-            }
-            if (!belowHolds || belowFlag == IF_FALLING) {
-                item.flag = IF_FALLING;
-            } else if (belowFlag == IF_IDLE) {
-                item.flag = IF_IDLE;   // already resting
-                drop();
-                continue;
-            }
+        if (fallStep(i, dt) == listMove::kKeep)
             ++i;
-            continue;
-        }
-        if (flag != IF_FALLING) {
-            // An item that a run took while it was queued to fall leaves the list: its own fade-out removes
-            // it, and the items above keep their own elements.
-            if (isFadingOutFlag(flag)) {
-                drop();
-                continue;
-            }
-            ++i;
-            continue;
-        }
-
-        if (!tileHoldsItems(col, row + 1)) {
-            if (belowTile == TT_NONE || !belowInside) {
-                writeLog("!E! Game::stepFallAnim: Empty tile shouldn't be here", LOG_ERROR);
-                item.flag = IF_IDLE;
-                setItemSpritePos(item, board[col][row].pos);
-                drop();
-                continue;
-            }
-            // A border piece or a lock below: the item lands, and is carried past the obstacle when there
-            // is room below it.
-            landingSound();
-            item.flag = IF_IDLE;
-            setItemSpritePos(item, board[col][row].pos);
-            drop();
-            if (findProperItemUnder(col, row + 1, TC_FALL) < kBoardRows)
-                addToFadeOutVector(col, row, true, TC_FALL);
-            else
-                checkMatchesAt(col, row, true);
-            continue;
-        }
-        if (!belowHolds) {
-            fallData& element = falldata[i];
-            element.speed += static_cast<float>(dt) * kFallAcceleration;
-            element.currPos.y += element.speed;
-            setItemSpritePos(item, element.currPos);
-            if (element.currPos.y >= board[col][row + 1].pos.y) {
-                board[col][row + 1].item = item;
-                item = itemData();
-                element.place.row += 1;
-            }
-            ++i;
-            continue;
-        }
-        if (belowFlag == IF_IDLE) {
-            landingSound();
-            item.flag = IF_IDLE;
-            setItemSpritePos(item, board[col][row].pos);
-            drop();
-            checkMatchesAt(col, row, true);
-            continue;
-        }
-        if (belowFlag == IF_SWAPPING) {
-            writeLog("!E! swapping item? Here? Now?", LOG_ERROR);
-            ++i;
-            continue;
-        }
-        if ((isFallingFlag(belowFlag) || isFadingOutFlag(belowFlag)) && falldata[i].speed != 0) {
-            landingSound();
-            item.flag = IF_FALL_INIT;
-            setItemSpritePos(item, board[col][row].pos);
-            falldata[i].speed = 0;
-        }
-        ++i;   // below fading in or locked: wait
+        else
+            falldata.erase(falldata.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (falldata.empty()) {
         fallActive = false;
@@ -304,110 +311,119 @@ void TGame::stepFallAnim(int32_t dt) {
     }
 }
 
+TGame::listMove TGame::startFadeIn(fadeData& element) {
+    boardCell& cell = board[element.place.col][element.place.row];
+    if (cell.item.type.get() != IT_NONE) return listMove::kKeep;   // the cell is still taken
+    const TCALLER::Value caller = element.caller.get();
+    if (caller == TC_MATCH) {
+        const int count = static_cast<int>(itemStyles.size());
+        const int index = PG50::TPlatform::GetInstance()->RandRange(0, count - 1);
+        if (index < 0 || index >= count) {
+            writeLog("!E! Game::stepFadeInAnim: the level has no item styles", LOG_ERROR);
+            return listMove::kDrop;
+        }
+        cell.item.type = itemStyles[index].type;
+        cell.item.sprite = PG50::TSprite::Create(0, itemStyles[index].itemImageNormal);
+        traceBufferDigit(static_cast<int8_t>(index), LB_INCOMING_ITEMS, false);
+    } else if (caller == TC_FADEIN || caller == TC_FALL) {
+        cell.item = element.item;
+    } else {
+        writeLog(str::getFormatted("!E! Game::stepFadeInAnim: Wrong parameter: %d", element.caller.raw()), LOG_ERROR);
+        return listMove::kDrop;   // nothing to bring in
+    }
+    cell.item.flag = IF_FADING_IN;
+    if (cell.item.sprite) {
+        PG50::TDrawSpec& spec = cell.item.sprite->GetDrawSpec();
+        spec.matrix = PG50::TMat3::Identity();
+        spec.SetPosition(cell.pos);
+        spec.alpha = 0;
+    }
+    element.fadeStarted = true;
+    return listMove::kKeep;
+}
+
+void TGame::carryOrSettle(boardPos place) {
+    const int col = place.col, row = place.row;
+    if (findProperItemUnder(col, row + 1, TC_FADEIN) < kBoardRows) {
+        addToFadeOutVector(col, row, true, TC_FADEIN);
+    } else {
+        board[col][row].item.flag = IF_IDLE;
+        checkMatchesAt(col, row, true);
+    }
+}
+
+TGame::listMove TGame::fadeInOntoTile(boardPos place) {
+    const int col = place.col, row = place.row;
+    itemData& item = board[col][row].item;
+    const int belowFlag = flagAt(col, row + 1);
+    if (!holdsItem(col, row + 1) || isFallingFlag(belowFlag) || isFadingOutFlag(belowFlag)) {
+        item.flag = IF_IDLE;
+        addToFallList(col, row);
+        return listMove::kDrop;
+    }
+    if (belowFlag == IF_IDLE) {
+        item.flag = IF_IDLE;
+        checkMatchesAt(col, row, true);
+        return listMove::kDrop;
+    }
+    if (belowFlag == IF_LOCKED) {
+        carryOrSettle(place);
+        return listMove::kDrop;
+    }
+    if (belowFlag == IF_SWAPPING) {
+        writeLog("!E! Game::stepFadeInAnim: swapping should not be found here!", LOG_ERROR);
+        item.flag = IF_IDLE;
+        return listMove::kDrop;
+    }
+    return listMove::kKeep;   // the item below is still fading in
+}
+
+TGame::listMove TGame::fadeInOntoNoTile(boardPos place) {
+    const int col = place.col, row = place.row;
+    itemData& item = board[col][row].item;
+    if (row >= kLastTableRow) {
+        writeLog("!E! Game::stepFadeInAnim: Shouldn't run out of the table!", LOG_ERROR);
+        item.flag = IF_IDLE;
+    } else if (tileTypeAt(col, row + 1) == TT_NONE) {
+        writeLog("!E! Game::stepFadeInAnim: Can't be an empty tile under a fadeIn item!", LOG_ERROR);
+        item.flag = IF_IDLE;
+    } else {
+        carryOrSettle(place);   // a border piece below
+    }
+    return listMove::kDrop;
+}
+
+TGame::listMove TGame::fadeInStep(size_t index, int32_t dt) {
+    fadeData& element = fadeInData[index];
+    if (!element.fadeStarted) return startFadeIn(element);
+    const boardPos place = element.place;
+    itemData& item = board[place.col][place.row].item;
+    if (item.flag.get() != IF_FADING_IN) {
+        writeLog(str::getFormatted("!E! Game::stepFadeInAnim: WTF? Only fade-in should be in the list! flag: %d",
+                                   item.flag.raw()),
+                 LOG_ERROR);
+        return listMove::kDrop;
+    }
+    // An item without a picture has nothing to fade.
+    const float alpha = item.sprite ? itemAlpha(item) + static_cast<float>(dt) * kFadeSpeed : 1.0f;
+    if (alpha < 1.0f) {
+        setItemAlpha(item, alpha);
+        return listMove::kKeep;
+    }
+    setItemAlpha(item, 1.0f);
+    // Carry the item past the obstacle below, or let it settle and look for runs.
+    const int belowRow = place.row + 1;
+    if (belowRow <= kLastTableRow && isInsideBoard(place.col, belowRow) && !isNoTile(tileTypeAt(place.col, belowRow)))
+        return fadeInOntoTile(place);
+    return fadeInOntoNoTile(place);
+}
+
 void TGame::stepFadeInAnim(int32_t dt) {
     for (size_t i = 0; i < fadeInData.size();) {
-        const int col = fadeInData[i].place.col, row = fadeInData[i].place.row;
-        boardCell& cell = board[col][row];
-        auto drop = [&]() { fadeInData.erase(fadeInData.begin() + static_cast<std::ptrdiff_t>(i)); };
-
-        if (!fadeInData[i].fadeStarted) {
-            if (cell.item.type.get() != IT_NONE) {
-                ++i;   // the cell is still taken
-                continue;
-            }
-            fadeData& element = fadeInData[i];
-            const TCALLER::Value caller = element.caller.get();
-            if (caller == TC_MATCH) {
-                const int count = static_cast<int>(itemStyles.size());
-                const int index = PG50::TPlatform::GetInstance()->RandRange(0, count - 1);
-                if (index < 0 || index >= count) {
-                    writeLog("!E! Game::stepFadeInAnim: the level has no item styles", LOG_ERROR);
-                    drop();
-                    continue;
-                }
-                cell.item.type = itemStyles[index].type;
-                cell.item.sprite = PG50::TSprite::Create(0, itemStyles[index].itemImageNormal);
-                traceBufferDigit(static_cast<int8_t>(index), LB_INCOMING_ITEMS, false);
-            } else if (caller == TC_FADEIN || caller == TC_FALL) {
-                cell.item = element.item;
-            } else {
-                writeLog(str::getFormatted("!E! Game::stepFadeInAnim: Wrong parameter: %d", element.caller.raw()),
-                         LOG_ERROR);
-                drop();   // nothing to bring in
-                continue;
-            }
-            cell.item.flag = IF_FADING_IN;
-            if (cell.item.sprite) {
-                PG50::TDrawSpec& spec = cell.item.sprite->GetDrawSpec();
-                spec.matrix = PG50::TMat3::Identity();
-                spec.SetPosition(cell.pos);
-                spec.alpha = 0;
-            }
-            element.fadeStarted = true;
+        if (fadeInStep(i, dt) == listMove::kKeep)
             ++i;
-            continue;
-        }
-
-        if (cell.item.flag.get() != IF_FADING_IN) {
-            writeLog(str::getFormatted("!E! Game::stepFadeInAnim: WTF? Only fade-in should be in the list! flag: %d",
-                                       cell.item.flag.raw()),
-                     LOG_ERROR);
-            drop();
-            continue;
-        }
-        // An item without a picture has nothing to fade.
-        const float alpha = cell.item.sprite ? itemAlpha(cell.item) + static_cast<float>(dt) * kFadeSpeed : 1.0f;
-        if (alpha < 1.0f) {
-            setItemAlpha(cell.item, alpha);
-            ++i;
-            continue;
-        }
-        setItemAlpha(cell.item, 1.0f);
-
-        // Carry the item past the obstacle below, or let it settle and look for runs.
-        auto carryOrSettle = [&]() {
-            if (findProperItemUnder(col, row + 1, TC_FADEIN) < kBoardRows) {
-                addToFadeOutVector(col, row, true, TC_FADEIN);
-            } else {
-                cell.item.flag = IF_IDLE;
-                checkMatchesAt(col, row, true);
-            }
-        };
-        const int belowTile = tileTypeAt(col, row + 1);
-        if (row + 1 < kBoardRows && isInsideBoard(col, row + 1) && !isNoTile(belowTile)) {
-            const int belowFlag = flagAt(col, row + 1);
-            if (!holdsItem(col, row + 1) || isFallingFlag(belowFlag) || isFadingOutFlag(belowFlag)) {
-                cell.item.flag = IF_IDLE;
-                drop();
-                addToFallList(col, row);
-            } else if (belowFlag == IF_IDLE) {
-                cell.item.flag = IF_IDLE;
-                drop();
-                checkMatchesAt(col, row, true);
-            } else if (belowFlag == IF_LOCKED) {
-                drop();
-                carryOrSettle();
-            } else if (belowFlag == IF_SWAPPING) {
-                writeLog("!E! Game::stepFadeInAnim: swapping should not be found here!", LOG_ERROR);
-                cell.item.flag = IF_IDLE;
-                drop();
-            } else {
-                ++i;   // the item below is still fading in
-            }
-            continue;
-        }
-        if (row + 1 >= kBoardRows) {
-            writeLog("!E! Game::stepFadeInAnim: Shouldn't run out of the table!", LOG_ERROR);
-            cell.item.flag = IF_IDLE;
-            drop();
-        } else if (belowTile == TT_NONE) {
-            writeLog("!E! Game::stepFadeInAnim: Can't be an empty tile under a fadeIn item!", LOG_ERROR);
-            cell.item.flag = IF_IDLE;
-            drop();
-        } else {
-            drop();
-            carryOrSettle();
-        }
+        else
+            fadeInData.erase(fadeInData.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (fadeInData.empty()) {
         fadeInActive = false;

@@ -28,10 +28,11 @@ void TGame::Draw() {
         }
     }
     drawPointLabels();
-    // The quick challenge's bubble is drawn here once it exists.
+    quickTask.Draw();
     globe.draw();
-    // So are the running power-up, before the score texts, and the extra items after them.
+    // The running power-up is drawn here, before the score texts, once power-ups exist.
     matchTexts.Draw();
+    extraItems.Draw();
     PG50::TRenderer::End2d();
 }
 
@@ -66,10 +67,10 @@ bool TGame::OnTaskAnimate() {
     globe.update(kStepMs);
     handleTimeOut();
     if (isBoardBusy()) {
-        // The extra items are stepped here (board busy) once they exist.
+        stepExtraItems(kStepMs, false);
         clearHint();
     } else {
-        // And here with the board idle; a change they report clears the hint and a selection on them.
+        stepExtraItems(kStepMs, true);
         stepIdleHint(now - lastClock);
         if (remainingTiles == 0 && !gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
@@ -78,7 +79,8 @@ bool TGame::OnTaskAnimate() {
             gameEnded = true;
         }
     }
-    // The quick challenge and the running power-up take their steps here once they exist.
+    stepQuickTask(now - lastClock);
+    // The running power-up takes its step here once power-ups exist.
     lastClock = now;
     PG50::TWindowManager::GetInstance()->InvalidateScreen();
     return true;

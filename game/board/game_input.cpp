@@ -64,7 +64,10 @@ void TGame::setSelectionLook(boardPos cell, bool selected) {
     if (!isTableCell(cell.col, cell.row)) return;
     itemData& item = board[cell.col][cell.row].item;
     if (!item.sprite) return;
-    // The extra item's two looks belong to the extra item controller; they are set here once it exists.
+    if (item.type.get() == IT_EXTRA) {
+        item.sprite->SetTexture(selected ? extraItems.itemImageHigh : extraItems.itemImageNormal);
+        return;
+    }
     const int index = item.type.raw() - 1;
     if (index < 0 || index >= static_cast<int>(itemStyles.size())) return;
     const itemStyle& style = itemStyles[index];

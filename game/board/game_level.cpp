@@ -154,7 +154,7 @@ void TGame::readTable(styleLines& lines) {
                     rowEndedEarly = true;
                 }
             }
-            if (tile.type.get() != TT_NONE) remainingTiles += tile.type.raw() - 1;
+            remainingTiles += tileHitsNeeded(tile.type.raw());
         }
         if (!rowEndedEarly) skipToLineEnd();
     }

@@ -32,6 +32,8 @@ constexpr int kAnimationRepeat = 3;   // for ever
 constexpr int kFinishedStation = kStationCount;
 constexpr int kMusicCount = 5;
 const PG50::TColor kLabelColour(1, 0, 0, 1);
+// The level's first quick challenge starts this far in.
+constexpr uint32_t kFirstChallengeMinMs = 60000, kFirstChallengeMaxMs = 180000;
 
 constexpr const char* kGameMusic = "audio/music/gamemusic_0%d.ogg?group=1";
 constexpr const char* kTutorialSound = "audio/sfx/tutorial_sound.ogg";
@@ -140,6 +142,9 @@ void TGame::startup(bool firstTime) {
         // The clock starts again from the level's full time.
         globe.reset();
         soundStamps = {};
+        quickTask.setState(TS_DISABLED);
+        extraItems.reset();
+        extraItems.resetItemAndSparklePics();
         undoChargeChanges();
     }
 
@@ -170,7 +175,7 @@ void TGame::startup(bool firstTime) {
     fallActive = fadeInActive = fadeOutActive = false;
     simpleFadeInActive = simpleFadeOutActive = reshufflePending = false;
     weaponWaitingForPosition = NO_WEAPON;
-    hoverCell = boardPos{22, 12};
+    hoverCell = boardPos{kBoardCols, kBoardRows};
     boardOffsetX = kBoardOffsetX;
     boardOffsetY = kBoardOffsetY;
 
@@ -192,15 +197,16 @@ void TGame::startup(bool firstTime) {
     if (!firstTime) {
         globe.setProperties(remainingTime);
         setResourcePics();
-        // The quick challenge is scheduled here too once it exists.
+        scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     }
 
     // A resumed level keeps its clock (read with the level file) and gets its board, lists and run back from
-    // the stored game; without a usable one it is dealt a new board. Extra items are placed with a new
-    // board once they exist.
-    if (!(resuming && loadAllGameData())) {
+    // the stored game; without a usable one it is dealt a new board, which may get the test tubes.
+    snapshotRestored = resuming && loadAllGameData();
+    if (!snapshotRestored) {
         if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
         generateBoard();
+        offerExtraItems();
     }
 
     windows()->DoLuaString(this, str::getFormatted("SetBitmap('backgroundImage','backgrounds/bg_%d', 1.0)", bgrNum));
@@ -230,7 +236,9 @@ void TGame::Init(PG50::TWindowStyle& style) {
 void TGame::PostChildrenInit(PG50::TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     globe.setProperties(remainingTime);
-    // The quick challenge is scheduled here once it exists.
+    // A resumed level brought its challenge along with its stored game.
+    if (!snapshotRestored)
+        scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     setResourcePics();
     if (globe.isTimeOver() && timeOver) lockResources();
 }
@@ -299,6 +307,9 @@ void TGame::finishLevel() {
     const shownTime shown = roundLevelTime(stats.timeMs, roundDown);
     stats.timeMs = (shown.minutes * 60 + shown.seconds) * 1000;
 
+    // A prize still being counted is the player's all the same; nothing of the challenge outlives the level.
+    payWholePrize();
+    quickTask.setState(TS_DISABLED);
     userData* progress = userData::GetInstance();
     bool bestTime = false;
     if (progress) {
@@ -349,7 +360,8 @@ void TGame::SendGameMessage(const str& message) {
 
 void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
-    // The power-ups' and the quick challenge's sounds, and the aiming cursor, are paused here once they exist.
+    quickTask.pauseSounds(paused);
+    // The power-ups' sounds and the aiming cursor are paused here once they exist.
 }
 
 void TGame::pauseButtonPressed() {

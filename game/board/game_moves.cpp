@@ -17,15 +17,7 @@ namespace veltrana {
 
 namespace {
 
-constexpr int kMinRun = 3;
-
 int itemTypeAt(int col, int row) { return board[col][row].item.type.raw(); }
-
-int countRun(int col, int row, int dCol, int dRow, int type) {
-    int n = 0;
-    for (int c = col + dCol, r = row + dRow; continuesRun(c, r, type); c += dCol, r += dRow) ++n;
-    return n;
-}
 
 void setItemColour(boardPos cell, const PG50::TColor& colour) {
     if (!isTableCell(cell.col, cell.row)) return;
@@ -67,15 +59,12 @@ bool TGame::virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int che
     const bool horizontalSwap = y1 == y2;
     const int type1 = itemTypeAt(x1, y1), type2 = itemTypeAt(x2, y2);
     // The side that faces the item's own starting cell would hold the other item after the swap.
-    const bool skipLeft = horizontalSwap && t == type1;
-    const bool skipRight = horizontalSwap && t == type2;
-    const bool skipUp = !horizontalSwap && t == type1;
-    const bool skipDown = !horizontalSwap && t == type2;
-    const int left = skipLeft ? 0 : countRun(target.col, target.row, -1, 0, t);
-    const int right = skipRight ? 0 : countRun(target.col, target.row, 1, 0, t);
-    const int up = skipUp ? 0 : countRun(target.col, target.row, 0, -1, t);
-    const int down = skipDown ? 0 : countRun(target.col, target.row, 0, 1, t);
-    return left + right + 1 >= kMinRun || up + down + 1 >= kMinRun;
+    runReach reach = scanRunAround(target.col, target.row, t);
+    if (horizontalSwap && t == type1) reach.left = 0;
+    if (horizontalSwap && t == type2) reach.right = 0;
+    if (!horizontalSwap && t == type1) reach.up = 0;
+    if (!horizontalSwap && t == type2) reach.down = 0;
+    return reach.anyRun();
 }
 
 bool TGame::wouldSwapMatch(int x1, int y1, int x2, int y2) const {
@@ -218,7 +207,7 @@ void TGame::doReShuffle(bool useCard) {
     reshufflePending = true;
     simpleFadeOutActive = true;
     exitAllowed = false;
-    // The quick challenge counts a reshuffle card as a power-up use; it comes with the quick challenges.
+    if (useCard && quickTask.isActive()) quickTask.weaponUsed(WTYPE(RESHUFFLE));
 }
 
 bool TGame::stepItemAlphas(float delta) {

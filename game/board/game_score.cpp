@@ -73,6 +73,7 @@ void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
 
     const ITYPE type = board[col1][row1].item.type;
     int32_t points = 0;
+    WTYPE won;
     if (isBasicItem(type.raw())) {
         int32_t* resource = nullptr;
         int level = 0;
@@ -87,14 +88,16 @@ void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
         }
         points = length * level * length;
         if (resource) *resource += points;
-    } else if (type.get() != IT_EXTRA) {   // a run of extra items earns no points
+    } else if (type.get() == IT_EXTRA) {   // the test tubes earn no points, but a power-up charge
+        won = payExtraItemRun(col1, row1, col2, row2);
+    } else {
         points = length * length;
     }
     earnings.points += points;
     updatePointLabels();
-    if (type.get() != IT_EXTRA)
-        matchTexts.add(board[centre.col][centre.row].pos, type, static_cast<uint8_t>(length),
-                       static_cast<uint32_t>(points), WTYPE(NO_WEAPON));
+    matchTexts.add(board[centre.col][centre.row].pos, type, static_cast<uint8_t>(length),
+                   static_cast<uint32_t>(points), won);
+    if (quickTask.isActive()) quickTask.addPoint(type, length);
 }
 
 void TGame::updatePointLabels() {

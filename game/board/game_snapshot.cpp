@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/platform.h"
 #include "board/game.h"
 #include "progress/snapshot_record.h"
 #include "progress/userdata.h"
@@ -20,10 +21,6 @@ namespace veltrana {
 
 namespace {
 
-bool onPlayfield(boardPos p) {
-    return p.col >= kFirstPlayCol && p.col <= kLastPlayCol && p.row >= kFirstPlayRow && p.row <= kLastPlayRow;
-}
-
 std::string cellText(boardPos p) { return std::to_string(p.col) + "," + std::to_string(p.row); }
 
 str misfitLine(const std::string& why) {
@@ -32,7 +29,7 @@ str misfitLine(const std::string& why) {
 
 // The two cells of a running swap are neighbours: item1 is the right-hand or the lower one.
 bool swapCellsFit(const swapState& swap) {
-    if (!onPlayfield(swap.item1) || !onPlayfield(swap.item2)) return false;
+    if (!isPlayfieldCell(swap.item1) || !isPlayfieldCell(swap.item2)) return false;
     const boardPos step = swap.upDownSwap ? boardPos{0, 1} : boardPos{1, 0};
     return swap.item1 == boardPos{swap.item2.col + step.col, swap.item2.row + step.row};
 }
@@ -74,7 +71,15 @@ bool TGame::saveAllGameData() {
             saved.pos = cell.pos;
         }
     }
-    // The quick challenge, whose prize would be paid into the earnings here, is not part of the game yet.
+    record->state.extraItems = extraItems.snapshotRecord();
+    // A won challenge pays the rest of its prize now, so the stored earnings hold it; an ended one makes room
+    // for the next.
+    payWholePrize();
+    if (quickTask.isFinished()) {
+        quickTask.setState(TS_DISABLED);
+        scheduleNextQuickTask("Game::saveAllGameData: trying to create another QuickTask");
+    }
+    record->state.challenge = quickTask.getCoreRecord();
     forEachStateField(*this, record->state, [](const auto& own, auto& stored) { stored = own; });
 
     record->falls = falldata;
@@ -94,7 +99,6 @@ bool TGame::hasItemStyle(int itemType) const {
 }
 
 str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
-    int32_t tileHits = 0;
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
             const int levelTile = board[col][row].tile.type.raw();
@@ -109,18 +113,14 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
                                   std::to_string(levelTile));
             const int itemType = saved.item.type.raw();
             if (itemType == IT_NONE) continue;
-            if (isNoTile(savedTile) || !onPlayfield(boardPos{col, row}))
+            if (isNoTile(savedTile) || !isPlayfieldCell(boardPos{col, row}))
                 return misfitLine(where + ": an item without a tile");
-            if (!hasItemStyle(itemType))
+            // Test tubes are checked with their offer, which may be left out on its own.
+            if (itemType != IT_EXTRA && !hasItemStyle(itemType))
                 return str::getFormatted("!E! Game::loadAllGameData: wrong item type?!? Type: %d", itemType);
         }
     }
-    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            const int type = record.table[col][row].tile.type.raw();
-            if (type >= TT_DOUBLE && type <= TT_LOCK_CLOSED) tileHits += type - 1;
-        }
-    }
+    const int32_t tileHits = tileHitsLeft(record.table);
 
     const snapshotState& state = record.state;
     // The tile count decides when the level is complete: it must be the count of the stored tiles.
@@ -142,7 +142,7 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
                 return misfitLine("swap of an empty cell " + cellText(p));
     }
     for (const fallData& fall : record.falls)
-        if (!onPlayfield(fall.place)) return misfitLine("falling item at cell " + cellText(fall.place));
+        if (!isPlayfieldCell(fall.place)) return misfitLine("falling item at cell " + cellText(fall.place));
 
     struct fadeList {
         const std::vector<fadeData>& fades;
@@ -155,19 +155,47 @@ str TGame::snapshotMisfit(const gameplaySnapshot& record) const {
     };
     for (const fadeList& list : lists) {
         for (const fadeData& fade : list.fades) {
-            if (!onPlayfield(fade.place))
+            if (!isPlayfieldCell(fade.place))
                 return misfitLine(std::string(list.name) + " item at cell " + cellText(fade.place));
             if (fade.futureYPos < 0 || fade.futureYPos > kBoardRows)
                 return misfitLine(std::string(list.name) + " item heading for row " + std::to_string(fade.futureYPos));
             const int itemType = fade.item.type.raw();
-            if (itemType != IT_NONE && !hasItemStyle(itemType)) return str::getFormatted(list.wrongType, itemType);
+            if (itemType != IT_NONE && itemType != IT_EXTRA && !hasItemStyle(itemType))
+                return str::getFormatted(list.wrongType, itemType);
         }
     }
     return str();
 }
 
+std::string TGame::extraItemsMisfit(const gameplaySnapshot& record) const {
+    const extraItemRecord& offer = record.state.extraItems;
+    if (!record.state.extraItemsProblem.empty()) return record.state.extraItemsProblem;
+    int tubes = 0;
+    for (const auto& column : record.table)
+        for (const boardCell& cell : column)
+            if (cell.item.type.get() == IT_EXTRA) ++tubes;
+    if (tubes > 3) return std::to_string(tubes) + " test tubes on the board";
+    if (tubes > 0 && !(offer.active && offer.iconsCreated)) return "test tubes on the board without their offer";
+    if (offer.appearDelay != extraItemRecord::kNoCountdown)
+        for (const boardPos p : offer.places)
+            if (isNoTile(record.table[p.col][p.row].tile.type.raw()))
+                return "a test tube's cell " + cellText(p) + " without a tile";
+    return std::string();
+}
+
+std::string TGame::challengeMisfit(const quickTaskRecord& challenge) const {
+    if (challenge.state.get() == TS_DISABLED) return std::string();
+    for (const taskGoal* goal : {&challenge.info.goal1, &challenge.info.goal2}) {
+        const int item = goal->item.raw();
+        if (item != IT_NONE && !hasItemStyle(item)) return "item " + std::to_string(item) + " that the level does not have";
+    }
+    return std::string();
+}
+
 PG50::TSpriteRef TGame::newItemSprite(int itemType, PG50::TVec2 at) const {
-    PG50::TSpriteRef sprite = PG50::TSprite::Create(0, itemStyles[static_cast<size_t>(itemType - 1)].itemImageNormal);
+    PG50::TSpriteRef sprite = itemType == IT_EXTRA
+                                  ? extraItems.newItemSprite(at)
+                                  : PG50::TSprite::Create(0, itemStyles[static_cast<size_t>(itemType - 1)].itemImageNormal);
     PG50::TDrawSpec& spec = sprite->GetDrawSpec();
     spec.matrix = PG50::TMat3::Identity();
     spec.SetPosition(at);
@@ -176,6 +204,9 @@ PG50::TSpriteRef TGame::newItemSprite(int itemType, PG50::TVec2 at) const {
 }
 
 void TGame::restoreSnapshot(const gameplaySnapshot& record) {
+    // The test tubes' pictures first: tubes on the stored board are drawn with them.
+    extraItems.setRecord(record.state.extraItems);
+    if (extraItems.isOffered()) extraItems.loadItemAndSparklePics();
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
             boardCell& cell = board[col][row];
@@ -197,7 +228,10 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
     snapshotState state = record.state;
     forEachStateField(*this, state, [](auto& own, const auto& stored) { own = stored; });
     updatePointLabels();
-    // The quick challenge is not part of the game yet: its part of the stored game is not read.
+    if (record.state.challenge.state.get() == TS_DISABLED)
+        quickTask.setState(TS_DISABLED);
+    else
+        quickTask.resumeTask(record.state.challenge, itemStyles);
 
     if (swapData.active) {
         placeSprite(board[swapData.item1.col][swapData.item1.row].item.sprite, swapData.i1currpos);
@@ -214,6 +248,33 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
             if (fade.item.type.get() == IT_NONE) continue;
             fade.item.sprite = newItemSprite(fade.item.type.raw(), board[fade.place.col][fade.place.row].pos);
         }
+    }
+}
+
+void TGame::dropUnfitBonuses(gameplaySnapshot& record) const {
+    if (const std::string why = extraItemsMisfit(record); !why.empty()) {
+        writeLog(str::getFormatted("!E! Game::loadAllGameData: the stored extra items cannot be used (%s)", why.c_str()),
+                 LOG_ERROR);
+        record.state.extraItems = extraItemRecord();
+        // Tubes without their offer would never pay: they become items of the level.
+        auto ordinary = [this](itemData& item) {
+            if (item.type.get() != IT_EXTRA || itemStyles.empty()) return;
+            const int r = PG50::TPlatform::GetInstance()->RandRange(0, static_cast<int>(itemStyles.size()) - 1);
+            item.type = itemStyles[static_cast<size_t>(r)].type;
+        };
+        for (auto& column : record.table)
+            for (boardCell& cell : column) ordinary(cell.item);
+        for (std::vector<fadeData>* list : {&record.fadeIns, &record.fadeOuts})
+            for (fadeData& fade : *list) ordinary(fade.item);
+    }
+    const std::string challengeProblem = !record.state.challengeProblem.empty()
+                                             ? record.state.challengeProblem
+                                             : challengeMisfit(record.state.challenge);
+    if (!challengeProblem.empty()) {
+        writeLog(str::getFormatted("!E! Game::loadAllGameData: the stored quick challenge cannot be used (%s)",
+                                   challengeProblem.c_str()),
+                 LOG_ERROR);
+        record.state.challenge = quickTaskRecord();
     }
 }
 
@@ -235,6 +296,7 @@ bool TGame::loadAllGameData() {
         case snapshotRead::kLoaded:
             failure = snapshotMisfit(*record);
             if (failure.empty()) {
+                dropUnfitBonuses(*record);
                 restoreSnapshot(*record);
                 return true;
             }

@@ -13,7 +13,6 @@ namespace veltrana {
 namespace {
 
 constexpr float kCellDistance = static_cast<float>(kCellSize);   // one pass of a swap
-constexpr int kMinRun = 3;
 // With fewer than three item types a run cannot always be avoided; the new item is kept after this many
 // draws instead of drawing for ever.
 constexpr int kMaxFillDraws = 64;
@@ -124,18 +123,12 @@ bool TGame::checkMatchesAt(int col, int row, bool apply) {
     if (!isTableCell(col, row)) return false;
     const int type = board[col][row].item.type.raw();
     if (type == IT_NONE) return false;
-    int left = col, right = col, top = row, bottom = row;
-    while (continuesRun(left - 1, row, type)) --left;
-    while (continuesRun(right + 1, row, type)) ++right;
-    while (continuesRun(col, top - 1, type)) --top;
-    while (continuesRun(col, bottom + 1, type)) ++bottom;
-    const bool horizontal = right - left + 1 >= kMinRun;
-    const bool vertical = bottom - top + 1 >= kMinRun;
-    if (!horizontal && !vertical) return false;
+    const runReach reach = scanRunAround(col, row, type);
+    if (!reach.anyRun()) return false;
     if (!apply) return true;
     // An L, T or cross is two runs through this cell, each removed and scored on its own.
-    if (horizontal) removeRun(left, row, right, row);
-    if (vertical) removeRun(col, top, col, bottom);
+    if (reach.horizontalRun()) removeRun(col - reach.left, row, col + reach.right, row);
+    if (reach.verticalRun()) removeRun(col, row - reach.up, col, row + reach.down);
     return true;
 }
 
@@ -149,7 +142,7 @@ void TGame::fillBoard() {
     if (!platform) return;
     bool runKept = false;
     // Column by column from the top, so only the left and upper neighbours can complete a run.
-    for (int col = 0; col <= 20; ++col) {
+    for (int col = 0; col <= kLastPlayCol; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
             if (!hasTileAt(col, row)) continue;
             boardCell& cell = board[col][row];
@@ -176,29 +169,32 @@ void TGame::fillBoard() {
 }
 
 void TGame::sweepBoard() {
+    // The sweep asks no flags: it runs after a power-up has finished, when nothing falls or fades. A row's
+    // run takes the cells with a tile and an item of its type; a column's run the cells below with that type.
+    auto holdsItem = [](int col, int row) { return hasTileAt(col, row) && board[col][row].item.type.get() != IT_NONE; };
+    auto typeAt = [](int col, int row) { return board[col][row].item.type.raw(); };
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-        int runType = IT_NONE, runLength = 0;
-        // Column 21 is frame: it ends the last run of the row.
-        for (int col = kFirstPlayCol; col <= 21; ++col) {
-            const itemData& item = board[col][row].item;
-            const bool holdsItem = hasTileAt(col, row) && item.type.get() != IT_NONE;
-            if (holdsItem && runType != IT_NONE && item.type.raw() == runType) {
-                ++runLength;
+        for (int col = kFirstPlayCol; col <= kLastPlayCol;) {
+            if (!holdsItem(col, row)) {
+                ++col;
                 continue;
             }
-            if (runLength >= kMinRun) removeRun(col - runLength, row, col - 1, row);
-            runType = holdsItem ? item.type.raw() : static_cast<int>(IT_NONE);
-            runLength = holdsItem ? 1 : 0;
+            const int type = typeAt(col, row);
+            // Column 21 is frame: it ends the last run of the row.
+            const int length = 1 + reachFrom(col, row, 1, 0, [&](int c, int r) {
+                                       return c <= kLastPlayCol && holdsItem(c, r) && typeAt(c, r) == type;
+                                   });
+            if (isRunLength(length)) removeRun(col, row, col + length - 1, row);
+            col += length;
         }
     }
     for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
         for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            const itemData& item = board[col][row].item;
-            if (!hasTileAt(col, row) || item.type.get() == IT_NONE) continue;
-            if (item.type.raw() == board[col][row - 1].item.type.raw()) continue;
-            int bottom = row;
-            while (bottom + 1 < kBoardRows && board[col][bottom + 1].item.type.raw() == item.type.raw()) ++bottom;
-            if (bottom - row + 1 >= kMinRun) removeRun(col, row, col, bottom);
+            if (!holdsItem(col, row)) continue;
+            const int type = typeAt(col, row);
+            if (type == typeAt(col, row - 1)) continue;
+            const int length = 1 + reachFrom(col, row, 0, 1, [&](int c, int r) { return typeAt(c, r) == type; });
+            if (isRunLength(length)) removeRun(col, row, col, row + length - 1);
         }
     }
 }

@@ -23,13 +23,7 @@ void TGame::lockResources() {
 }
 
 void TGame::recountTiles() {
-    int32_t count = 0;
-    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            const int type = board[col][row].tile.type.raw();
-            if (type >= TT_DOUBLE && type <= TT_LOCK_CLOSED) count += type - 1;
-        }
-    }
+    const int32_t count = tileHitsLeft();
     if (remainingTiles < count) {
         writeLog(str::getFormatted("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: %d, %d", count, remainingTiles),
                  LOG_ERROR);

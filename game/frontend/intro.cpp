@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/display.h"
 #include "base/platform.h"
 #include "frontend/onetime_dialogs.h"
 #include "gfx/renderer.h"
@@ -28,7 +29,7 @@ constexpr const char* kDayPicture = "backgrounds/intro/i_01_day";
 constexpr const char* kMapPicture = "backgrounds/intro/i_02_map";
 constexpr const char* kMusic = "audio/music/intromusic.ogg?group=1";
 constexpr const char* kRumble = "audio/sfx/intro_rumble_snd.ogg";
-const PG50::TVec2 kScreenCentre(512, 384);
+const PG50::TVec2 kScreenCentre(PG50::kDisplayWidth / 2, PG50::kDisplayHeight / 2);
 
 // Alpha per step of the pictures' fades.
 constexpr float kSlowFadeIn = 0.0015f;     // the night, the morning

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/display.h"
 #include "base/gamestate.h"
 #include "base/platform.h"
 #include "frontend/cursor.h"
@@ -30,8 +31,6 @@ TSettings* TSettings::instance = nullptr;
 
 namespace {
 
-constexpr int kDisplayWidth = 1024;
-constexpr int kDisplayHeight = 768;
 // Each halving of the level lowers the gain by 0.2: 10 * 0.2 / log2(10) per decade.
 constexpr double kGainPerDecade = 10 * 0.06643856316804886;
 // The hot spot of the cursor pictures: their tip sits one pixel in from the top-left corner.
@@ -204,7 +203,7 @@ void TSettings::InitGameToSettings() {
     initialising = false;
     const bool full = prefs->GetInt(kPrefFullscreen, 1, TPrefsDB::kSharedUser) == 1;
     const bool box = prefs->GetInt(kPrefLetterbox, 0, TPrefsDB::kSharedUser) == 1;
-    TPlatform::GetInstance()->SetDisplay(kDisplayWidth, kDisplayHeight, full, box, 0);
+    TPlatform::GetInstance()->SetDisplay(PG50::kDisplayWidth, PG50::kDisplayHeight, full, box, 0);
     ApplyVolumes();
     if (!cursorWindow) {
         cursorWindow = new TCustomCursor();

@@ -28,13 +28,15 @@ constexpr size_t kStGameEnded = 0, kStGameOverWindowSet = 1, kStFallActive = 2, 
 // The swap inside the state.
 constexpr size_t kSwItem1 = 0, kSwItem2 = 8, kSwI1Pos = 16, kSwI2Pos = 24, kSwActive = 32, kSwUpDown = 33,
                  kSwDistance = 36, kSwBack = 40;
-// Extra items are not part of the game yet: their part of the state is written as a controller with
-// nothing on the board holds it after its pictures are reset, and it is not read.
-constexpr size_t kExSparkleRising = 4, kExSparkleCount = 12;
-constexpr uint8_t kResetSparkleRising = 1, kResetSparkleCount = 3;
-// The quick challenge is not part of the game yet either: its part of the state is written disabled (its
-// state byte 0) and not read.
-constexpr uint8_t kChallengeDisabled = 0;
+// The test tubes inside the state.
+constexpr size_t kExActive = 0, kExWeapon = 1, kExAnnounce = 2, kExIcons = 3, kExSparkleRising = 4,
+                 kExSparkleActive = 5, kExSparkleAlpha = 8, kExSparkleCount = 12, kExAppearDelay = 56,
+                 kExPlaces = 60;
+// The quick challenge inside the state, and its task inside that.
+constexpr size_t kQcState = 0, kQcInfo = 4, kQcComingSound = 48, kQcPrizePaid = 49;
+constexpr size_t kTiType = 0, kTiPrize = 4, kTiGoal1 = 24, kTiGoal2 = 27, kTiActivation = 32, kTiTaskTime = 36,
+                 kTiTimerRed = 40;
+constexpr size_t kGoalItem = 0, kGoalMatchType = 1, kGoalCount = 2;
 
 // Fall and fade record layouts.
 constexpr size_t kFlCol = 0, kFlRow = 4, kFlX = 8, kFlY = 12, kFlSpeed = 16;
@@ -84,6 +86,14 @@ public:
         return static_cast<int32_t>(u);
     }
     int8_t i8(size_t offset) const { return static_cast<int8_t>(byte(offset)); }
+    uint8_t u8(size_t offset) const { return byte(offset); }
+    // A whole number that must lie in low..high.
+    int64_t within(int64_t v, int64_t low, int64_t high, const char* name) {
+        if (v < low || v > high) fail(name, std::to_string(v));
+        return v;
+    }
+    // Marks the record unusable for a reason that is not one field's value.
+    void refuse(const char* what, const std::string& detail) { fail(what, detail); }
 
     bool flag(size_t offset, const char* name) {
         const uint8_t v = byte(offset);
@@ -162,6 +172,155 @@ auto statFields(Stats& s) {
                                  {"timeMs", &s.timeMs}}};
 }
 
+void writeExtraItems(snapshotBytes& bytes, const extraItemRecord& e) {
+    fieldWriter w(bytes, kStExtraItems);
+    w.flag(kExActive, e.active);
+    w.i8(kExWeapon, e.weapon.raw());
+    w.flag(kExAnnounce, e.announcePending);
+    w.flag(kExIcons, e.iconsCreated);
+    w.flag(kExSparkleRising, e.sparkleRising);
+    w.flag(kExSparkleActive, e.sparkleActive);
+    w.f32(kExSparkleAlpha, e.sparkleAlpha);
+    w.u8(kExSparkleCount, e.sparkleCount);
+    w.i32(kExAppearDelay, e.appearDelay);
+    for (size_t i = 0; i < e.places.size(); ++i) w.cell(kExPlaces + 8 * i, e.places[i]);
+}
+
+void writeGoal(fieldWriter& w, size_t offset, const taskGoal& goal) {
+    w.i8(offset + kGoalItem, goal.item.raw());
+    w.i8(offset + kGoalMatchType, goal.matchType.raw());
+    w.i8(offset + kGoalCount, goal.count);
+}
+
+void writeChallenge(snapshotBytes& bytes, const quickTaskRecord& c) {
+    fieldWriter w(bytes, kStChallenge);
+    w.i8(kQcState, c.state.raw());
+    fieldWriter info(bytes, kStChallenge + kQcInfo);
+    info.i8(kTiType, c.info.type.raw());
+    const auto prize = earningFields(c.info.prize);
+    for (size_t i = 0; i < prize.size(); ++i) info.i32(kTiPrize + 4 * i, *prize[i].second);
+    writeGoal(info, kTiGoal1, c.info.goal1);
+    writeGoal(info, kTiGoal2, c.info.goal2);
+    info.i32(kTiActivation, static_cast<int32_t>(c.info.activationTime));
+    info.i32(kTiTaskTime, static_cast<int32_t>(c.info.taskTime));
+    info.u8(kTiTimerRed, c.info.timerRed);
+    w.u8(kQcComingSound, c.comingSoundPlayed);
+    w.u8(kQcPrizePaid, c.prizePaid);
+}
+
+// The test tubes' part: every field a value the controller can hold, and the fields consistent with one
+// another (an offer that is due or on the board has its three cells, distinct, on the playfield).
+bool readExtraItems(const snapshotBytes& bytes, extraItemRecord& out, std::string& problem) {
+    fieldReader r(bytes, kStExtraItems, problem, "GameFixedSizeData, extra items");
+    extraItemRecord e;
+    e.active = r.flag(kExActive, "active");
+    e.weapon = r.enumValue<WTYPE>(kExWeapon, "weapon");
+    if (e.weapon.get() == RESHUFFLE) r.refuse("weapon", "8 (the reshuffle card is never offered)");
+    e.announcePending = r.flag(kExAnnounce, "announcePending");
+    e.iconsCreated = r.flag(kExIcons, "iconsCreated");
+    e.sparkleRising = r.flag(kExSparkleRising, "sparkleRising");
+    e.sparkleActive = r.flag(kExSparkleActive, "sparkleActive");
+    e.sparkleAlpha = r.f32(kExSparkleAlpha, "sparkleAlpha", 0.0f);
+    if (e.sparkleAlpha > 2.0f) r.refuse("sparkleAlpha", std::to_string(e.sparkleAlpha));
+    e.sparkleCount = static_cast<uint8_t>(r.within(r.u8(kExSparkleCount), 0, 3, "sparkleCount"));
+    e.appearDelay = r.i32(kExAppearDelay);
+    if (e.appearDelay != extraItemRecord::kNoCountdown)
+        r.within(e.appearDelay, kMinStoredAppearDelay, kMaxStoredAppearDelay, "appearDelay");
+    for (size_t i = 0; i < e.places.size(); ++i) {
+        e.places[i] = r.cell(kExPlaces + 8 * i);
+        if (!(e.places[i] == boardPos{0, 0}) && !isPlayfieldCell(e.places[i]))
+            r.refuse("place", std::to_string(e.places[i].col) + "," + std::to_string(e.places[i].row));
+    }
+    const bool counting = e.appearDelay != extraItemRecord::kNoCountdown;
+    if ((e.active || e.iconsCreated) && !counting) r.refuse("state", "due without a countdown");
+    if (counting && e.weapon.get() == NO_WEAPON) r.refuse("weapon", "0 for a placed offer");
+    if (counting) {
+        const auto& p = e.places;
+        if (!isPlayfieldCell(p[0]) || !isPlayfieldCell(p[1]) || !isPlayfieldCell(p[2]) || p[0] == p[1] || p[1] == p[2] ||
+            p[0] == p[2])
+            r.refuse("places", "not three distinct cells of the playfield");
+    }
+    if (!r.ok()) return false;
+    out = e;
+    return true;
+}
+
+taskGoal readGoal(fieldReader& r, size_t offset, const char* name) {
+    taskGoal goal;
+    goal.item = r.enumValue<ITYPE>(offset + kGoalItem, name);
+    goal.matchType = r.enumValue<MATCH_TYPE>(offset + kGoalMatchType, name);
+    goal.count = r.i8(offset + kGoalCount);
+    return goal;
+}
+
+// A goal of runs: an item of the level's kinds (not the test tube), a run class, and a count of runs that the
+// tables can ask for.
+void checkRunGoal(fieldReader& r, const taskGoal& goal, const char* name) {
+    const int item = goal.item.raw();
+    if (item < IT_FOOD || item > IT_OTHER3) r.refuse(name, "item " + std::to_string(item));
+    if (goal.matchType.get() == MT_NONE) r.refuse(name, "match type 0");
+    r.within(goal.count, 0, kMaxStoredGoalCount, name);
+}
+
+// The quick challenge's part: a disabled challenge is not looked at further; any other must be a task the
+// game could have set.
+bool readChallenge(const snapshotBytes& bytes, quickTaskRecord& out, std::string& problem) {
+    fieldReader r(bytes, kStChallenge, problem, "GameFixedSizeData, quick challenge");
+    quickTaskRecord c;
+    c.state = r.enumValue<taskStates>(kQcState, "state");
+    if (!r.ok()) return false;
+    if (c.state.get() == TS_DISABLED) {
+        out = quickTaskRecord();
+        return true;
+    }
+    fieldReader info(bytes, kStChallenge + kQcInfo, problem, "GameFixedSizeData, quick challenge");
+    c.info.type = info.enumValue<QT_TYPE>(kTiType, "type");
+    for (size_t i = 0; const auto& [name, field] : earningFields(c.info.prize))
+        *field = static_cast<int32_t>(info.within(info.i32(kTiPrize + 4 * i++), 0, kMaxStoredPrize, name));
+    c.info.goal1 = readGoal(info, kTiGoal1, "goal 1");
+    c.info.goal2 = readGoal(info, kTiGoal2, "goal 2");
+    c.info.activationTime = static_cast<uint32_t>(
+        info.within(static_cast<uint32_t>(info.i32(kTiActivation)), 0, kMaxStoredActivationMs, "activationTime"));
+    c.info.taskTime = static_cast<uint32_t>(
+        info.within(static_cast<uint32_t>(info.i32(kTiTaskTime)), 0, kMaxStoredTaskMs, "taskTime"));
+    c.info.timerRed = info.flag(kTiTimerRed, "timerRed") ? 1 : 0;
+    c.comingSoundPlayed = r.flag(kQcComingSound, "comingSoundPlayed") ? 1 : 0;
+    c.prizePaid = r.flag(kQcPrizePaid, "prizePaid") ? 1 : 0;
+    if (!info.ok()) return false;
+
+    const taskGoal& g1 = c.info.goal1;
+    const taskGoal& g2 = c.info.goal2;
+    switch (c.info.type.get()) {
+        case QT_MATCH:
+            checkRunGoal(info, g1, "goal 1");
+            if (g2.item.get() != IT_NONE) info.refuse("goal 2", "item " + std::to_string(g2.item.raw()));
+            break;
+        case QT_AVOID:
+            if (g1.item.raw() < IT_FOOD || g1.item.raw() > IT_OTHER3)
+                info.refuse("goal 1", "item " + std::to_string(g1.item.raw()));
+            info.within(g1.count, 0, 3, "goal 1");
+            if (g2.item.get() != IT_NONE) info.refuse("goal 2", "item " + std::to_string(g2.item.raw()));
+            break;
+        case QT_RESHUFFLE:
+            if (g1.item.get() != IT_NONE || g2.item.get() != IT_NONE) info.refuse("goals", "items on a reshuffle task");
+            break;
+        case QT_TWO_MATCHES:
+        case QT_MATCH_AVOID:
+            checkRunGoal(info, g1, "goal 1");
+            if (g2.item.raw() < IT_FOOD || g2.item.raw() > IT_OTHER3 || g2.item.raw() == g1.item.raw())
+                info.refuse("goal 2", "item " + std::to_string(g2.item.raw()));
+            if (c.info.type.get() == QT_TWO_MATCHES)
+                checkRunGoal(info, g2, "goal 2");
+            else if (g2.count != 0)
+                info.refuse("goal 2", "count " + std::to_string(g2.count) + " for the item to avoid");
+            break;
+        default: info.refuse("type", std::to_string(c.info.type.raw()) + " for a running challenge"); break;
+    }
+    if (!info.ok() || !r.ok()) return false;
+    out = c;
+    return true;
+}
+
 void writeFade(fieldWriter& w, const fadeData& fade) {
     w.i8(kFdItemType, fade.item.type.raw());
     w.i8(kFdItemFlag, fade.item.flag.raw());
@@ -211,9 +370,7 @@ snapshotBytes encodeSnapshotState(const snapshotState& state) {
     swap.f32(kSwDistance, state.swap.swapDistance);
     swap.flag(kSwBack, state.swap.swapBackHappens);
 
-    fieldWriter extra(bytes, kStExtraItems);
-    extra.u8(kExSparkleRising, kResetSparkleRising);
-    extra.u8(kExSparkleCount, kResetSparkleCount);
+    writeExtraItems(bytes, state.extraItems);
 
     fieldWriter earnings(bytes, kStEarnings);
     const auto earned = earningFields(state.earnings);
@@ -222,7 +379,7 @@ snapshotBytes encodeSnapshotState(const snapshotState& state) {
     const auto counted = statFields(state.stats);
     for (size_t i = 0; i < counted.size(); ++i) stats.i32(4 * i, *counted[i].second);
 
-    fieldWriter(bytes, kStChallenge).u8(0, kChallengeDisabled);
+    writeChallenge(bytes, state.challenge);
 
     for (size_t t = 0; t < state.weaponChargeDelta.size(); ++t)
         w.i8(kSnapshotChargeDeltaOffset + t, state.weaponChargeDelta[t]);
@@ -305,6 +462,9 @@ bool decodeSnapshotState(const snapshotBytes& bytes, snapshotState& state, std::
 
     s.weaponChargeDelta = snapshotChargeDeltas(bytes);
     if (!r.ok() || !swap.ok() || !earnings.ok() || !stats.ok()) return false;
+    // The offer and the challenge stand on their own: a damaged one is named and left out, the rest is used.
+    if (!readExtraItems(bytes, s.extraItems, s.extraItemsProblem)) s.extraItems = extraItemRecord();
+    if (!readChallenge(bytes, s.challenge, s.challengeProblem)) s.challenge = quickTaskRecord();
     state = s;
     return true;
 }

@@ -16,6 +16,8 @@
 
 #include "board/board.h"
 #include "board/board_types.h"
+#include "challenges/task_types.h"
+#include "powerups/extra_item_record.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 
@@ -36,6 +38,12 @@ struct snapshotState {
     resourceSet earnings;   // earned in the run so far
     levelStats stats;       // of the run so far
     std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
+    // The test tubes' offer and the quick challenge. Either may be damaged on its own without spoiling the
+    // rest: its problem is then named and the record left as a fresh one (no offer, no challenge).
+    extraItemRecord extraItems;
+    std::string extraItemsProblem;
+    quickTaskRecord challenge;
+    std::string challengeProblem;
 };
 
 struct gameplaySnapshot {
@@ -54,6 +62,14 @@ constexpr int kSnapshotStateBytes = 264;
 constexpr int kSnapshotCountBytes = 2;
 constexpr int kFallRecordBytes = 20;
 constexpr int kFadeRecordBytes = 32;
+// The largest values a stored challenge can hold: its prize, its waiting time and its task time.
+constexpr int32_t kMaxStoredPrize = 100000;
+constexpr uint32_t kMaxStoredActivationMs = 300000;
+constexpr uint32_t kMaxStoredTaskMs = 60000;
+constexpr int kMaxStoredGoalCount = 4;
+// A countdown of the test tubes lies within the delay they are given, and stops at most one step below 0.
+constexpr int32_t kMaxStoredAppearDelay = 2100;
+constexpr int32_t kMinStoredAppearDelay = -100;
 // Where the charges won and spent in the level sit inside the state value.
 constexpr int kSnapshotChargeDeltaOffset = 252;
 // A list names cells of the board, each at most once, so it is never longer than the board has cells.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/display.h"
 #include "base/pgmath.h"
 #include "base/str.h"
 #include "gfx/sprite.h"
@@ -43,8 +44,8 @@ struct mapSettings {
 class mapElementsContainer {
 public:
     // The centre of the display, where the view point of the map is shown.
-    static constexpr float kHomeX = 512;
-    static constexpr float kHomeY = 384;
+    static constexpr float kHomeX = PG50::kDisplayWidth / 2.0f;
+    static constexpr float kHomeY = PG50::kDisplayHeight / 2.0f;
     // The view's x stays inside this band so the picture keeps covering the display.
     static constexpr float kViewMinX = 70;
     static constexpr float kViewMaxX = 950;

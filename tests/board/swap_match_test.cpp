@@ -198,21 +198,30 @@ TEST_F(BoardTest, FillingDrawsTheStyleFromTheLowByteOfTheGeneratorAsASignedNumbe
                       "ItemFileName=\"levels/items_five\"\r\n#\r\n";
     std::vector<std::string> table = FullTable('0');
     table[0][0] = '1';   // one tile: nothing next to it can make a run
-    bool sawNegativeByte = false;
-    for (uint64_t seed = 1; seed <= 24; ++seed) {
+    // The first draw of each seed (xoshiro128** through splitmix64) and the style it picks: its low byte as a
+    // signed number, taken as unsigned 32 bits, modulo the five styles; the type is the style's number + 1.
+    struct {
+        uint64_t seed;
+        uint32_t lowByte;
+        int type;
+    } cases[] = {
+        {4, 0xb4, 1},   // -76 -> 4294967220 % 5 = 0
+        {1, 0xba, 2},   // -70 -> 4294967226 % 5 = 1
+        {5, 0x2f, 3},   // 47 % 5 = 2
+        {15, 0x62, 4},  // 98 % 5 = 3
+        {2, 0x4a, 5},   // 74 % 5 = 4
+        {10, 0xbd, 5},  // -67 -> 4294967229 % 5 = 4
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(PG50::TRandom(c.seed).Next() & 0xFF, c.lowByte) << "the generator of seed " << c.seed;
         resetBoard();
         game = std::make_unique<TGame>();
         ASSERT_TRUE(LoadLevel(table, parts));
         ASSERT_EQ(game->itemStyles.size(), 5u);
-        PG50::TRandom copy(seed);
-        const int8_t low = static_cast<int8_t>(copy.Next() & 0xFF);
-        sawNegativeByte = sawNegativeByte || low < 0;
-        const uint32_t expected = static_cast<uint32_t>(static_cast<int32_t>(low)) % 5u;
-        harness->Platform().GetRandom().Seed(seed);
+        harness->Platform().GetRandom().Seed(c.seed);
         game->fillBoard();
-        EXPECT_EQ(board[1][1].item.type.raw(), static_cast<int>(expected) + 1) << "seed " << seed;
+        EXPECT_EQ(board[1][1].item.type.raw(), c.type) << "seed " << c.seed;
     }
-    EXPECT_TRUE(sawNegativeByte) << "the seeds should cover a byte above 127";
 }
 
 TEST_F(BoardTest, OneItemTypeCannotAvoidRunsAndTheFillStillEnds) {

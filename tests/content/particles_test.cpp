@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -337,14 +338,33 @@ TEST_P(EffectScript, PlaysItsUseAsThePowerUpDrivesIt) {
 INSTANTIATE_TEST_SUITE_P(PowerUps, EffectScript, ::testing::ValuesIn(kEffects),
                          [](const ::testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
-// The scripts the power-ups ask for are exactly the ones the data tree ships, none forgotten.
-TEST(EffectScriptList, EveryPowerUpScriptIsCovered) {
-    const char* wanted[] = {"w2_hurricane.lua",     "w3_lightning_boom.lua", "w3_lightning_cloud.lua",
-                            "w3_lightning_rumble.lua", "w4_tsunami.lua",     "w4_tsunami_tail.lua",
-                            "w5_landslide.lua",     "w5_landslide_tail.lua", "w6_chainlightning_cloud.lua"};
+// Every effect script the data tree ships is played through above, and every script played there ships:
+// the list is the tree's own folder, so a script added or renamed without its case shows here.
+class EffectScriptList : public vtest::HarnessTest {
+protected:
+    vtest::HarnessOptions Options() override {
+        vtest::HarnessOptions options;   // the built data tree, $VELTRANA_DATA
+        options.startEngine = false;
+        return options;
+    }
+};
+
+TEST_F(EffectScriptList, EveryShippedScriptIsPlayedThrough) {
+    const std::filesystem::path folder = harness->DataDir() / "particlesystems";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no built data tree at " << harness->DataDir();
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        // The documented pattern of the effects, which no power-up plays.
+        if (entry.path().extension() == ".lua" && name != "example.lua") shipped.insert("particlesystems/" + name);
+    }
     std::set<std::string> covered;
     for (const EffectCase& c : kEffects) covered.insert(c.script);
-    for (const char* name : wanted) EXPECT_EQ(covered.count(std::string("particlesystems/") + name), 1u) << name;
+    for (const std::string& script : shipped) EXPECT_EQ(covered.count(script), 1u) << script << " has no case";
+    for (const std::string& script : covered) EXPECT_EQ(shipped.count(script), 1u) << script << " is not shipped";
+    // The nine scripts of the power-ups that use particles: hurricane, lightning (cloud, rumble, boom),
+    // tsunami and landslide with their tails, and the chain lightning's cloud.
+    EXPECT_EQ(shipped.size(), 9u);
 }
 
 }  // namespace

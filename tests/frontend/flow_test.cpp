@@ -55,6 +55,17 @@ protected:
         harness->Click(static_cast<float>(r.x1 + r.x2) / 2, static_cast<float>(r.y1 + r.y2) / 2);
         Frames(2);
     }
+    // A new player "Ann" past the welcome, on the world map with its first tutorial closed.
+    void OpenTheMapAsANewPlayer() {
+        Start();
+        EnterName("Ann");
+        Progress().setOneTimeDialogShown(ONETIME_NAMES(1));
+        Run("SetWelcomeName()");
+        ClickOn("play");
+        ASSERT_NE(getWorldMap(), nullptr);
+        Frames(3);
+        ClickOn("ok");   // the map's first tutorial
+    }
     void EnterName(const std::string& name) {
         Run("SetText('nameEdit', '" + name + "')");
         ClickOn("enterok");
@@ -227,25 +238,25 @@ TEST_F(FlowTest, TheQuitQuestionComesAgainAfterAScreenChangeClosedIt) {
 }
 
 TEST_F(FlowTest, PlayOnTheMapStartsTheLevelTheMapChose) {
-    Start();
-    EnterName("Ann");
-    Progress().setOneTimeDialogShown(ONETIME_NAMES(1));
-    Run("SetWelcomeName()");
-    ClickOn("play");
-    ASSERT_NE(getWorldMap(), nullptr);
-    Frames(3);
-    ClickOn("ok");   // the map's first tutorial
-    // The play window's layout is opened; without one the player stays on the map and is told so.
+    OpenTheMapAsANewPlayer();
+    if (HasFatalFailure()) return;
     ClickOn("play");
     EXPECT_TRUE(Logged("worldMap::nextLevelButtonPressed: PLAY button pressed"));
     EXPECT_TRUE(Logged("worldMap::stopMusic: start"));
-    if (fs::exists(harness->DataDir() / "scripts/game.lua")) {
-        EXPECT_TRUE(Logged("--- TGame Constructor ---"));
-        EXPECT_TRUE(Logged("--- worldMap Destructor ---"));
-    } else {
-        EXPECT_EQ(TopName(), "messageDialog");
-        EXPECT_NE(getWorldMap(), nullptr);
-    }
+    EXPECT_TRUE(Logged("--- TGame Constructor ---"));
+    EXPECT_TRUE(Logged("--- worldMap Destructor ---"));
+    EXPECT_EQ(getWorldMap(), nullptr);
+}
+
+TEST_F(FlowTest, WithoutThePlayScreensLayoutThePlayerStaysOnTheMapAndIsTold) {
+    OpenTheMapAsANewPlayer();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fs::remove(harness->DataDir() / "scripts/game.lua"));
+    ClickOn("play");
+    EXPECT_TRUE(Logged("worldMap::nextLevelButtonPressed: PLAY button pressed"));
+    EXPECT_EQ(TopName(), "messageDialog");
+    EXPECT_NE(getWorldMap(), nullptr);
+    EXPECT_FALSE(Logged("--- TGame Constructor ---"));
 }
 
 TEST_F(FlowTest, TheResultDialogLeadsBackToTheMapWhichMovesOn) {

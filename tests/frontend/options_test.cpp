@@ -1,5 +1,7 @@
 // The options dialog: toggles and sliders as the settings stand, the volume heard while a slider moves,
 // and the levels stored by "SaveVolumes".
+#include "base/platform.h"
+#include "frontend/cursor.h"
 #include "frontend/options.h"
 #include "frontend_fixture.h"
 #include "sound/sound.h"
@@ -18,7 +20,16 @@ protected:
         FrontEndTest::SetUp();
         Settings().CreateNewUser("Ann");
     }
+    void TearDown() override {
+        cursorSet.setCustom(false);
+        FrontEndTest::TearDown();
+    }
     void Open() { ASSERT_TRUE(Run("DoModal('scripts/options.lua')")); }
+    // The three cursor pictures, loaded as the shell loads them: the custom cursor can come on.
+    void WriteCursorPictures() {
+        for (const char* name : mouseCursorSet::kPictureNames) WritePicture(name, 8, 8);
+        cursorSet.loadCursors();
+    }
     static PG50::TSlider* Slider(const char* name) { return static_cast<PG50::TSlider*>(Find(name)); }
     static PG50::TButton* Toggle(const char* name) { return static_cast<PG50::TButton*>(Find(name)); }
     static int Stored(const char* key) { return Prefs().GetInt(key, -1, TPrefsDB::kCurrentUser); }
@@ -35,10 +46,24 @@ TEST_F(OptionsTest, TheDialogShowsTheSettingsAsTheyStand) {
     EXPECT_FLOAT_EQ(Slider("voiceoverlevelslider")->GetValue(), 0.75f);
     EXPECT_TRUE(Toggle("mutebox")->GetOn());
     EXPECT_FALSE(Toggle("tutorialEnable")->GetOn());
-    EXPECT_EQ(Toggle("fullscreen")->GetOn(), Settings().IsFullScreen());
-    EXPECT_EQ(Toggle("letterbox")->GetOn(), Settings().IsLetterbox());
-    EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), cursorSet.isCustom());
     EXPECT_TRUE(Logged("--- TOptions Constructor ---"));
+    Run("PopModal()");
+
+    // The display and cursor toggles, each in both of its states.
+    WriteCursorPictures();
+    struct {
+        bool fullscreen, letterbox, customCursor;
+    } cases[] = {{true, false, true}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullscreen ? "full screen" : "window");
+        ASSERT_TRUE(PG50::TPlatform::GetInstance()->SetDisplay(1024, 768, c.fullscreen, c.letterbox, 0));
+        ASSERT_TRUE(cursorSet.setCustom(c.customCursor));
+        Open();
+        EXPECT_EQ(Toggle("fullscreen")->GetOn(), c.fullscreen);
+        EXPECT_EQ(Toggle("letterbox")->GetOn(), c.letterbox);
+        EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), c.customCursor);
+        Run("PopModal()");
+    }
 }
 
 TEST_F(OptionsTest, ASliderIsHeardWhileItMovesAndStoredOnSave) {
@@ -90,10 +115,18 @@ TEST_F(OptionsTest, TheTogglesSwitchTheirSettings) {
     EXPECT_FALSE(Progress().areTutorialsEnabled());
     EXPECT_FALSE(Toggle("tutorialEnable")->GetOn());
     // Without cursor pictures the custom cursor cannot come on: the toggle shows what really happened.
-    const bool custom = cursorSet.isCustom();
+    ASSERT_FALSE(cursorSet.isCustom());
     Toggle("hwmousecursor")->Click();
-    EXPECT_EQ(cursorSet.isCustom(), custom);
-    EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), custom);
+    EXPECT_FALSE(cursorSet.isCustom());
+    EXPECT_FALSE(Toggle("hwmousecursor")->GetOn());
+    // With them it switches, both ways, and the player's choice is kept.
+    WriteCursorPictures();
+    for (const bool on : {true, false}) {
+        Toggle("hwmousecursor")->Click();
+        EXPECT_EQ(cursorSet.isCustom(), on);
+        EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), on);
+        EXPECT_EQ(Stored("hwmousecursor"), on ? 1 : 0);
+    }
 }
 
 TEST(OptionsLevels, SliderValuesBecomeThousandthsTruncated) {

@@ -27,9 +27,14 @@ protected:
     }
 };
 
+// The functions the play screen's layout and dialogs call.
+constexpr const char* kGameFunctions[] = {"SendGameMessage",    "doReShuffle",        "setWeaponButtonVisibility",
+                                          "weaponButtonPushed", "pauseButtonPressed", "restartButtonPressed"};
+
 TEST_F(LifecycleTest, TheWindowRegistersItsSixFunctionsAndRemovesThemWhenItGoes) {
+    for (const char* name : kGameFunctions) EXPECT_FALSE(LuaFunctionExists(name)) << name << " before the window";
     ASSERT_TRUE(Open());
-    for (const char* name : TGame::kLuaFunctionNames) EXPECT_TRUE(LuaFunctionExists(name)) << name;
+    for (const char* name : kGameFunctions) EXPECT_TRUE(LuaFunctionExists(name)) << name;
     Run("gProbe = gGameRunning == true and 1 or 0");
     EXPECT_EQ(Number("gProbe"), 1.0);
     EXPECT_EQ(LoggedLines("--- TGame Constructor ---"), 1u);
@@ -37,7 +42,7 @@ TEST_F(LifecycleTest, TheWindowRegistersItsSixFunctionsAndRemovesThemWhenItGoes)
     Run("ShowScreen('scripts/test_screen.lua')");
     harness->Frame();
     EXPECT_EQ(LoggedLines("--- TGame Destructor ---"), 1u);
-    for (const char* name : TGame::kLuaFunctionNames) EXPECT_FALSE(LuaFunctionExists(name)) << name;
+    for (const char* name : kGameFunctions) EXPECT_FALSE(LuaFunctionExists(name)) << name;
     Run("gProbe = gGameRunning == false and 1 or 0");
     EXPECT_EQ(Number("gProbe"), 1.0);
     // Every sprite of the board went with the window.

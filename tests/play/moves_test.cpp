@@ -251,6 +251,12 @@ TEST_F(MovesTest, AReshuffleIsRefusedWhileTheBoardIsBusyAndAfterTheLevel) {
     game->doReShuffle(true);
     EXPECT_FALSE(game->reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
+    // The same call on a calm board of a running level is taken: the card is spent and the fade-out starts.
+    game->gameEnded = false;
+    game->doReShuffle(true);
+    EXPECT_TRUE(game->reshufflePending);
+    EXPECT_TRUE(game->simpleFadeOutActive);
+    EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
 }
 
 }  // namespace

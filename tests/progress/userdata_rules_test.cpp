@@ -203,12 +203,14 @@ TEST_F(RulesTest, TheReshuffleCardIsUsedUp) {
 }
 
 TEST_F(RulesTest, ChargesStopAtTheirMaximum) {
+    // Nothing for "no power-up", one charge for each power-up, two for the reshuffle card.
+    const int maximum[kWeaponTypeCount] = {0, 1, 1, 1, 1, 1, 1, 1, 2};
     for (int w = 0; w < kWeaponTypeCount; ++w) {
         SCOPED_TRACE(w);
         const WTYPE kind(w);
         while (Progress().addWeaponCharge(kind)) {
         }
-        EXPECT_EQ(Progress().getWeaponCharges(kind), maxWeaponCharges[w]);
+        EXPECT_EQ(Progress().getWeaponCharges(kind), maximum[w]);
         EXPECT_FALSE(Progress().isWeaponUnlocked(kind) && w != RESHUFFLE);   // charges do not unlock
     }
     Progress().unlockWeapon(EARTHQUAKE);
@@ -293,9 +295,18 @@ TEST_F(RulesTest, SpendingAndAdding) {
     EXPECT_EQ(Progress().getFood() + Progress().getMoney() + Progress().getStone() + Progress().getWood(), 10);
 }
 
-TEST_F(RulesTest, TheObjectExistsFromTheStart) {
-    EXPECT_NE(userData::GetInstance(), nullptr);
-    EXPECT_FALSE(Logged("is not instantinated yet!"));
+TEST_F(RulesTest, OneObjectHoldsTheProgressFromTheStartToTheEnd) {
+    userData* const first = userData::GetInstance();
+    ASSERT_NE(first, nullptr);
+    first->addResources(70, 1, 2, 3, 4);
+    // Every later call reaches the same object, with what was written through the first one; starting the
+    // progress over keeps the object and clears what it holds.
+    EXPECT_EQ(userData::GetInstance(), first);
+    EXPECT_EQ(userData::GetInstance()->getPoints(), 70);
+    userData::GetInstance()->initUserData();
+    EXPECT_EQ(userData::GetInstance(), first);
+    EXPECT_EQ(first->getPoints(), 0);
+    EXPECT_FALSE(Logged("!E! userData::GetInstance: is not instantinated yet!"));
 }
 
 }  // namespace

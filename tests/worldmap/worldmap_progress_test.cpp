@@ -68,10 +68,23 @@ TEST_F(MapProgressTest, NoPowerUpWaitsAtTheOtherLevels) {
     for (auto [station, level] : {std::pair{0, 0}, {1, 1}, {2, 0}, {2, 5}}) {
         Progress().initUserData();
         AdvanceTo(station, level);
+        SCOPED_TRACE(std::to_string(station) + "/" + std::to_string(level));
+        std::vector<std::pair<bool, int>> before;
+        for (int w = EARTHQUAKE; w <= RESHUFFLE; ++w)
+            before.emplace_back(Progress().isWeaponUnlocked(WTYPE(w)), Progress().getWeaponCharges(WTYPE(w)));
         harness->ClearDebug();
+        harness->ClearRecords();
         OpenMap();
         Frames(1);
-        EXPECT_FALSE(Logged("Weapon just unlocked")) << station << "/" << level;
+        // The map has drawn and checked: an unlock would have changed the power-ups, shown its dialog and
+        // played its sound.
+        for (int w = EARTHQUAKE; w <= RESHUFFLE; ++w) {
+            EXPECT_EQ(Progress().isWeaponUnlocked(WTYPE(w)), before[w - EARTHQUAKE].first) << "power-up " << w;
+            EXPECT_EQ(Progress().getWeaponCharges(WTYPE(w)), before[w - EARTHQUAKE].second) << "power-up " << w;
+        }
+        EXPECT_NE(TopName(), "weaponUnlocked");
+        EXPECT_EQ(Plays("audio/sfx/weapon_unlocked_dialog_snd.ogg"), 0u);
+        EXPECT_FALSE(Logged("Weapon just unlocked"));
     }
 }
 

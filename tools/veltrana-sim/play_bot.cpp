@@ -13,6 +13,7 @@
 #include "base/engine.h"
 #include "base/event.h"
 #include "board/board.h"
+#include "board/board_rules.h"
 #include "board/game.h"
 #include "headless/headless_backend.h"
 #include "progress/userdata.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr uint32_t kFrameMs = TGame::kStepMs;
 // The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
 constexpr int kStartFrames = 2000;
-constexpr int kMinRun = 3;
 
 // The tiles not yet cleared that the runs of the swap a <-> b would hit.
 int tilesHitBySwap(boardPos a, boardPos b) {
@@ -39,32 +39,25 @@ int tilesHitBySwap(boardPos a, boardPos b) {
         for (int row = 0; row < kBoardRows; ++row) {
             const itemData& item = board[col][row].item;
             types[col][row] = item.type.raw();
-            const int flag = item.flag.raw();
-            joins[col][row] = flag != IF_FALLING && flag != IF_FADING_OUT && flag != IF_FADING_IN;
+            joins[col][row] = flagJoinsRuns(item.flag.raw());
         }
     }
     std::swap(types[a.col][a.row], types[b.col][b.row]);
     joins[a.col][a.row] = joins[b.col][b.row] = true;
     std::set<std::pair<int, int>> hit;
-    auto same = [&](int col, int row, int type) {
-        return isTableCell(col, row) && types[col][row] == type && joins[col][row];
-    };
     for (boardPos p : {a, b}) {
         const int type = types[p.col][p.row];
         if (type == IT_NONE) continue;
-        int left = p.col, right = p.col, top = p.row, bottom = p.row;
-        while (same(left - 1, p.row, type)) --left;
-        while (same(right + 1, p.row, type)) ++right;
-        while (same(p.col, top - 1, type)) --top;
-        while (same(p.col, bottom + 1, type)) ++bottom;
-        if (right - left + 1 >= kMinRun)
-            for (int col = left; col <= right; ++col) hit.insert({col, p.row});
-        if (bottom - top + 1 >= kMinRun)
-            for (int row = top; row <= bottom; ++row) hit.insert({p.col, row});
+        const runReach reach =
+            scanRunAround(p.col, p.row, [&](int col, int row) { return types[col][row] == type && joins[col][row]; });
+        if (reach.horizontalRun())
+            for (int col = p.col - reach.left; col <= p.col + reach.right; ++col) hit.insert({col, p.row});
+        if (reach.verticalRun())
+            for (int row = p.row - reach.up; row <= p.row + reach.down; ++row) hit.insert({p.col, row});
     }
     int count = 0;
     for (const auto& [col, row] : hit)
-        if (board[col][row].tile.type.raw() >= TT_DOUBLE) ++count;
+        if (tileNeedsHits(board[col][row].tile.type.raw())) ++count;
     return count;
 }
 
@@ -111,20 +104,18 @@ void advancePlayerTo(userData& progress, int station, int level) {
     progress.saveUserData();
 }
 
-bool needsHits(int tileType) { return tileType >= TT_DOUBLE && tileType <= TT_LOCK_CLOSED; }
-
 // Every tile of the board that still needs hits.
 std::vector<tileClear> tilesToClear() {
     std::vector<tileClear> tiles;
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
         for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
-            if (needsHits(board[col][row].tile.type.raw())) tiles.push_back(tileClear{boardPos{col, row}});
+            if (tileNeedsHits(board[col][row].tile.type.raw())) tiles.push_back(tileClear{boardPos{col, row}});
     return tiles;
 }
 
 void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
     for (tileClear& tile : tiles)
-        if (tile.atMs < 0 && !needsHits(board[tile.cell.col][tile.cell.row].tile.type.raw())) tile.atMs = nowMs;
+        if (tile.atMs < 0 && !tileNeedsHits(board[tile.cell.col][tile.cell.row].tile.type.raw())) tile.atMs = nowMs;
 }
 
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }

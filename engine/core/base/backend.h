@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "display.h"
 #include "event.h"
 #include "pgmath.h"
 
@@ -24,7 +25,7 @@ struct TQuad {
 };
 
 struct TDisplayMode {
-    int width = 1024, height = 768;   // the logical display
+    int width = kDisplayWidth, height = kDisplayHeight;   // the logical display
     bool fullscreen = false;
     bool letterbox = false;
 };

@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "base/debug.h"
+#include "base/display.h"
 #include "base/platform.h"
 
 namespace PG50 {
 
 namespace {
 
-constexpr int kDisplayWidth = 1024;
-constexpr int kDisplayHeight = 768;
 constexpr int kMaxDepth = 1024;
 
 // What a Begin2d found, so that its End2d can put it back.

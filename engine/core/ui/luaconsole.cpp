@@ -10,6 +10,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "base/display.h"
 #include "base/file.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
@@ -99,11 +100,12 @@ void TLuaConsole::Init(int width, int height) {
     TPlatform* platform = TPlatform::GetInstance();
     enabled_ = platform && platform->IsEnabled(TPlatform::kCheatMode);
     if (!enabled_ || panel_) return;
-    width_ = std::clamp(width, 64, 1024);
-    height_ = std::clamp(height, 64, 768);
+    width_ = std::clamp(width, 64, kDisplayWidth);
+    height_ = std::clamp(height, 64, kDisplayHeight);
     auto* panel = new TLuaConsolePanel(this);
     panel->SetParentRelativeRect(
-        TRect((1024 - width_) / 2, (768 - height_) / 2, (1024 - width_) / 2 + width_, (768 - height_) / 2 + height_));
+        TRect((kDisplayWidth - width_) / 2, (kDisplayHeight - height_) / 2, (kDisplayWidth - width_) / 2 + width_,
+              (kDisplayHeight - height_) / 2 + height_));
     panel_ = panel;
     TWindowManager::GetInstance()->AdoptOverlayWindow(panel_);
     AddLine("Lua console: F12 or Ctrl+` closes, Enter runs a line.");

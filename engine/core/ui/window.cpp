@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "base/display.h"
 #include "base/event.h"
 #include "base/file.h"
 #include "base/platform.h"
@@ -16,8 +17,6 @@ namespace PG50 {
 
 namespace {
 const char kWindowClass = 0;
-constexpr int kDisplayWidth = 1024;
-constexpr int kDisplayHeight = 768;
 }  // namespace
 
 const TClassId TWindow::ClassId = &kWindowClass;

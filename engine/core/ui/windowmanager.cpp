@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "base/debug.h"
+#include "base/display.h"
 #include "base/platform.h"
 #include "button.h"
 #include "gfx/renderer.h"
@@ -22,9 +23,6 @@ extern "C" {
 namespace PG50 {
 
 namespace {
-
-constexpr int kDisplayWidth = 1024;
-constexpr int kDisplayHeight = 768;
 
 TWindowManager* gManager = nullptr;
 
