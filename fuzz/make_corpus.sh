@@ -2,11 +2,12 @@
 # Rebuilds the seed corpora in fuzz/corpus from the shipped data (data/), the built data tree (pictures and
 # sounds) and the records a real run writes (fuzz-seeds). Usage: fuzz/make_corpus.sh BUILD_DIR
 # (a build folder configured with -DVELTRANA_FUZZ=ON whose fuzz-seeds and data tree are built).
+# Inputs named found-* are the ones that showed a fault; they are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: fuzz/make_corpus.sh BUILD_DIR}
 out=fuzz/corpus
-rm -rf "$out"
+[ -d "$out" ] && find "$out" -type f ! -name 'found-*' -delete
 mkdir -p "$out"/{level,item_style,border_style,stations,string_table,credits,markup,font,picture,sound}
 
 for f in data/levels/*-new; do cp "$f" "$out/level/$(basename "$f")"; done

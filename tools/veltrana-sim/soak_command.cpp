@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "board/board.h"
+#include "board/board_rules.h"
 #include "board/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
@@ -51,20 +52,7 @@ bool sameCellPosition(PG50::TVec2 a, PG50::TVec2 b) { return std::fabs(a.x - b.x
 
 std::string cellText(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
 
-bool isLockTile(int tileType) { return tileType == TT_LOCK_OPENED || tileType == TT_LOCK_CLOSED; }
 bool isPlayfieldTile(int tileType) { return tileType != TT_NONE && tileType != TT_BORDER; }
-
-// The hits the tiles still need: one for a double tile, two for a triple, three for an open lock (it leaves
-// a triple tile), four for a closed one.
-int32_t tileHitsLeft() {
-    int32_t count = 0;
-    for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
-        for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-            const int type = board[col][row].tile.type.raw();
-            if (type >= TT_DOUBLE && type <= TT_LOCK_CLOSED) count += type - 1;
-        }
-    return count;
-}
 
 }  // namespace
 
