@@ -56,6 +56,20 @@ void setTileAlpha(int col, int row) {
     tile.sprite->GetDrawSpec().alpha = tile.type.get() == TT_SIMPLE ? kSimpleTileAlpha : 1.0f;
 }
 
+void highlightTile(int col, int row) {
+    if (!isTableCell(col, row)) return;
+    if (const PG50::TSpriteRef& sprite = board[col][row].tile.sprite) {
+        sprite->GetDrawSpec().alpha = kHighlightTileAlpha;
+        sprite->GetDrawSpec().color = kHighlightTileColour;
+    }
+}
+
+void resetTileLook(int col, int row) {
+    if (!isTableCell(col, row)) return;
+    setTileAlpha(col, row);
+    if (const PG50::TSpriteRef& sprite = board[col][row].tile.sprite) sprite->GetDrawSpec().color = kNormalTileColour;
+}
+
 PG50::TVec2 cellCentre(int col, int row, int offsetX, int offsetY) {
     return PG50::TVec2(static_cast<float>(col * kCellSize + offsetX), static_cast<float>(row * kCellSize + offsetY));
 }

@@ -47,6 +47,13 @@ bool continuesRun(int col, int row, int type);
 // Cleared tiles are drawn see-through, every other tile at full opacity.
 constexpr float kSimpleTileAlpha = 0.65f;
 void setTileAlpha(int col, int row);
+// A highlighted tile (under the mouse, or aimed at by a power-up) is tinted green and nearly opaque; it gets
+// its own look back afterwards (the alpha of its type, white). Both do nothing for a cell without a tile.
+constexpr float kHighlightTileAlpha = 0.95f;
+constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
+constexpr PG50::TColor kHighlightTileColour{0.5f, 1, 0.5f, 1};
+void highlightTile(int col, int row);
+void resetTileLook(int col, int row);
 
 // The centre of a cell on screen, and the cell under a window position (integer division, so x = 71
 // still maps to column 0).

@@ -36,7 +36,12 @@ PG50::TWindow* TGame::Create() {
     return game;
 }
 
-TGame::TGame() { writeLog("--- TGame Constructor ---", LOG_INFO); }
+TGame::TGame() {
+    writeLog("--- TGame Constructor ---", LOG_INFO);
+    weapons.setServices(this);
+    extraItems.setServices(this);
+    quickTask.setServices(this);
+}
 
 TGame::~TGame() {
     writeLog("--- TGame Destructor ---", LOG_INFO);

@@ -27,9 +27,11 @@
 #include "board/globe_time_graphics.h"
 #include "board/hint_data.h"
 #include "challenges/quick_task.h"
+#include "board/play_window_services.h"
 #include "gfx/assetmap.h"
 #include "powerups/extra_items.h"
 #include "powerups/match_graphics.h"
+#include "powerups/weapons.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 #include "sound/sound.h"
@@ -83,7 +85,7 @@ struct pointLabel {
     void draw() const;
 };
 
-class TGame : public PG50::TWindow {
+class TGame : public PG50::TWindow, public playWindowServices {
 public:
     // The "GameWindow" factory: a new play window that has started the current level of the player.
     static PG50::TWindow* Create();
@@ -93,9 +95,9 @@ public:
     static constexpr float kSwapSpeed = 0.3f;        // pixels
     static constexpr float kFadeSpeed = 0.009f;      // alpha, both ways
     static constexpr float kFallAcceleration = 0.06f;
-    static constexpr float kHoverAlpha = 0.95f;
-    static constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
-    static constexpr PG50::TColor kHoverTileColour{0.5f, 1, 0.5f, 1};
+    static constexpr float kHoverAlpha = kHighlightTileAlpha;
+    static constexpr PG50::TColor kNormalTileColour = ::veltrana::kNormalTileColour;
+    static constexpr PG50::TColor kHoverTileColour = kHighlightTileColour;
     // The move finder and the hint.
     static constexpr int32_t kIdleHintMs = 10000;
     static constexpr size_t kMinPossibleMoves = 3;
@@ -178,7 +180,7 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
-    void recountTiles();
+    void recountTiles() override;
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
 
@@ -194,6 +196,21 @@ public:
     static bool isValidWeaponTarget(int w, boardPos cell);
     // The state enableWeapon shows for button 1..8.
     static int weaponButtonState(int w);
+
+    // Power-ups (game_weapons.cpp). The rest of playWindowServices.
+    bool takeWeaponCharge(WTYPE w) override;
+    void addEarnings(const resourceSet& prize) override;
+    void settleBoard() override { sweepBoard(); }
+    // The player holds a charge of power-up w.
+    static bool hasWeaponCharge(int w);
+    // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).
+    void cancelAiming(const char* logLine);
+    // The click of a targeted power-up on `cell`: it fires there and its charge is taken, or nothing happens.
+    void fireAt(boardPos cell);
+    // The step after a power-up reported its end: the board is settled and play goes on.
+    void finishWeaponRun();
+    // A power-up still running when the level ends is stopped, so the level can finish.
+    void endWeaponForLevelEnd();
 
     // A level left in the middle (game_snapshot.cpp). saveAllGameData stores the board, the lists and the
     // run's state for the player (false when the store failed). loadAllGameData restores them over the
@@ -214,7 +231,7 @@ public:
 
     // Tiles (game_tiles.cpp). Wears the tile down one step (hitTileAt) with its sounds and the level's
     // count of hits; false while a lock still holds the item.
-    bool hitTile(int col, int row);
+    bool hitTile(int col, int row) override;
 
     // Level and style files (game_level.cpp). Each is false only when its file cannot be opened.
     bool loadLevel(const PG50::str& fileName);
@@ -250,7 +267,11 @@ public:
     void createPointLabels();
     void drawPointLabels() const;
 
-    // The test tubes and the quick challenge (game_bonus.cpp).
+    // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
+    int weaponCharges(WTYPE w) const override;
+    bool isWeaponUnlocked(WTYPE w) const override;
+    void showOneTimeDialogOnce(int id) override;
+    bool isGameFinished() const override;
     // The current station has quick challenges (from station 2 on, and everywhere once the game is finished).
     static bool stationHasChallenges();
     // A new challenge for this level, starting between minMs and maxMs from now within levelMs; or none.
@@ -316,6 +337,7 @@ public:
     bool reshufflePending = false;
     veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
+    Weapons weapons;
     extraItemData extraItems;
     resourceSet earnings;
     levelStats stats;

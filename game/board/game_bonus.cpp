@@ -20,15 +20,26 @@ constexpr int kChallengeTutorial = 11;
 constexpr const char* kExtraItemSuccessSound = "audio/sfx/extraitem_success.ogg";
 constexpr const char* kExtraItemGoneSound = "audio/sfx/item_appears.ogg";
 
-void addEarnings(resourceSet& earnings, const resourceSet& paid) {
-    earnings.points += paid.points;
-    earnings.food += paid.food;
-    earnings.money += paid.money;
-    earnings.stone += paid.stone;
-    earnings.wood += paid.wood;
+}  // namespace
+
+int TGame::weaponCharges(WTYPE w) const {
+    const userData* progress = userData::GetInstance();
+    return progress ? progress->getWeaponCharges(w) : 0;
 }
 
-}  // namespace
+bool TGame::isWeaponUnlocked(WTYPE w) const {
+    const userData* progress = userData::GetInstance();
+    return progress && progress->isWeaponUnlocked(w);
+}
+
+void TGame::showOneTimeDialogOnce(int id) {
+    if (userData* progress = userData::GetInstance()) progress->showOneTimeDialogOnce(ONETIME_NAMES(id));
+}
+
+bool TGame::isGameFinished() const {
+    const userData* progress = userData::GetInstance();
+    return progress && progress->getHighestStationId() == kStationCount;
+}
 
 bool TGame::stationHasChallenges() {
     const userData* progress = userData::GetInstance();
@@ -50,14 +61,10 @@ void TGame::stepQuickTask(int32_t realMs) {
     // A won challenge goes on being stepped (and paying) until it has disabled itself; only then is there
     // room for another.
     if (!quickTask.isDisabled()) {
-        if (quickTask.isActive())
-            if (userData* progress = userData::GetInstance()) progress->showOneTimeDialogOnce(ONETIME_NAMES(kChallengeTutorial));
-        if (quickTask.isSuccessful()) {
-            addEarnings(earnings, quickTask.getSomePoints());
-            updatePointLabels();
-        }
-        // A running power-up will hold the challenge's clocks here once power-ups run.
-        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), false);
+        if (quickTask.isActive()) showOneTimeDialogOnce(kChallengeTutorial);
+        if (quickTask.isSuccessful()) addEarnings(quickTask.getSomePoints());
+        // A running power-up holds the challenge's clocks.
+        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active);
     }
     scheduleNextQuickTask("Game::OnTaskAnimate: trying to create another QuickTask");
 }
@@ -71,8 +78,7 @@ void TGame::scheduleNextQuickTask(const char* logLine) {
 
 void TGame::payWholePrize() {
     if (!quickTask.isSuccessful()) return;
-    addEarnings(earnings, quickTask.takeWholePrize());
-    updatePointLabels();
+    addEarnings(quickTask.takeWholePrize());
 }
 
 void TGame::offerExtraItems() {

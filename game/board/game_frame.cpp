@@ -30,7 +30,7 @@ void TGame::Draw() {
     drawPointLabels();
     quickTask.Draw();
     globe.draw();
-    // The running power-up is drawn here, before the score texts, once power-ups exist.
+    if (weapons.active) weapons.Draw();
     matchTexts.Draw();
     extraItems.Draw();
     PG50::TRenderer::End2d();
@@ -74,13 +74,20 @@ bool TGame::OnTaskAnimate() {
         stepIdleHint(now - lastClock);
         if (remainingTiles == 0 && !gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
+            endWeaponForLevelEnd();
             stats.timeMs = globe.elapsed();
             if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
             gameEnded = true;
         }
     }
     stepQuickTask(now - lastClock);
-    // The running power-up takes its step here once power-ups exist.
+    if (weapons.active) {
+        weapons.Update();
+        // Freeze time lets every sound of the board play again at once.
+        if (weapons.activeWeapon.get() == FREEZETIME) soundStamps = {};
+    } else if (weapons.done) {
+        finishWeaponRun();
+    }
     lastClock = now;
     PG50::TWindowManager::GetInstance()->InvalidateScreen();
     return true;

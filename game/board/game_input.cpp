@@ -21,8 +21,7 @@ namespace {
 
 constexpr char kDebugDumpKey = 'l';
 
-// The power-ups that wait for a click on the board before they strike.
-bool isTargetedWeapon(int w) { return w == EARTHQUAKE || w == LIGHTNING || w == TSUNAMI || w == LANDSLIDE; }
+bool isTargetedWeapon(int w) { return Weapons::isTargeted(w); }
 
 bool hasPlayfieldTile(int col, int row) { return isInsideBoard(col, row) && !isNoTile(board[col][row].tile.type.raw()); }
 
@@ -38,16 +37,12 @@ void TGame::setCursorKind(int8_t kind) {
 }
 
 bool TGame::isBoardBusy() const {
-    // A running power-up other than freeze time keeps the board busy too, once the power-ups exist.
-    return swapData.active || fadeOutActive || fallActive || fadeInActive || simpleFadeInActive || simpleFadeOutActive;
+    // A running freeze time leaves the board open to play. A run that has ended is not over until the
+    // next step has settled the board after it.
+    return (weapons.active && weaponWaitingForPosition.get() != FREEZETIME) || weapons.done || swapData.active || fadeOutActive || fallActive || fadeInActive || simpleFadeInActive || simpleFadeOutActive;
 }
 
-void TGame::resetTileLook(boardPos cell) {
-    if (!isTableCell(cell.col, cell.row)) return;
-    setTileAlpha(cell.col, cell.row);
-    if (const PG50::TSpriteRef& sprite = board[cell.col][cell.row].tile.sprite)
-        sprite->GetDrawSpec().color = kNormalTileColour;
-}
+void TGame::resetTileLook(boardPos cell) { veltrana::resetTileLook(cell.col, cell.row); }
 
 void TGame::updateHover() {
     if (hoverCell == mouseCell) return;
@@ -56,8 +51,7 @@ void TGame::updateHover() {
     if (!tileHoldsItems(hoverCell.col, hoverCell.row)) return;
     boardCell& cell = board[hoverCell.col][hoverCell.row];
     if (cell.item.flag.get() == IF_LOCKED || !cell.tile.sprite) return;
-    cell.tile.sprite->GetDrawSpec().alpha = kHoverAlpha;
-    cell.tile.sprite->GetDrawSpec().color = kHoverTileColour;
+    highlightTile(hoverCell.col, hoverCell.row);
 }
 
 void TGame::setSelectionLook(boardPos cell, bool selected) {
@@ -77,9 +71,11 @@ void TGame::setSelectionLook(boardPos cell, bool selected) {
 bool TGame::OnMouseMove(const PG50::TVec2& point) {
     mouseCell = cellAtPoint(point.x, point.y);
     const int waiting = weaponWaitingForPosition.raw();
-    if (waiting != NO_WEAPON && !isTargetedWeapon(waiting) && waiting != FREEZETIME)
+    if (isTargetedWeapon(waiting)) {
+        if (weapons.active) weapons.updateMousePos(mouseCell.col, mouseCell.row);
+    } else if (waiting != NO_WEAPON && waiting != FREEZETIME) {
         writeLog(str::getFormatted("!E! Game::OnMouseMove: Unhandled weapon number: %d", waiting), LOG_ERROR);
-    // A targeted power-up follows the mouse here once the power-ups exist.
+    }
     if (!isBoardBusy() && !gameEnded) updateHover();
     return true;
 }
@@ -132,9 +128,11 @@ bool TGame::OnMouseUp(const PG50::TVec2& point) {
     const boardPos c = cellAtPoint(point.x, point.y);
     const int waiting = weaponWaitingForPosition.raw();
     if (waiting != NO_WEAPON && waiting != FREEZETIME) {
-        // A valid target fires the power-up (its charge is taken then); that comes with the power-ups. An
-        // invalid click leaves it waiting.
-        isValidWeaponTarget(waiting, c);
+        // A valid target fires the power-up and takes its charge; an invalid click leaves it waiting.
+        if (weapons.active)
+            fireAt(c);
+        else
+            isValidWeaponTarget(waiting, c);
         return true;
     }
     if (isBoardBusy() || gameEnded || !canMoveItem(selectedCell.col, selectedCell.row)) return true;
@@ -156,13 +154,10 @@ bool TGame::OnMouseUp(const PG50::TVec2& point) {
 
 bool TGame::OnExtendedMouseEvent(const PG50::TVec2& point, int kind) {
     (void)point;
-    if (kind != PG50::TPlatform::kMouseRightDown || !isTargetedWeapon(weaponWaitingForPosition.raw())) return true;
-    writeLog(str::getFormatted("Game::OnExtendedMouseEvent: weapon cancelled, weapon: %d", weaponWaitingForPosition.raw()),
-             LOG_INFO);
-    exitAllowed = true;
-    // The power-up manager puts the power-up away here once it exists; no charge was taken.
-    weaponWaitingForPosition = NO_WEAPON;
-    setCursorKind(CURSOR_BOARD);
+    if (kind != PG50::TPlatform::kMouseRightDown || !weapons.active || !isTargetedWeapon(weaponWaitingForPosition.raw()))
+        return true;
+    // No charge was taken, so none is given back.
+    cancelAiming("Game::OnExtendedMouseEvent: weapon cancelled, weapon: %d");
     return true;
 }
 
@@ -202,13 +197,51 @@ void TGame::refreshWeaponButton(int w) {
 
 void TGame::weaponButtonPushed(int w) {
     writeLog("Game: weaponButtonPushed started", LOG_INFO);
-    if (isBoardBusy() || gameEnded) {
-        writeLog("Game: weaponButtonPushed exits, no weapon activation", LOG_INFO);
+    if (w < EARTHQUAKE || w > FREEZETIME) {
+        writeLog("!E! Unhandled weapon number", LOG_ERROR);
+        writeLog("Game: weaponButtonPushed exits", LOG_INFO);
         return;
     }
-    if (w < EARTHQUAKE || w > FREEZETIME) writeLog("!E! Unhandled weapon number", LOG_ERROR);
-    // Power-ups 1..7 are activated here (with their cursor, charge and timer pause) once the power-up
-    // manager exists; until then their buttons only show their states.
+    // A power-up the player holds no charge of does not start (and does not interrupt the one being aimed).
+    if (!hasWeaponCharge(w)) {
+        writeLog(str::getFormatted("Game: weaponButtonPushed exits, no charge for weapon: %d", w), LOG_INFO);
+        return;
+    }
+    const int waiting = weaponWaitingForPosition.raw();
+    if (isBoardBusy() || weapons.active || gameEnded) {
+        if (weapons.active && isTargetedWeapon(waiting) && w != waiting) {
+            writeLog("Game: weaponButtonPushed, change active weapon", LOG_INFO);
+            cancelAiming("Game: weaponButtonPushed, cancelled weapon: %d");
+        } else {
+            writeLog("Game: weaponButtonPushed exits, no weapon activation", LOG_INFO);
+            return;
+        }
+    }
+    const WTYPE weapon(w);
+    if (isTargetedWeapon(w)) {
+        weaponWaitingForPosition = weapon;
+        weapons.activateWeapon(weapon);
+    } else {
+        if (w == FREEZETIME) weaponWaitingForPosition = weapon;
+        exitAllowed = false;
+        weapons.activateWeapon(weapon);
+    }
+    if (weapons.active) {
+        setCursorKind(CURSOR_WEAPON);
+        if (!isTargetedWeapon(w)) {
+            globe.setPaused(true);
+            takeWeaponCharge(weapon);
+        }
+        if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
+        selectedCell = boardPos{0, 0};
+        resetTileLook(hoverCell);
+        hoverCell = boardPos{-1, -1};
+        writeLog(str::getFormatted("Game: weaponButtonPushed weapon active: %d", w), LOG_INFO);
+    } else {
+        // It did not start: nothing waits for a target and the player may leave again.
+        weaponWaitingForPosition = NO_WEAPON;
+        exitAllowed = true;
+    }
     writeLog("Game: weaponButtonPushed exits", LOG_INFO);
 }
 

@@ -137,6 +137,9 @@ void TGame::startup(bool firstTime) {
         foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
         selectedCell = boardPos{0, 0};
         mouseCell = boardPos{100, 100};
+        // A power-up being aimed is put away; its charge was never taken.
+        if (weapons.active) weapons.stopActiveWeapon();
+        weapons.active = weapons.done = false;
         earnings = resourceSet{};
         updatePointLabels();
         // The clock starts again from the level's full time.
@@ -229,7 +232,7 @@ void TGame::Init(PG50::TWindowStyle& style) {
     updatePointLabels();
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
-    // The power-up manager gets the window's clock and the level's pictures here once it exists.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     TWindow::Init(style);
 }
 
@@ -264,6 +267,8 @@ void TGame::undoChargeChanges() {
 void TGame::restartLevel() {
     writeLog("Game::restartLevel: restarting level", LOG_INFO);
     startup(false);
+    // The level's pictures were loaded afresh.
+    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(kLabelColour);
 }
@@ -361,7 +366,8 @@ void TGame::SendGameMessage(const str& message) {
 void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
     quickTask.pauseSounds(paused);
-    // The power-ups' sounds and the aiming cursor are paused here once they exist.
+    weapons.pauseSound(paused);
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
 }
 
 void TGame::pauseButtonPressed() {

@@ -36,8 +36,10 @@ void TGame::recountTiles() {
 void TGame::handleTimeOut() {
     if (!globe.isTimeOver() || timeOver) return;
     if (boardAnimsActive() || simpleFadeInActive || simpleFadeOutActive) return;
-    // A targeted power-up still waiting for its click is put away here without taking its charge; aiming
-    // comes with the power-ups.
+    // A targeted power-up still waiting for its click is put away without taking its charge.
+    if (weapons.active && Weapons::isTargeted(weaponWaitingForPosition.raw()))
+        cancelAiming("Game::OnTaskAnimate: weapon cancelled, weapon: %d");
+    if (weapons.active) return;
     PG50::TWindowManager::GetInstance()->DoLuaString(
         this, "DisplayDialog{\"scripts/ok.lua\", body =\"timeRanOutDescription\", title = \"timeRanOutTitle\"};");
     lockResources();

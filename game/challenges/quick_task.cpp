@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "progress/userdata.h"
+#include "board/play_window_services.h"
 #include "shell/log.h"
 
 using PG50::str;
@@ -44,11 +44,6 @@ const PG50::TColor kRedTimer(1, 0, 0, 1);
 int clampLevel(int level) { return std::clamp(level, 1, 4); }
 
 int32_t randRange(int low, int high) { return PG50::TPlatform::GetInstance()->RandRange(low, high); }
-
-bool gameIsFinished() {
-    const userData* progress = userData::GetInstance();
-    return progress && progress->getHighestStationId() == kStationCount;
-}
 
 // Adds `amount` to the resource of `item` when it is a basic item, to the points otherwise.
 void addPrize(resourceSet& prize, int item, int32_t amount, const char* error) {
@@ -97,7 +92,7 @@ void quickTask::stopSounds() {
 
 void quickTask::setupAndCreateTask(int station, int itemCount, const std::vector<itemStyle>& styles) {
     writeLog("QuickTask::setupAndCreateTask: start", LOG_INFO);
-    const int level = challengeLevel(station, gameIsFinished());
+    const int level = challengeLevel(station, services_ && services_->isGameFinished());
     if (level == 0) {
         writeLog(str::getFormatted("!E! TQuickTask::setupAndCreateTask: wrong station number: %d", station), LOG_ERROR);
         return;
@@ -162,8 +157,7 @@ void quickTask::createTask(int level, int itemCount, const std::vector<itemStyle
     const int highestType = level <= 2 ? QT_RESHUFFLE : QT_MATCH_AVOID;
     int type = randRange(QT_MATCH, highestType);
     if (type == QT_RESHUFFLE) type = randRange(QT_MATCH, highestType);
-    const userData* progress = userData::GetInstance();
-    if (type == QT_RESHUFFLE && (!progress || progress->getWeaponCharges(WTYPE(RESHUFFLE)) == 0)) type = QT_MATCH;
+    if (type == QT_RESHUFFLE && (!services_ || services_->weaponCharges(WTYPE(RESHUFFLE)) == 0)) type = QT_MATCH;
     // Two goals need two different items.
     if ((type == QT_TWO_MATCHES || type == QT_MATCH_AVOID) && itemCount < 2) type = QT_MATCH;
     info_.type.set(type);

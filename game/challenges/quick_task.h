@@ -14,6 +14,10 @@
 #include "sound/sound.h"
 
 namespace veltrana {
+class playWindowServices;
+}
+
+namespace veltrana {
 
 class quickTask {
 public:
@@ -36,6 +40,10 @@ public:
     ~quickTask();
     quickTask(const quickTask&) = delete;
     quickTask& operator=(const quickTask&) = delete;
+
+    // The play window that asks the player's charges and whether the game is finished; none: no charges, not
+    // finished.
+    void setServices(playWindowServices* window) { services_ = window; }
 
     // The challenge level of a station (1..4), or 0 for a station without challenges.
     static int challengeLevel(int station, bool gameFinished);
@@ -75,6 +83,7 @@ private:
     void endTask(taskStates result, const char* logLine);
     void stopSounds();
 
+    playWindowServices* services_ = nullptr;
     taskStates state_;
     PG50::TSoundInstanceRef comingSound_;
     taskInfo info_;

@@ -7,7 +7,7 @@
 
 #include "base/platform.h"
 #include "board/board.h"
-#include "progress/userdata.h"
+#include "board/play_window_services.h"
 #include "shell/log.h"
 #include "sound/sound.h"
 
@@ -93,10 +93,10 @@ void extraItemData::loadItemAndSparklePics() {
 
 bool extraItemData::checkAvailableWeapons() {
     std::vector<WTYPE> candidates;
-    if (const userData* progress = userData::GetInstance()) {
+    if (services_) {
         for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
             const WTYPE type(w);
-            if (progress->isWeaponUnlocked(type) && progress->getWeaponCharges(type) == 0) candidates.push_back(type);
+            if (services_->isWeaponUnlocked(type) && services_->weaponCharges(type) == 0) candidates.push_back(type);
         }
     }
     if (candidates.empty()) {
@@ -260,7 +260,7 @@ void extraItemData::Draw() {
     if (announcePending) {
         announcePending = false;
         if (PG50::TSoundRef sound = PG50::TSound::Get(kAppearSound, true)) sound->Play(false, 0);
-        if (userData* progress = userData::GetInstance()) progress->showOneTimeDialogOnce(ONETIME_NAMES(kTutorialDialog));
+        if (services_) services_->showOneTimeDialogOnce(kTutorialDialog);
     }
     for (int i = 0; i < sparkleCount && i < 3; ++i) {
         const PG50::TSpriteRef& sparkle = sparkles[static_cast<size_t>(i)];

@@ -14,6 +14,8 @@
 
 namespace veltrana {
 
+class playWindowServices;
+
 // The offer's state is the record a level left in the middle keeps; the controller adds its pictures.
 class extraItemData : public extraItemRecord {
 public:
@@ -33,6 +35,8 @@ public:
 
     extraItemData();
     ~extraItemData();
+    // The play window that knows the player's power-ups and shows the tutorial; none: nothing is offered.
+    void setServices(playWindowServices* window) { services_ = window; }
     extraItemData(const extraItemData&) = delete;
     extraItemData& operator=(const extraItemData&) = delete;
 
@@ -65,6 +69,7 @@ public:
     PG50::TAnimatedTextureRef itemImageHigh;
 
 private:
+    playWindowServices* services_ = nullptr;
     // The corner of a random box with enough tiled cells, or none when the board has no such box.
     bool boxHasRoom(int col, int row) const;
     void placeSparkle(int i, boardPos cell);

@@ -159,7 +159,7 @@ protected:
         HarnessTest::TearDown();
     }
 
-    void WriteData() { WriteBoardData(*harness); }
+    virtual void WriteData() { WriteBoardData(*harness); }
 
     // Loads a level file of these sections and tile table from the test data.
     bool LoadLevel(const std::vector<std::string>& rows, const levelParts& parts = levelParts()) {

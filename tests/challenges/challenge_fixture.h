@@ -14,6 +14,8 @@
 #include "progress/userdata.h"
 #include "shell/log.h"
 #include "sound/sound.h"
+#include "progress_services.h"
+#include "task_record.h"
 
 namespace challenge_test {
 
@@ -24,15 +26,6 @@ inline const std::vector<std::string>& ChallengeSounds() {
                                                    qt_labels::kSuccessSound, qt_labels::kFailedSound,
                                                    qt_labels::kCounterSound};
     return names;
-}
-
-// A goal as a record holds it.
-inline taskGoal Goal(int item, int matchType, int count) {
-    taskGoal goal;
-    goal.item.set(item);
-    goal.matchType.set(matchType);
-    goal.count = static_cast<int8_t>(count);
-    return goal;
 }
 
 class ChallengeTest : public vtest::HarnessTest {
@@ -76,15 +69,7 @@ protected:
     // A challenge set up as a stored one is resumed: any type, goals, prize and times.
     static quickTaskRecord Task(int type, taskGoal g1, taskGoal g2 = taskGoal(), resourceSet prize = resourceSet(),
                                 uint32_t taskTime = 20000, int state = TS_ACTIVE, uint32_t activation = 0) {
-        quickTaskRecord record;
-        record.state.set(state);
-        record.info.type.set(type);
-        record.info.goal1 = g1;
-        record.info.goal2 = g2;
-        record.info.prize = prize;
-        record.info.taskTime = taskTime;
-        record.info.activationTime = activation;
-        return record;
+        return TaskRecord(type, g1, g2, prize, taskTime, state, activation);
     }
 
     size_t Played(const std::string& file) const { return harness->Backend().FindVoicesOf(file).size(); }
@@ -98,6 +83,7 @@ protected:
     size_t Logged(const std::string& text) const { return harness->DebugCount(text); }
 
     std::vector<itemStyle> styles;
+    progressServices services;
 };
 
 }  // namespace challenge_test

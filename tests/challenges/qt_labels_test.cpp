@@ -2,6 +2,7 @@
 // success line with the points picture, and when it is shown.
 #include <gtest/gtest.h>
 
+
 #include "challenge_fixture.h"
 
 using namespace veltrana;
@@ -24,6 +25,7 @@ using shown = std::array<bool, qt_labels::kTextCount>;
 
 TEST_F(ChallengeTest, AMatchTaskCountsDownItsRuns) {
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH, Goal(IT_FOOD, MT_MATCH4, 2)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_FSM), "2 match4");
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), "      create               with this item:");
@@ -37,6 +39,7 @@ TEST_F(ChallengeTest, AMatchTaskCountsDownItsRuns) {
 
 TEST_F(ChallengeTest, ATwoGoalTaskWithOneGoalDoneBecomesAOneLineBubble) {
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 1), Goal(IT_STONE, 1, 2)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES0), "1 match3");
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES1), "2 match3");
@@ -55,6 +58,7 @@ TEST_F(ChallengeTest, ATwoGoalTaskWithOneGoalDoneBecomesAOneLineBubble) {
 
     // A stored task with its first goal done comes back as the same one-line bubble.
     quickTask resumed;
+    resumed.setServices(&services);
     resumed.resumeTask(task.getCoreRecord(), styles);
     EXPECT_EQ(resumed.labels().shownTexts(0), (shown{true, true, true, false, false, false, false}));
     EXPECT_EQ(Text(resumed, qt_labels::TX_FSM), "1 match3");
@@ -64,6 +68,7 @@ TEST_F(ChallengeTest, AWonReshuffleTaskShowsThePointsPictureAndThePoints) {
     resourceSet prize;
     prize.points = 500;
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_RESHUFFLE, taskGoal(), taskGoal(), prize, 10000), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_FSR),
               "      use the <font size = \"24\" color '00b500'><b>RESHUFFLE</b></font> button!");
@@ -97,6 +102,7 @@ TEST_F(ChallengeTest, ATwoGoalPrizeNamesBothAmounts) {
         (isBasicItem(r.item1) ? *resourceOfItem(prize, r.item1) : prize.points) += 120;
         (isBasicItem(r.item2) ? *resourceOfItem(prize, r.item2) : prize.points) += 200;
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_TWO_MATCHES, Goal(r.item1, 1, 1), Goal(r.item2, 1, 1), prize), styles);
         task.addPoint(ITYPE(r.item1), 3);
         task.addPoint(ITYPE(r.item2), 3);
@@ -121,6 +127,7 @@ TEST_F(ChallengeTest, AMissingItemPictureIsNeverDrawn) {
     resourceSet prize;
     prize.food = 60;
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH, Goal(IT_FOOD, 1, 1), taskGoal(), prize), blind);
     EXPECT_EQ(Logged("!E! QuickTask::resumeTask: can't get 1. item image!"), 1u);
     EXPECT_EQ(Logged("!E! qt_labels::setupLabels: item pic 0 error!"), 1u);
@@ -133,6 +140,7 @@ TEST_F(ChallengeTest, AMissingItemPictureIsNeverDrawn) {
 
 TEST_F(ChallengeTest, TheBubbleShowsTheAnnouncementInTheLastFiveSecondsOfWaiting) {
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_AVOID, Goal(IT_FOOD, 0, 3), taskGoal(), resourceSet(), 20000, TS_WAITING, 9000), styles);
     std::vector<std::string> seconds;
     std::string last;
@@ -153,6 +161,7 @@ TEST_F(ChallengeTest, TheBubbleShowsTheAnnouncementInTheLastFiveSecondsOfWaiting
 
 TEST_F(ChallengeTest, AFailedTaskSaysSo) {
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH_AVOID, Goal(IT_FOOD, 1, 2), Goal(IT_MONEY, 1, 0)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_ROW1), qt_labels::kAvoid);
     EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(607, 106));
@@ -163,3 +172,4 @@ TEST_F(ChallengeTest, AFailedTaskSaysSo) {
 }
 
 }  // namespace
+

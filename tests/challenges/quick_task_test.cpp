@@ -48,6 +48,7 @@ TEST_F(ChallengeTest, ChallengeLevelsFollowTheStations) {
 
 TEST_F(ChallengeTest, StationsZeroAndOneGetNoTaskUntilTheGameIsFinished) {
     quickTask task;
+    task.setServices(&services);
     task.setupAndCreateTask(1, 7, styles);
     EXPECT_TRUE(task.isDisabled());
     EXPECT_EQ(Logged("!E! TQuickTask::setupAndCreateTask: wrong station number: 1"), 1u);
@@ -63,6 +64,7 @@ TEST_F(ChallengeTest, CreatedTasksKeepToTheTables) {
         std::set<int> types;
         for (int i = 0; i < 150; ++i) {
             quickTask task;
+            task.setServices(&services);
             task.init();
             task.createTask(level, 7, styles);
             const taskInfo& info = task.info();
@@ -141,6 +143,7 @@ TEST_F(ChallengeTest, ALevelOneMatchOfTwoRunsAllowsTwentySecondsAndPays120) {
     bool seen = false;
     for (int i = 0; i < 200 && !seen; ++i) {
         quickTask task;
+        task.setServices(&services);
         task.init();
         task.createTask(1, 4, Styles(4));
         const taskInfo& info = task.info();
@@ -158,6 +161,7 @@ TEST_F(ChallengeTest, AReshuffleTaskWithoutACardBecomesAMatchTask) {
     while (progress.getWeaponCharges(WTYPE(RESHUFFLE)) > 0) progress.decWeaponCharge(WTYPE(RESHUFFLE));
     for (int i = 0; i < 100; ++i) {
         quickTask task;
+        task.setServices(&services);
         task.init();
         task.createTask(1, 7, styles);
         EXPECT_NE(task.info().type.get(), QT_RESHUFFLE);
@@ -169,6 +173,7 @@ TEST_F(ChallengeTest, SecondGoalsTakeAnotherItemAndOneItemGivesOneGoal) {
     std::set<int> types;
     for (int i = 0; i < 150; ++i) {
         quickTask task;
+        task.setServices(&services);
         task.init();
         task.createTask(4, 2, Styles(2));
         const taskInfo& info = task.info();
@@ -181,6 +186,7 @@ TEST_F(ChallengeTest, SecondGoalsTakeAnotherItemAndOneItemGivesOneGoal) {
     EXPECT_TRUE(types.count(QT_TWO_MATCHES) && types.count(QT_MATCH_AVOID));
     for (int i = 0; i < 100; ++i) {
         quickTask task;
+        task.setServices(&services);
         task.init();
         task.createTask(4, 1, Styles(1));
         EXPECT_NE(task.info().type.get(), QT_TWO_MATCHES);
@@ -191,6 +197,7 @@ TEST_F(ChallengeTest, SecondGoalsTakeAnotherItemAndOneItemGivesOneGoal) {
 
 TEST_F(ChallengeTest, AWrongLevelIsReportedAndTakenAsTheHighest) {
     quickTask task;
+    task.setServices(&services);
     task.init();
     task.createTask(9, 7, styles);
     EXPECT_EQ(Logged("!E! QuickTask::createTask: wrong incoming level number: 9"), 1u);
@@ -205,6 +212,7 @@ TEST_F(ChallengeTest, TheChallengeStartsEarlyEnoughToEndTenSecondsBeforeTheLevel
     for (const row r : {row{200000, true}, row{80000, false}}) {
         for (int i = 0; i < 50; ++i) {
             quickTask task;
+            task.setServices(&services);
             task.resumeTask(Task(QT_MATCH, Goal(1, 1, 2), taskGoal(), resourceSet(), 20000, TS_WAITING), styles);
             task.setActivationTime(60000, 180000, r.levelMs);
             EXPECT_EQ(!task.isDisabled(), r.starts) << r.levelMs;
@@ -222,6 +230,7 @@ TEST_F(ChallengeTest, AFivePrizeIsPaidTwoTwoOne) {
     resourceSet prize;
     prize.food = 5;
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH, Goal(1, 1, 0), taskGoal(), prize, 7000, TS_SUCCESSFUL), styles);
     const int expected[] = {2, 2, 1};
     for (int i = 0; i < 3; ++i) {
@@ -244,6 +253,7 @@ TEST_F(ChallengeTest, ARunCountsOnlyForAGoalOfItsLength) {
                         {MT_MATCH5P, 5, true}, {MT_MATCH5P, 6, true}, {MT_MATCH5P, 4, false}};
     for (const row& r : rows) {
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_MATCH, Goal(IT_STONE, r.matchType, 2)), styles);
         task.addPoint(ITYPE(IT_STONE), r.length);
         task.addPoint(ITYPE(IT_WOOD), r.length);   // another item never counts
@@ -254,6 +264,7 @@ TEST_F(ChallengeTest, ARunCountsOnlyForAGoalOfItsLength) {
 TEST_F(ChallengeTest, APausedChallengeKeepsItsClocks) {
     for (const int state : {TS_WAITING, TS_ACTIVE}) {
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_MATCH, Goal(1, 1, 2), taskGoal(), resourceSet(), 20000, state, 3000), styles);
         for (int i = 0; i < 100; ++i) task.stepTimers(100, true);
         EXPECT_EQ(task.state().raw(), state);
@@ -265,6 +276,7 @@ TEST_F(ChallengeTest, APausedChallengeKeepsItsClocks) {
 TEST_F(ChallengeTest, ATwoGoalTaskIsWonWhenBothAreDoneWhicheverIsLast) {
     for (const bool firstGoalFirst : {true, false}) {
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 1), Goal(IT_MONEY, 1, 2)), styles);
         const ITYPE first = firstGoalFirst ? ITYPE(IT_FOOD) : ITYPE(IT_MONEY);
         const ITYPE second = firstGoalFirst ? ITYPE(IT_MONEY) : ITYPE(IT_FOOD);
@@ -293,6 +305,7 @@ TEST_F(ChallengeTest, AvoidTasksEndByTheirRuns) {
                         {"a run of the item", 3, true, TS_FAILED}};
     for (const row& r : rows) {
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_AVOID, Goal(IT_WOOD, 0, 3), taskGoal(), resourceSet(), 1000), styles);
         for (int i = 0; i < r.otherRuns; ++i) task.addPoint(ITYPE(IT_FOOD), 3);
         if (r.forbidden) task.addPoint(ITYPE(IT_WOOD), 3);
@@ -301,6 +314,7 @@ TEST_F(ChallengeTest, AvoidTasksEndByTheirRuns) {
     }
     // A match-and-avoid task fails on a run of its second item.
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH_AVOID, Goal(IT_FOOD, 1, 2), Goal(IT_STONE, 1, 0)), styles);
     task.addPoint(ITYPE(IT_STONE), 3);
     EXPECT_EQ(task.state().raw(), TS_FAILED);
@@ -310,6 +324,7 @@ TEST_F(ChallengeTest, TheReshuffleCardWinsItsTaskOnce) {
     resourceSet prize;
     prize.points = 400;
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_RESHUFFLE, taskGoal(), taskGoal(), prize, 10000), styles);
     task.addPoint(ITYPE(IT_FOOD), 3);
     task.weaponUsed(WTYPE(EARTHQUAKE));
@@ -327,6 +342,7 @@ TEST_F(ChallengeTest, TheClocksTakeTheChallengeThroughItsStates) {
     resourceSet prize;
     prize.money = 3;
     quickTask task;
+    task.setServices(&services);
     task.resumeTask(Task(QT_MATCH, Goal(IT_MONEY, 1, 1), taskGoal(), prize, 12000, TS_WAITING, 6000), styles);
     task.stepTimers(500, false);
     EXPECT_EQ(Played(quickTask::kComingSound), 0u);
@@ -357,6 +373,7 @@ TEST_F(ChallengeTest, TheWholePrizeAndDisablingStopTheCountingSound) {
     prize.wood = 9;
     for (const bool whole : {true, false}) {
         quickTask task;
+        task.setServices(&services);
         task.resumeTask(Task(QT_MATCH, Goal(IT_WOOD, 1, 0), taskGoal(), prize, 7000, TS_SUCCESSFUL), styles);
         ASSERT_GE(Sounding(qt_labels::kCounterSound), 1u);
         if (whole) {
@@ -373,11 +390,13 @@ TEST_F(ChallengeTest, TheWholePrizeAndDisablingStopTheCountingSound) {
 
 TEST_F(ChallengeTest, TheStoredRecordIsTheChallenge) {
     quickTask task;
+    task.setServices(&services);
     task.init();
     task.createTask(3, 7, styles);
     task.setActivationTime(60000, 180000, 300000);
     const quickTaskRecord record = task.getCoreRecord();
     quickTask resumed;
+    resumed.setServices(&services);
     resumed.resumeTask(record, styles);
     const quickTaskRecord again = resumed.getCoreRecord();
     EXPECT_EQ(again.state.raw(), TS_WAITING);

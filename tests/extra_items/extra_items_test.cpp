@@ -8,6 +8,7 @@
 #include "board_fixture.h"
 #include "powerups/extra_items.h"
 #include "progress/userdata.h"
+#include "progress_services.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -43,10 +44,13 @@ protected:
     }
 
     const tileImage& Triple() const { return game->tileImages[2]; }
+
+    challenge_test::progressServices services;
 };
 
 TEST_F(ExtraItemTest, OnlyAnUnlockedPowerUpWithoutChargesIsOffered) {
     extraItemData extra;
+    extra.setServices(&services);
     EXPECT_FALSE(extra.checkAvailableWeapons()) << "nothing unlocked";
     EXPECT_EQ(LoggedLines("extraItemData::checkAvailableWeapons: extra Items not needed"), 1u);
     // The reshuffle card is never offered, even without a charge.
@@ -76,6 +80,7 @@ TEST_F(ExtraItemTest, TheThreeCellsLieInOneBoxAndAreNoRun) {
         Board(rows);
         for (int i = 0; i < 150; ++i) {
             extraItemData extra;
+            extra.setServices(&services);
             extra.weapon = EARTHQUAKE;
             EXPECT_FALSE(extra.placeExtraItems(Triple()));
             const auto& p = extra.places;
@@ -106,6 +111,7 @@ TEST_F(ExtraItemTest, ABoardWithoutRoomGetsNoOffer) {
                                              "00000000000000000000"};
     Board(sparse);
     extraItemData extra;
+    extra.setServices(&services);
     extra.weapon = HURRICANE;
     extra.announcePending = true;
     EXPECT_FALSE(extra.placeExtraItems(Triple()));
@@ -120,6 +126,7 @@ TEST_F(ExtraItemTest, ABoardWithoutRoomGetsNoOffer) {
 TEST_F(ExtraItemTest, ALockUnderAChosenCellBecomesATripleTile) {
     Board(FullTable('5'));
     extraItemData extra;
+    extra.setServices(&services);
     extra.weapon = EARTHQUAKE;
     EXPECT_TRUE(extra.placeExtraItems(Triple()));
     int locks = 0;
@@ -139,6 +146,7 @@ TEST_F(ExtraItemTest, ALockUnderAChosenCellBecomesATripleTile) {
 TEST_F(ExtraItemTest, TheTubesWaitForAnIdleBoard) {
     Board(FullTable('1'));
     extraItemData extra;
+    extra.setServices(&services);
     extra.weapon = LANDSLIDE;
     extra.placeExtraItems(Triple());
     const int32_t delay = extra.appearDelay;
@@ -176,6 +184,7 @@ TEST_F(ExtraItemTest, TheTubesWaitForAnIdleBoard) {
 TEST_F(ExtraItemTest, TheAppearanceIsAnnouncedOnceWithTheTutorial) {
     Board(FullTable('1'));
     extraItemData extra;
+    extra.setServices(&services);
     extra.weapon = LANDSLIDE;
     extra.announcePending = true;
     extra.placeExtraItems(Triple());
@@ -192,6 +201,7 @@ TEST_F(ExtraItemTest, TheAppearanceIsAnnouncedOnceWithTheTutorial) {
 TEST_F(ExtraItemTest, CollectSparklesOnTheCellsGiven) {
     Board(FullTable('1'));
     extraItemData extra;
+    extra.setServices(&services);
     extra.places = {boardPos{3, 3}, boardPos{4, 4}, boardPos{5, 3}};
     extra.loadItemAndSparklePics();
     struct row {

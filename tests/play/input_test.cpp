@@ -202,7 +202,7 @@ TEST_F(InputTest, UnknownPowerUpNumbersChangeNothingAndAreLogged) {
     EXPECT_EQ(LoggedLines("!E! Unhandled weapon number: -1"), 1u);
     EXPECT_EQ(LoggedLines("!E! Unhandled weapon number"), 1u);
     EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
-    // The power-ups themselves arrive later: their buttons are pressed, and nothing is aimed or spent.
+    // A known power-up with a charge is pressed: it waits for its target and nothing is spent yet.
     Progress().unlockWeapon(LIGHTNING);
     Progress().addWeaponCharge(LIGHTNING);
     Run("setWeaponButtonVisibility(3)");
@@ -210,19 +210,26 @@ TEST_F(InputTest, UnknownPowerUpNumbersChangeNothingAndAreLogged) {
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed started"), 2u);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits"), 2u);
     EXPECT_EQ(Progress().getWeaponCharges(LIGHTNING), 1);
-    EXPECT_FALSE(game->isBoardBusy());
+    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_TRUE(game->isBoardBusy());
 }
 
 TEST_F(InputTest, TheRightButtonPutsAWaitingPowerUpAway) {
+    Progress().unlockWeapon(EARTHQUAKE);
+    Progress().addWeaponCharge(EARTHQUAKE);
     ASSERT_TRUE(OpenAndSettle());
-    veltrana::exitAllowed = false;
-    game->weaponWaitingForPosition = EARTHQUAKE;
+    Run("weaponButtonPushed(1)");
+    ASSERT_EQ(game->weaponWaitingForPosition.raw(), EARTHQUAKE);
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
     const PG50::TVec2 at = CellCentre(3, 3);
     harness->Click(at.x, at.y, 1);
     EXPECT_EQ(LoggedLines("Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1"), 1u);
     EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+    EXPECT_FALSE(game->weapons.active);
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
+    EXPECT_EQ(Progress().getWeaponCharges(EARTHQUAKE), 1);
+    EXPECT_EQ(game->weaponChargeDelta[EARTHQUAKE], 0);
     // Nothing is waiting now: another right click is nothing.
     harness->Click(at.x, at.y, 1);
     EXPECT_EQ(LoggedLines("Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1"), 1u);

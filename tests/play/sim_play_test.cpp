@@ -8,6 +8,7 @@
 #include "play_bot.h"
 #include "play_fixture.h"
 #include "sim_run.h"
+#include "task_record.h"
 
 using namespace play_test;
 namespace fs = std::filesystem;
@@ -103,6 +104,84 @@ TEST_F(BotTest, AmongMovesThatHitNothingTheOneNearestATileLeftWins) {
         ASSERT_TRUE(chosen);
         EXPECT_EQ(chosen->first, (boardPos{7, c.chosenRow})) << "tile at " << c.col << "," << c.row;
     }
+}
+
+// The row-1 move of kTwoMoves hits three double tiles; in row 6 the same swap lines up another item.
+std::vector<std::string> WithRowSix(const std::string& row) {
+    std::vector<std::string> rows = kTwoMoves;
+    rows[5] = row;
+    return rows;
+}
+
+TEST_F(BotTest, TheBotLinesUpTheTestTubesFirst) {
+    ASSERT_TRUE(OpenAndSettle());
+    SetItems(WithRowSix("11228828"));
+    const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->first, (boardPos{7, 6}));
+}
+
+// While a challenge runs the bot makes the runs it counts and keeps off the item it forbids; waiting, it
+// plays as before (the row-1 move, which hits the double tiles).
+TEST_F(BotTest, TheBotPlaysForTheRunningChallenge) {
+    using challenge_test::Goal;
+    using challenge_test::TaskRecord;
+    using veltrana::IT_FOOD;
+    using veltrana::IT_STONE;
+    struct row {
+        const char* what;
+        veltrana::quickTaskRecord task;
+        int wantedItem;      // a run of it is made, or 0
+        int forbiddenItem;   // no run of it is made, or 0
+    };
+    const row rows[] = {
+        {"runs of stone asked for", TaskRecord(veltrana::QT_MATCH, Goal(IT_STONE, 1, 2)), IT_STONE, 0},
+        {"food forbidden", TaskRecord(veltrana::QT_AVOID, Goal(IT_FOOD, 0, 3)), 0, IT_FOOD},
+        {"food forbidden beside stone", TaskRecord(veltrana::QT_MATCH_AVOID, Goal(IT_STONE, 1, 1), Goal(IT_FOOD, 1, 0)),
+         IT_STONE, IT_FOOD},
+        {"still waiting", TaskRecord(veltrana::QT_MATCH, Goal(IT_STONE, 1, 2), {}, {}, 20000, veltrana::TS_WAITING, 60000),
+         IT_FOOD, 0},
+    };
+    ASSERT_TRUE(OpenAndSettle());
+    for (const row& r : rows) {
+        SetItems(WithRowSix("33443343"));
+        game->quickTask.resumeTask(r.task, game->itemStyles);
+        const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
+        ASSERT_TRUE(chosen) << r.what;
+        bool wanted = r.wantedItem == 0, forbidden = false;
+        for (const veltrana::sim::botRun& run : chosen->runs) {
+            wanted = wanted || run.item == r.wantedItem;
+            forbidden = forbidden || run.item == r.forbiddenItem;
+        }
+        EXPECT_TRUE(wanted) << r.what;
+        EXPECT_FALSE(forbidden) << r.what;
+    }
+}
+
+TEST(SimPlayCommand, TheRunReportsItsTestTubesAndChallenges) {
+    const std::string data = BuiltData();
+    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    const simResult plain = RunSim("play --station 0 --level 0 --seed 3 --max-ms 3000 --data " + data);
+    ASSERT_EQ(plain.code, 0) << plain.out;
+    EXPECT_EQ(FieldOf(plain.out, "testTubes"),
+              "{\"offered\": 0, \"cells\": [], \"appearedAtMs\": -1, \"outcome\": \"none\", \"chargeGiven\": false}");
+    EXPECT_EQ(FieldOf(plain.out, "challenges"), "[]");
+
+    const simResult run = RunSim("play --station 2 --level 0 --seed 1 --unlock 3 --data " + data);
+    ASSERT_EQ(run.code, 0) << run.out;
+    const std::string tubes = FieldOf(run.out, "testTubes");
+    EXPECT_NE(tubes.find("\"offered\": 3, \"cells\": [["), std::string::npos) << tubes;
+    int at = 0;
+    ASSERT_EQ(std::sscanf(tubes.c_str() + tubes.find("appearedAtMs") + 15, "%d", &at), 1) << tubes;
+    EXPECT_GE(at, 2000) << tubes;
+    EXPECT_LE(at, 2200) << tubes;
+    EXPECT_EQ(tubes.find("\"outcome\": \"none\""), std::string::npos) << tubes;
+    const size_t list = run.out.find("\"challenges\": [\n    {\"type\": ");
+    ASSERT_NE(list, std::string::npos) << run.out;
+    for (const char* key : {"\"goals\": [", "\"activeAtMs\": ", "\"endedAtMs\": ", "\"result\": \"", "\"prize\": {\"points\": ",
+                            "\"paid\": {\"points\": "})
+        EXPECT_NE(run.out.find(key, list), std::string::npos) << key;
+    EXPECT_EQ(FieldOf(run.out, "log"), "[]");
 }
 
 TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {

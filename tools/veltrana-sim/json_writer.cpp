@@ -106,6 +106,22 @@ void jsonWriter::object(const std::string& name, const std::vector<std::pair<std
     out_ += "}";
 }
 
+void jsonWriter::raw(const std::string& name, const std::string& json) {
+    key(name);
+    out_ += json;
+}
+
+void jsonWriter::rawList(const std::string& name, const std::vector<std::string>& values) {
+    key(name);
+    if (values.empty()) {
+        out_ += "[]";
+        return;
+    }
+    out_ += "[";
+    for (size_t i = 0; i < values.size(); ++i) out_ += (i ? ",\n    " : "\n    ") + values[i];
+    out_ += "\n  ]";
+}
+
 std::string jsonWriter::finish() const { return out_ + "\n}\n"; }
 
 }  // namespace veltrana::sim

@@ -25,6 +25,9 @@ public:
     // A list of objects, one object a line, members in the order given.
     void field(const std::string& name, const std::vector<std::vector<jsonMember>>& rows);
     void flag(const std::string& name, bool value);
+    // A value the caller has written as JSON already; a list of such values, one a line.
+    void raw(const std::string& name, const std::string& json);
+    void rawList(const std::string& name, const std::vector<std::string>& values);
     // An object of whole numbers, on one line, in the order given.
     void object(const std::string& name, const std::vector<std::pair<std::string, int64_t>>& members);
     // The object with its closing brace and a line break.

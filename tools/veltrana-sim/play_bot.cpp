@@ -31,8 +31,8 @@ constexpr uint32_t kFrameMs = TGame::kStepMs;
 // The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
 constexpr int kStartFrames = 2000;
 
-// The tiles not yet cleared that the runs of the swap a <-> b would hit.
-int tilesHitBySwap(boardPos a, boardPos b) {
+// The runs of the swap a <-> b, and the tiles not yet cleared they would hit.
+int tilesHitBySwap(boardPos a, boardPos b, std::vector<botRun>& runs) {
     int types[kBoardCols][kBoardRows];
     bool joins[kBoardCols][kBoardRows];
     for (int col = 0; col < kBoardCols; ++col) {
@@ -50,10 +50,14 @@ int tilesHitBySwap(boardPos a, boardPos b) {
         if (type == IT_NONE) continue;
         const runReach reach =
             scanRunAround(p.col, p.row, [&](int col, int row) { return types[col][row] == type && joins[col][row]; });
-        if (reach.horizontalRun())
+        if (reach.horizontalRun()) {
+            runs.push_back(botRun{type, reach.horizontalLength()});
             for (int col = p.col - reach.left; col <= p.col + reach.right; ++col) hit.insert({col, p.row});
-        if (reach.verticalRun())
+        }
+        if (reach.verticalRun()) {
+            runs.push_back(botRun{type, reach.verticalLength()});
             for (int row = p.row - reach.up; row <= p.row + reach.down; ++row) hit.insert({p.col, row});
+        }
     }
     int count = 0;
     for (const auto& [col, row] : hit)
@@ -104,6 +108,16 @@ void advancePlayerTo(userData& progress, int station, int level) {
     progress.saveUserData();
 }
 
+// The power-ups the player has unlocked, each without a charge, so the level may offer one in test tubes.
+void unlockPowerUps(userData& progress, const std::vector<int>& powerUps) {
+    for (const int w : powerUps) {
+        const WTYPE type(w);
+        progress.unlockWeapon(type);
+        while (progress.getWeaponCharges(type) > 0) progress.decWeaponCharge(type);
+    }
+    if (!powerUps.empty()) progress.saveWeaponRelatedInfo();
+}
+
 // Every tile of the board that still needs hits.
 std::vector<tileClear> tilesToClear() {
     std::vector<tileClear> tiles;
@@ -120,6 +134,111 @@ void noteClears(std::vector<tileClear>& tiles, int64_t nowMs) {
 
 bool isProblemLine(const std::string& line) { return line.rfind("!E!", 0) == 0 || line.rfind("!W!", 0) == 0; }
 
+// How a move stands with the level's surprises: lining up the tubes comes first, a run the running challenge
+// counts next, and a run of an item it forbids is the last resort.
+struct bonusStanding {
+    bool tubes = false;
+    bool counts = false;
+    bool forbidden = false;
+};
+
+bonusStanding standingOf(const botMove& move, const quickTask& task) {
+    bonusStanding s;
+    const taskInfo& info = task.info();
+    const bool running = task.isActive();
+    for (const botRun& run : move.runs) {
+        if (run.item == IT_EXTRA) s.tubes = true;
+        if (!running) continue;
+        const QT_TYPE::Value type = info.type.get();
+        const int forbiddenItem = type == QT_AVOID        ? info.goal1.item.raw()
+                                  : type == QT_MATCH_AVOID ? info.goal2.item.raw()
+                                                           : IT_NONE;
+        if (forbiddenItem != IT_NONE && run.item == forbiddenItem) {
+            s.forbidden = true;
+            continue;
+        }
+        if (type == QT_AVOID && info.goal1.count > 0) s.counts = true;
+        for (const taskGoal* goal : {&info.goal1, &info.goal2}) {
+            if (type == QT_AVOID || (goal == &info.goal2 && type != QT_TWO_MATCHES)) continue;
+            if (goal->count > 0 && goal->item.raw() == run.item && runFitsMatchType(goal->matchType, run.length))
+                s.counts = true;
+        }
+    }
+    return s;
+}
+
+// The level's test tubes and challenges as the run goes, noted after every frame.
+class bonusWatcher {
+public:
+    void note(const TGame& game, int64_t nowMs, playResult& result) {
+        noteTubes(game, nowMs, result.testTubes);
+        noteChallenge(game.quickTask, nowMs, result.challenges);
+    }
+
+private:
+    void noteTubes(const TGame& game, int64_t nowMs, testTubeReport& report) {
+        const extraItemData& tubes = game.extraItems;
+        if (!seenOffer_) {
+            seenOffer_ = true;
+            if (tubes.isOffered()) {
+                report.offered = tubes.weapon.raw();
+                report.cells.assign(tubes.places.begin(), tubes.places.end());
+                chargesAtStart_ = game.weaponChargeDelta[static_cast<size_t>(report.offered)];
+            }
+        }
+        if (report.offered == 0) return;
+        if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
+        if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
+            report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
+            report.outcome = report.chargeGiven ? "collected" : "swept";
+        }
+    }
+
+    void noteChallenge(const quickTask& task, int64_t nowMs, std::vector<challengeReport>& list) {
+        const taskStates::Value state = task.state().get();
+        if (state == TS_WAITING && previous_ != TS_WAITING) {
+            challengeReport report;
+            report.type = task.info().type.raw();
+            for (const taskGoal* goal : {&task.info().goal1, &task.info().goal2})
+                if (goal->item.get() != IT_NONE) report.goals.push_back(*goal);
+            report.prize = task.info().prize;
+            list.push_back(report);
+        }
+        if (!list.empty() && state != previous_) {
+            challengeReport& current = list.back();
+            if (state == TS_ACTIVE) current.activeAtMs = nowMs;
+            if (state == TS_SUCCESSFUL || state == TS_FAILED) {
+                current.endedAtMs = nowMs;
+                current.result = state == TS_SUCCESSFUL ? "successful" : "failed";
+            }
+            // A won challenge is disabled only once its prize has been counted out (or paid whole).
+            if (state == TS_DISABLED && previous_ == TS_SUCCESSFUL) current.paid = current.prize;
+        }
+        if (!list.empty() && state == TS_SUCCESSFUL) {
+            challengeReport& current = list.back();
+            const resourceSet& left = task.info().prize;
+            current.paid = resourceSet{current.prize.points - left.points, current.prize.food - left.food,
+                                       current.prize.money - left.money, current.prize.stone - left.stone,
+                                       current.prize.wood - left.wood};
+        }
+        previous_ = state;
+    }
+
+    bool seenOffer_ = false;
+    int chargesAtStart_ = 0;
+    taskStates::Value previous_ = TS_DISABLED;
+};
+
+// A running challenge asks for the reshuffle card: its button, while it holds a card and takes a click.
+PG50::TWindow* reshuffleCardWanted(TGame& game) {
+    const quickTask& task = game.quickTask;
+    if (!task.isActive() || task.info().type.get() != QT_RESHUFFLE) return nullptr;
+    const userData* progress = userData::GetInstance();
+    if (!progress || progress->getWeaponCharges(WTYPE(RESHUFFLE)) == 0) return nullptr;
+    PG50::TWindow* card = game.GetChildWindow(PG50::str::getFormatted("weapon%d", static_cast<int>(RESHUFFLE)));
+    return card && card->TakesInput() ? card : nullptr;
+}
+
 }  // namespace
 
 std::vector<botMove> possibleMoves(const TGame& game) {
@@ -131,7 +250,9 @@ std::vector<botMove> possibleMoves(const TGame& game) {
             for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
                 if (!TGame::takesPartInMoves(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
                 if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
-                moves.push_back(botMove{boardPos{col, row}, next, tilesHitBySwap(boardPos{col, row}, next)});
+                botMove move{boardPos{col, row}, next, 0, {}};
+                move.tilesHit = tilesHitBySwap(move.first, next, move.runs);
+                moves.push_back(std::move(move));
             }
         }
     }
@@ -149,9 +270,21 @@ std::optional<botMove> chooseMove(const TGame& game) {
                 nearest = std::min(nearest, std::abs(cell.col - tile.cell.col) + std::abs(cell.row - tile.cell.row));
         return nearest;
     };
+    std::vector<botMove> moves = possibleMoves(game);
+    // The surprises first: the tubes, then what the challenge counts, and a forbidden run only when nothing
+    // else is left.
+    auto keepBest = [&moves](auto better) {
+        std::vector<botMove> kept;
+        for (const botMove& move : moves)
+            if (better(move)) kept.push_back(move);
+        if (!kept.empty()) moves = std::move(kept);
+    };
+    keepBest([&](const botMove& m) { return !standingOf(m, game.quickTask).forbidden; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).tubes; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).counts; });
     std::optional<botMove> best;
     int bestDistance = 0;
-    for (const botMove& move : possibleMoves(game)) {
+    for (const botMove& move : moves) {
         const int distance = distanceToWork(move);
         if (!best || move.tilesHit > best->tilesHit ||
             (move.tilesHit == best->tilesHit &&
@@ -246,6 +379,7 @@ playResult playLevel(const playOptions& options) {
     playResult result;
     botSession session(options.engine);
     if (!session.start(result.error)) return result;
+    unlockPowerUps(*userData::GetInstance(), options.unlock);
     TGame* game = session.openLevel(options.station, options.level, result.error);
     if (!game) {
         result.log = session.sim().capturedLog();
@@ -256,11 +390,14 @@ playResult playLevel(const playOptions& options) {
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
+    bonusWatcher bonuses;
+    bonuses.note(*game, 0, result);
     while (result.gameTimeMs < maxMs) {
         session.frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
+        bonuses.note(*game, result.gameTimeMs, result);
         if (session.hasPending()) continue;
 
         PG50::TModalWindow* top = windows.GetTopModalWindow();
@@ -286,6 +423,11 @@ playResult playLevel(const playOptions& options) {
         if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
+        if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
+            session.click(centreOf(*card));
+            idleMs = 0;
+            continue;
+        }
         if (const std::optional<botMove> move = chooseMove(*game)) {
             session.click(board[move->first.col][move->first.row].pos);
             session.click(board[move->second.col][move->second.row].pos);

@@ -13,6 +13,7 @@
 #include "base/event.h"
 #include "base/pgmath.h"
 #include "board/board_types.h"
+#include "challenges/task_types.h"
 #include "progress/records.h"
 #include "sim_engine.h"
 
@@ -36,12 +37,33 @@ struct playOptions {
     int32_t paceMs = 1500;            // idle game time before each move
     std::optional<int64_t> maxMs;     // none: the level's time plus kOvertimeMs
     bool recordClears = false;        // note when each tile to wear down was cleared
+    std::vector<int> unlock;          // power-ups (1..7) the player has unlocked, without charges
 };
 
 // A tile the level asked to wear down, and the game time at which it was cleared (-1: never).
 struct tileClear {
     boardPos cell;
     int64_t atMs = -1;
+};
+
+// What became of the level's test tubes.
+struct testTubeReport {
+    int offered = 0;                  // the power-up offered (WTYPE), 0 for none
+    std::vector<boardPos> cells;      // where the three tubes appear; empty without an offer
+    int64_t appearedAtMs = -1;        // game time they appeared on the board, -1: never
+    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up) or "none"
+    bool chargeGiven = false;
+};
+
+// One quick challenge of the level, from its creation on.
+struct challengeReport {
+    int type = 0;                     // QT_TYPE
+    std::vector<taskGoal> goals;      // as set: item, match type, runs asked for
+    int64_t activeAtMs = -1;          // game time it started, -1: never
+    int64_t endedAtMs = -1;           // game time its result came, -1: never
+    std::string result = "unfinished";   // "successful", "failed" or "unfinished"
+    resourceSet prize;                // as set
+    resourceSet paid;                 // counted into the level's earnings
 };
 
 struct playResult {
@@ -56,6 +78,8 @@ struct playResult {
     levelStats stats;
     int32_t remainingTiles = 0;
     std::vector<tileClear> clears;    // with recordClears: every tile to wear down, in table order
+    testTubeReport testTubes;
+    std::vector<challengeReport> challenges;
     std::vector<std::string> log;     // the level-2 and level-3 lines of the run
     std::string error;                // why the run could not be made
 };
@@ -64,15 +88,24 @@ struct playResult {
 constexpr int64_t kOvertimeMs = 300000;
 constexpr int64_t kStuckMs = 10000;
 
-// One move the bot would make: the cells, and how many tiles not yet cleared its runs would hit.
+// A run a swap would make: its item and length.
+struct botRun {
+    int item = 0;
+    int length = 0;
+};
+
+// One move the bot would make: the cells, how many tiles not yet cleared its runs would hit, and the runs.
 struct botMove {
     boardPos first;    // the upper or left cell
     boardPos second;
     int tilesHit = 0;
+    std::vector<botRun> runs;
 };
 // The possible moves of the board as it stands, in the move finder's order (row, then column).
 std::vector<botMove> possibleMoves(const TGame& game);
-// The move that hits the most tiles not yet cleared. Ties go to the move nearest a tile not yet cleared
+// The move a player who has read the bubble and seen the test tubes makes: one that lines up the three tubes
+// first; while a quick challenge runs, one that counts for it, and never a run of an item it forbids while
+// another move exists. Among the rest, the move that hits the most tiles not yet cleared. Ties go to the move nearest a tile not yet cleared
 // (the fewest steps across and down from either cell), as a player works on the part of the board where the
 // tiles are left; then to the lowest row on the board (the largest row number), then the leftmost column.
 std::optional<botMove> chooseMove(const TGame& game);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <string>
+
 #include "json_writer.h"
 #include "play_bot.h"
 
@@ -14,11 +16,12 @@ namespace {
 
 void printUsage() {
     std::cerr << "usage: veltrana-sim play --station S --level L [--data DIR] [--seed N] [--user DIR] [--pace MS] "
-                 "[--max-ms MS] [--cleared-at]\n"
+                 "[--max-ms MS] [--cleared-at] [--unlock W]...\n"
                  "  S 0..19, L 0..5; --pace: game time the bot waits on an idle board (1500);\n"
                  "  --max-ms: game time before the run stops (the level's time + 300000);\n"
                  "  --user: the user folder to play in (kept; its current player plays, or a new one)\n"
-                 "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n";
+                 "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n"
+                 "  --unlock: a power-up 1..7 the player has unlocked without a charge (repeatable)\n";
 }
 
 // A whole number from `low` on, written in decimal digits only.
@@ -61,6 +64,9 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
         } else if (arg == "--max-ms") {
             if (!number(0, INT32_MAX)) return false;
             options.maxMs = n;
+        } else if (arg == "--unlock") {
+            if (!number(EARTHQUAKE, FREEZETIME)) return false;
+            options.unlock.push_back(static_cast<int>(n));
         } else if (arg == "--cleared-at") {
             options.recordClears = true;
         } else if (arg == "--data" && hasValue) {
@@ -74,6 +80,40 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
     }
     if (!haveStation || !haveLevel) std::cerr << "veltrana-sim: play needs --station and --level\n";
     return haveStation && haveLevel;
+}
+
+std::string resourcesJson(const resourceSet& r) {
+    return "{\"points\": " + std::to_string(r.points) + ", \"food\": " + std::to_string(r.food) +
+           ", \"money\": " + std::to_string(r.money) + ", \"stone\": " + std::to_string(r.stone) +
+           ", \"wood\": " + std::to_string(r.wood) + "}";
+}
+
+// The test tubes and the quick challenges of the run, as "testTubes" and "challenges".
+void writeBonuses(jsonWriter& json, const playResult& run) {
+    const testTubeReport& tubes = run.testTubes;
+    std::string cells = "[";
+    for (size_t i = 0; i < tubes.cells.size(); ++i)
+        cells += (i ? ", [" : "[") + std::to_string(tubes.cells[i].col) + ", " + std::to_string(tubes.cells[i].row) + "]";
+    cells += "]";
+    json.raw("testTubes", "{\"offered\": " + std::to_string(tubes.offered) + ", \"cells\": " + cells +
+                              ", \"appearedAtMs\": " + std::to_string(tubes.appearedAtMs) +
+                              ", \"outcome\": " + jsonWriter::quote(tubes.outcome) +
+                              ", \"chargeGiven\": " + (tubes.chargeGiven ? "true" : "false") + "}");
+    std::vector<std::string> challenges;
+    for (const challengeReport& c : run.challenges) {
+        std::string goals = "[";
+        for (size_t i = 0; i < c.goals.size(); ++i)
+            goals += std::string(i ? ", " : "") + "{\"item\": " + std::to_string(c.goals[i].item.raw()) +
+                     ", \"matchType\": " + std::to_string(c.goals[i].matchType.raw()) +
+                     ", \"count\": " + std::to_string(c.goals[i].count) + "}";
+        goals += "]";
+        challenges.push_back("{\"type\": " + std::to_string(c.type) + ", \"goals\": " + goals +
+                             ", \"activeAtMs\": " + std::to_string(c.activeAtMs) +
+                             ", \"endedAtMs\": " + std::to_string(c.endedAtMs) +
+                             ", \"result\": " + jsonWriter::quote(c.result) + ", \"prize\": " + resourcesJson(c.prize) +
+                             ", \"paid\": " + resourcesJson(c.paid) + "}");
+    }
+    json.rawList("challenges", challenges);
 }
 
 }  // namespace
@@ -113,6 +153,7 @@ int runPlayCommand(const std::vector<std::string>& args) {
         for (const tileClear& tile : run.clears) clears.push_back({tile.cell.col, tile.cell.row, tile.atMs});
         json.field("clearedAt", clears);
     }
+    writeBonuses(json, run);
     json.field("log", run.log);
     std::fputs(json.finish().c_str(), stdout);
     if (run.stuck) {

@@ -1,0 +1,213 @@
+// The power-ups from the play window: a button pressed with a charge, aiming, the target click, cancelling,
+// the charges taken and given back, the board closed to swaps while a power-up runs, and the run's end.
+#include "play_fixture.h"
+#include "powerup_fixture.h"
+
+using namespace play_test;
+using veltrana::CHAINLIGHTNING;
+using veltrana::EARTHQUAKE;
+using veltrana::LIGHTNING;
+
+namespace {
+
+// No runs anywhere: every item sits in a 2 x 2 block of its kind.
+const std::vector<std::string> kBlocks = {"11221122", "11221122", "33443344", "33443344", "11221122", "11221122"};
+
+class WeaponsPlayTest : public PlayTest {
+protected:
+    void WriteScreens() override {
+        PlayTest::WriteScreens();
+        for (const std::string& name : powerup_test::PowerupData()) powerup_test::CopyBuiltData(*harness, name);
+    }
+    // The player holds `charges` of power-up w.
+    void Give(int w, int charges) {
+        const veltrana::WTYPE weapon(w);
+        Progress().unlockWeapon(weapon);
+        while (Progress().getWeaponCharges(weapon) < charges && Progress().addWeaponCharge(weapon)) {
+        }
+        ASSERT_EQ(Progress().getWeaponCharges(weapon), charges);
+    }
+    int Charges(int w) { return Progress().getWeaponCharges(veltrana::WTYPE(w)); }
+    bool Open() {
+        if (!OpenAndSettle()) return false;
+        SetItems(kBlocks);
+        harness->ClearDebug();
+        return true;
+    }
+    void Press(int w) { Run("weaponButtonPushed(" + std::to_string(w) + ")"); }
+    // A click as a player gives it without moving the mouse there first.
+    void ClickWithoutMove(int col, int row) {
+        const PG50::TVec2 at = CellCentre(col, row);
+        harness->MouseDown(at.x, at.y);
+        harness->RunFrames(1);
+        harness->MouseUp(at.x, at.y);
+        harness->RunFrames(1);
+    }
+    // The play window's and the power-ups' own errors (the tiny data tree lacks the score pictures).
+    std::vector<std::string> Errors() const {
+        return board_test::LinesStartingWith(*harness, {"!E! Game", "!E! Unhandled", "!E! Weapon", "!E! weapon",
+                                                        "!E! Earthquake", "!E! ParticleEffect"});
+    }
+};
+
+TEST_F(WeaponsPlayTest, AnEarthquakeAimedAndClickedTakesOneChargeAndTheBoardSettles) {
+    Give(EARTHQUAKE, 1);
+    ASSERT_TRUE(Open());
+    Press(EARTHQUAKE);
+    EXPECT_TRUE(game->weapons.active);
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
+    EXPECT_TRUE(game->isBoardBusy());
+    EXPECT_EQ(Charges(EARTHQUAKE), 1);   // nothing is spent by aiming
+
+    ClickCell(3, 3);
+    ASSERT_TRUE(game->weapons.fired);
+    EXPECT_EQ(Charges(EARTHQUAKE), 0);
+    EXPECT_EQ(game->weaponChargeDelta[EARTHQUAKE], -1);
+    EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+    EXPECT_FALSE(veltrana::exitAllowed);
+    EXPECT_TRUE(game->globe.isPaused());
+    EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: remaining charges for this weapon: 0"), 1u);
+
+    ASSERT_TRUE(RunUntilIdle(1200));
+    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->weapons.done);
+    EXPECT_TRUE(veltrana::exitAllowed);
+    EXPECT_FALSE(game->globe.isPaused());
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
+    for (int col = 2; col <= 4; ++col) EXPECT_EQ(board[col][2].tile.type.raw(), veltrana::TT_SIMPLE);
+    EXPECT_EQ(game->weapons.earthquake.cells.size(), 9u);
+    EXPECT_EQ(LoggedLines("Weapon::Update: EARTHQUAKE stopped, active=F, done=T"), 1u);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(WeaponsPlayTest, AClickWithoutAMouseMoveStrikesTheClickedBlock) {
+    Give(EARTHQUAKE, 1);
+    ASSERT_TRUE(Open());
+    Press(EARTHQUAKE);
+    ClickWithoutMove(6, 4);
+    ASSERT_TRUE(game->weapons.fired);
+    ASSERT_FALSE(game->weapons.earthquake.cells.empty());
+    EXPECT_EQ(game->weapons.earthquake.cells.front(), (boardPos{5, 3}));
+    EXPECT_EQ(game->weapons.earthquake.cells.back(), (boardPos{7, 5}));
+}
+
+TEST_F(WeaponsPlayTest, ClicksOffTheTilesKeepThePowerUpWaitingAndCostNothing) {
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    Press(LIGHTNING);
+    // A hole beside the tiles, a frame cell, and a point off the board.
+    ClickCell(12, 3);
+    ClickCell(0, 0);
+    harness->Click(1000, 740);
+    EXPECT_FALSE(game->weapons.fired);
+    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(Charges(LIGHTNING), 1);
+    ClickCell(4, 4);
+    EXPECT_TRUE(game->weapons.fired);
+    EXPECT_EQ(Charges(LIGHTNING), 0);
+}
+
+TEST_F(WeaponsPlayTest, AnotherButtonWhileAimingSwitchesAtNoCost) {
+    Give(EARTHQUAKE, 1);
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    Press(EARTHQUAKE);
+    Press(LIGHTNING);
+    EXPECT_EQ(LoggedLines("Game: weaponButtonPushed, change active weapon"), 1u);
+    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
+    EXPECT_EQ(Charges(EARTHQUAKE), 1);
+    EXPECT_EQ(Charges(LIGHTNING), 1);
+    // The same button again changes nothing.
+    Press(LIGHTNING);
+    EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
+    EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits, no weapon activation"), 1u);
+}
+
+TEST_F(WeaponsPlayTest, APowerUpWithoutAChargeDoesNotStart) {
+    Give(LIGHTNING, 0);
+    Give(CHAINLIGHTNING, 0);
+    ASSERT_TRUE(Open());
+    for (int w : {LIGHTNING, CHAINLIGHTNING}) {
+        Press(w);
+        EXPECT_FALSE(game->weapons.active);
+        EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+        EXPECT_TRUE(veltrana::exitAllowed);
+        EXPECT_EQ(game->weaponChargeDelta[w], 0);
+    }
+}
+
+TEST_F(WeaponsPlayTest, TheChainLightningTakesItsChargeAtOnceAndARestartGivesBackOnlyThat) {
+    Give(CHAINLIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    Press(CHAINLIGHTNING);
+    ASSERT_TRUE(game->weapons.active);
+    EXPECT_EQ(Charges(CHAINLIGHTNING), 0);
+    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], -1);
+    // Swaps are not taken while it runs.
+    ClickCell(2, 1);
+    ClickCell(3, 1);
+    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_FALSE(game->swapData.active);
+    ASSERT_TRUE(RunUntilIdle(1200));
+    EXPECT_FALSE(game->weapons.active);
+    // Pressing again without a charge does nothing, so the restart owes exactly one charge.
+    Press(CHAINLIGHTNING);
+    EXPECT_FALSE(game->weapons.active);
+    game->restartLevel();
+    EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
+    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], 0);
+    game->restartLevel();
+    EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
+}
+
+TEST_F(WeaponsPlayTest, TheTimeRunningOutWhileAimingCancelsAtNoCost) {
+    Give(EARTHQUAKE, 1);
+    ASSERT_TRUE(Open());
+    Press(EARTHQUAKE);
+    game->globe.setRemainingTime(20);
+    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    EXPECT_EQ(LoggedLines("Game::OnTaskAnimate: weapon cancelled, weapon: 1"), 1u);
+    EXPECT_FALSE(game->weapons.active);
+    EXPECT_TRUE(game->timeOver);
+    EXPECT_EQ(Charges(EARTHQUAKE), 1);
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
+}
+
+TEST_F(WeaponsPlayTest, PausingPausesThePowerUpAndShowsTheBoardCursor) {
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    Press(LIGHTNING);
+    game->SendGameMessage("pause");
+    EXPECT_EQ(LoggedLines("Game::setWeaponSoundPaused: true"), 1u);
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
+    game->SendGameMessage("pause_ended");
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
+    // A running strike's sound is paused with the game.
+    ClickCell(4, 4);
+    ASSERT_TRUE(game->weapons.fired);
+    game->weapons.lightning.soundInstance = nullptr;
+    for (int i = 0; i < 5; ++i) harness->Step(TGame::kStepMs);
+    const PG50::TSoundInstanceRef sound = game->weapons.lightning.soundInstance;
+    ASSERT_TRUE(sound);
+    game->SendGameMessage("pause");
+    EXPECT_EQ(sound->IsPaused(), !sound->IsDonePlaying());
+}
+
+TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    Press(LIGHTNING);
+    ClickCell(4, 4);
+    ASSERT_TRUE(game->weapons.active);
+    // A power-up that leaves the board open (as freeze time does) while the last tile goes.
+    game->weaponWaitingForPosition = veltrana::FREEZETIME;
+    veltrana::exitAllowed = false;
+    game->remainingTiles = 0;
+    harness->Step(TGame::kStepMs);
+    EXPECT_TRUE(game->gameEnded);
+    EXPECT_FALSE(game->weapons.active);
+    EXPECT_TRUE(veltrana::exitAllowed);
+}
+
+}  // namespace

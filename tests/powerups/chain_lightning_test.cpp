@@ -1,0 +1,149 @@
+// The chain lightning: its fifteen targets (or fewer on a small board), the new items and tile hits, the
+// extra items it sweeps off, and the bolts drawn for each target.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "gfx/renderer.h"
+#include "powerup_fixture.h"
+
+namespace powerup_test {
+namespace {
+
+using veltrana::TChainLightning;
+using veltrana::WTYPE;
+
+constexpr const char* kItems = "12341234123412341234";
+
+class ChainLightningTest : public PowerupTest {
+protected:
+    TChainLightning& chain() { return weapons().chainLightning; }
+
+    // The targets chosen by a start, as a set of distinct cells.
+    std::set<std::pair<int, int>> Targets() {
+        std::set<std::pair<int, int>> cells;
+        for (int i = 0; i < chain().targetCount; ++i) cells.insert({chain().targets[i].place.col, chain().targets[i].place.row});
+        return cells;
+    }
+};
+
+TEST_F(ChainLightningTest, FifteenDistinctTiledCells) {
+    std::vector<std::string> rows = board_test::FullTable();
+    rows[2] = "00000000001111111111";
+    Level(rows, Repeat(kItems));
+    for (int run = 0; run < 20; ++run) {
+        weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+        ASSERT_TRUE(weapons().active);
+        ASSERT_EQ(chain().targetCount, TChainLightning::kTargetCount);
+        const auto cells = Targets();
+        EXPECT_EQ(cells.size(), 15u);
+        for (const auto& [col, row] : cells) {
+            EXPECT_TRUE(col >= 1 && col <= 20 && row >= 1 && row <= 10);
+            EXPECT_TRUE(veltrana::hasTileAt(col, row));
+        }
+        chain().reset();
+        weapons().active = false;
+    }
+}
+
+TEST_F(ChainLightningTest, ASmallBoardGivesTheCellsItHasAndTheRunEnds) {
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    rows[3] = "00011111000000000000";   // five tiled cells
+    Level(rows, {"", "", "", "...12312"});
+    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+    ASSERT_TRUE(weapons().active);
+    EXPECT_EQ(chain().targetCount, 5);
+    const auto cells = Targets();
+    EXPECT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells.count({0, 0}), 0u);
+    EXPECT_GT(RunToEnd(), 0);
+    const std::string after = Items()[3];
+    for (int i = 0; i < 5; ++i) EXPECT_NE(after[3 + i], std::string("12312")[i]);
+}
+
+TEST_F(ChainLightningTest, EveryTargetGetsAnotherItemAndItsTileOneHit) {
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    rows[0] = "12345111111111111111";   // 20 cells, so all but 5 are struck
+    Level(rows, {kItems});
+    // Only the targets are struck: note every cell's item first.
+    const std::vector<std::string> before = Items();
+    game->remainingTiles = 1 + 2 + 3 + 4;
+    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+    ASSERT_EQ(chain().targetCount, 15);
+    std::vector<int> tileBefore(21);
+    for (int col = 1; col <= 20; ++col) tileBefore[col] = board[col][1].tile.type.raw();
+    const auto cells = Targets();
+    ASSERT_GT(RunToEnd(), 0);
+    for (int col = 1; col <= 20; ++col) {
+        SCOPED_TRACE(col);
+        const veltrana::boardCell& cell = board[col][1];
+        if (!cells.count({col, 1})) {
+            EXPECT_EQ(Items()[0][col - 1], before[0][col - 1]);
+            EXPECT_EQ(cell.tile.type.raw(), tileBefore[col]);
+            continue;
+        }
+        EXPECT_NE(Items()[0][col - 1], before[0][col - 1]);
+        EXPECT_EQ(cell.tile.type.raw(), tileBefore[col] == veltrana::TT_SIMPLE ? veltrana::TT_SIMPLE : tileBefore[col] - 1);
+        // A closed lock only opens: its item stays held.
+        const int flag = tileBefore[col] == veltrana::TT_LOCK_CLOSED ? veltrana::IF_LOCKED : veltrana::IF_IDLE;
+        EXPECT_EQ(cell.item.flag.raw(), flag);
+        EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
+    }
+    EXPECT_EQ(Logged("Weapon::Update: CHAINLIGHTNING stopped, active=F, done=T"), 1u);
+}
+
+TEST_F(ChainLightningTest, StrikingExtraItemsCollectsTheOthers) {
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    rows[0] = "11111111111111100000";   // exactly fifteen cells: every one is struck
+    rows[5] = "00000000001100000000";
+    Level(rows, {"123412341234123", "", "", "", "", "..........12"});
+    board[4][1].item.type = veltrana::IT_EXTRA;
+    board[11][6].item.type = veltrana::IT_EXTRA;
+    // Fifteen of the seventeen cells are chosen at random; the test keeps to the run that hits the first row.
+    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+    chain().targetCount = 0;
+    for (int col = 1; col <= 15; ++col) {
+        veltrana::chainTarget& t = chain().targets[chain().targetCount++];
+        t.place = boardPos{col, 1};
+        t.pos = board[col][1].pos;
+    }
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_EQ(weapons().extraItemPos[0], (boardPos{11, 6}));
+    EXPECT_EQ(weapons().extraItemPos[1], (boardPos{0, 0}));
+    EXPECT_NE(board[4][1].item.type.raw(), veltrana::IT_EXTRA);
+    EXPECT_NE(board[11][6].item.type.raw(), veltrana::IT_EXTRA);
+}
+
+TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
+    Level(board_test::FullTable(), Repeat(kItems));
+    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+    // Two targets: one near the top right corner (mirrored both ways), then one in the middle.
+    chain().targetCount = 2;
+    chain().targets[0] = veltrana::chainTarget{boardPos{20, 1}, board[20][1].pos, 3};
+    chain().targets[1] = veltrana::chainTarget{boardPos{8, 6}, board[8][6].pos, 0};
+    for (int i = 0; i < 2600 / 16; ++i) Step();
+    chain().particle->SetVisible(false);   // the cloud's own little bolts would be counted too
+    ASSERT_EQ(chain().state.raw(), veltrana::EffectStateTag::WORKING_S2);
+    for (int frame = 0; frame < 3; ++frame) {
+        harness->Backend().ClearRecords();
+        chain().flicker.brightness = 1.0f;
+        PG50::TRenderer::Begin2d();
+        chain().Draw();
+        PG50::TRenderer::End2d();
+        std::vector<PG50::THeadlessBackend::DrawRecord> bolts;
+        for (const auto& d : harness->Backend().GetDraws())
+            if (d.source.find("w3_lightning0") != std::string::npos) bolts.push_back(d);
+        ASSERT_EQ(bolts.size(), 2u);
+        // A bolt's first corner is its top left unless it is mirrored.
+        const auto& mirrored = bolts[0].quad;
+        const auto& plain = bolts[1].quad;
+        EXPECT_GT(mirrored.corners[0].x, mirrored.corners[2].x);
+        EXPECT_GT(mirrored.corners[0].y, mirrored.corners[2].y);
+        EXPECT_LT(plain.corners[0].x, plain.corners[2].x);
+        EXPECT_LT(plain.corners[0].y, plain.corners[2].y);
+    }
+}
+
+}  // namespace
+}  // namespace powerup_test
