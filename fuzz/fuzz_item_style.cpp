@@ -7,9 +7,10 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::boot();
     fuzz::copySourceData({"levels/borderstyle_gold"});
-    // Twenty-seven levels, one for each mix of resource levels 1..3 of food, money and stone (wood 1..3 too).
+    // Eighty-one levels, one for each mix of resource levels 1..3 of food, money, stone and wood.
     std::string table;
-    for (int row = 0; row < 10; ++row) table += row == 0 || row == 9 ? "00000000000000000000\r\n" : "01111122222333331110\r\n";
+    for (int row = 0; row < 10; ++row)
+        table += row == 0 || row == 9 ? "00000000000000000000\r\n" : "01111122222333331110\r\n";
     for (int i = 0; i < 81; ++i) {
         const int food = i % 3 + 1, money = i / 3 % 3 + 1, stone = i / 9 % 3 + 1, wood = i / 27 % 3 + 1;
         fuzz::writeDataFile("fuzz/level" + std::to_string(i),

@@ -23,9 +23,11 @@
 
 #include "board/board.h"
 #include "board/board_rules.h"
+#include "base/str.h"
 #include "board/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
+#include "powerups/weapons.h"
 #include "progress/userdata.h"
 #include "ui/modalwindow.h"
 #include "ui/windowmanager.h"
@@ -48,7 +50,9 @@ uint64_t splitmix64(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-bool sameCellPosition(PG50::TVec2 a, PG50::TVec2 b) { return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f; }
+bool sameCellPosition(PG50::TVec2 a, PG50::TVec2 b) {
+    return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
+}
 
 std::string cellText(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
 
@@ -98,7 +102,10 @@ void boardWatch::levelStarted(const TGame& game, int64_t nowMs) {
 bool boardWatch::overdue(int64_t nowMs) const { return nowMs - levelStartMs_ > levelMs_ + kLevelOvertimeMs; }
 
 void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
-    if (game.remainingTiles != tileHitsLeft())
+    // A running power-up wears tiles down and moves items that keep their flags; the play window counts the
+    // tiles again and settles the board when it ends, so those checks wait for that.
+    const bool powerUpRunning = game.weapons.active || game.weapons.done;
+    if (!powerUpRunning && game.remainingTiles != tileHitsLeft())
         report(nowMs, "tile count: " + std::to_string(game.remainingTiles) + " remaining, the tiles need " +
                           std::to_string(tileHitsLeft()));
     for (int col = 0; col < kBoardCols; ++col) {
@@ -112,7 +119,7 @@ void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
             if (hasItem && isLockTile(tile) != (flag == IF_LOCKED))
                 report(nowMs, "lock: item flag " + std::to_string(flag) + " on tile " + std::to_string(tile) + " at " +
                                   cellText(col, row));
-            if (hasItem && (flag == IF_IDLE || flag == IF_LOCKED)) {
+            if (hasItem && (flag == IF_IDLE || flag == IF_LOCKED) && !powerUpRunning) {
                 if (!cell.item.sprite)
                     report(nowMs, "idle item without a sprite: at " + cellText(col, row));
                 else if (!sameCellPosition(cell.item.sprite->GetDrawSpec().GetPosition(), cell.pos))
@@ -155,6 +162,7 @@ namespace {
 struct runOutcome {
     bool ran = false;
     bool completed = false;
+    int powerUps = 0;   // power-up buttons pressed
     std::vector<boardWatch::finding> findings;
     std::string error;
 };
@@ -166,7 +174,8 @@ PG50::TWindow* findNamed(PG50::TWindow* window, const char* name) {
 // One run, in the calling process.
 class soakRun {
 public:
-    soakRun(const soakPlan& plan, const std::string& dataDir) : plan_(plan), dataDir_(dataDir) {}
+    soakRun(const soakPlan& plan, const std::string& dataDir)
+        : plan_(plan), dataDir_(dataDir), draw_(plan.seed ^ 0x5eedf00dULL) {}
 
     runOutcome play() {
         std::string pattern = (fs::temp_directory_path() / "veltrana-soak-XXXXXX").string();
@@ -342,6 +351,10 @@ private:
             }
             idleMs += kFrameMs;
             if (idleMs < plan_.paceMs) continue;
+            if (firePowerUp(*game)) {
+                idleMs = 0;
+                continue;
+            }
             if (const std::optional<botMove> move = chooseMove(*game)) {
                 session_->click(board[move->first.col][move->first.row].pos);
                 session_->click(board[move->second.col][move->second.row].pos);
@@ -349,6 +362,32 @@ private:
                 idleMs = 0;
             }
         }
+    }
+
+    // Now and then, instead of a move, one of the power-ups the player holds is fired as a player fires it:
+    // its button, then (for one that is aimed) a click on a cell of the playfield.
+    bool firePowerUp(TGame& game) {
+        userData* progress = userData::GetInstance();
+        if (!progress || draw_() % 4 != 0) return false;
+        std::vector<int> held;
+        for (int w = EARTHQUAKE; w <= FREEZETIME; ++w)
+            if (progress->isWeaponUnlocked(WTYPE(w)) && progress->getWeaponCharges(WTYPE(w)) > 0) held.push_back(w);
+        if (held.empty()) return false;
+        const int w = held[draw_() % held.size()];
+        session_->windows().GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", w), -1, 0);
+        watch_.input(nowMs_);
+        if (game.weapons.active && game.weaponWaitingForPosition.raw() == w && Weapons::isTargeted(w)) {
+            std::vector<boardPos> cells;
+            for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+                for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
+                    if (isPlayfieldTile(board[col][row].tile.type.raw())) cells.push_back(boardPos{col, row});
+            if (!cells.empty()) {
+                const boardPos target = cells[draw_() % cells.size()];
+                session_->click(board[target.col][target.row].pos);
+            }
+        }
+        out_.powerUps += 1;
+        return true;
     }
 
     void reportOverdue() {
@@ -370,9 +409,11 @@ private:
     stage stage_ = stage::kWaiting;
     int64_t stageMs_ = 0;
     bool restartClicked_ = false;
+    std::mt19937_64 draw_;   // the run's own choices while it plays
 };
 
-// The child's report to the parent, one line each: "F stepMs what", "E error", then "D completed ran".
+// The child's report to the parent, one line each: "F stepMs what", "E error", "P power-up buttons
+// pressed", then "D completed ran".
 void writeOutcome(int fd, const runOutcome& outcome) {
     std::string text;
     for (const boardWatch::finding& f : outcome.findings) {
@@ -382,6 +423,7 @@ void writeOutcome(int fd, const runOutcome& outcome) {
         text += "F " + std::to_string(f.stepMs) + " " + what + "\n";
     }
     if (!outcome.error.empty()) text += "E " + outcome.error + "\n";
+    text += "P " + std::to_string(outcome.powerUps) + "\n";
     text += std::string("D ") + (outcome.completed ? "1" : "0") + (outcome.ran ? " 1" : " 0") + "\n";
     for (size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -425,6 +467,7 @@ void collect(summary& s, const child& c, int status) {
     std::istringstream lines(c.text);
     std::string line;
     bool done = false;
+    std::string powerUps = "0";
     while (std::getline(lines, line)) {
         if (line.rfind("F ", 0) == 0) {
             const size_t space = line.find(' ', 2);
@@ -432,6 +475,8 @@ void collect(summary& s, const child& c, int status) {
                          space == std::string::npos ? std::string() : line.substr(space + 1));
         } else if (line.rfind("E ", 0) == 0) {
             addViolation(s, c.plan, -1, "run: " + line.substr(2));
+        } else if (line.rfind("P ", 0) == 0) {
+            powerUps = line.substr(2);
         } else if (line.rfind("D ", 0) == 0) {
             done = true;
             if (line.size() > 2 && line[2] == '1') s.completed += 1;
@@ -446,7 +491,8 @@ void collect(summary& s, const child& c, int status) {
     static const char* const kActions[] = {"play", "pause", "restart", "leave", "reboot"};
     std::cerr << "soak: run " << s.runs << ": seed " << c.plan.seed << ", level "
               << globalLevelIndex(c.plan.station, c.plan.level) << ", " << kActions[static_cast<int>(c.plan.action)]
-              << " at " << c.plan.actionAtMs << " ms" << (done ? "" : ", crashed") << "\n";
+              << " at " << c.plan.actionAtMs << " ms, " << powerUps << " power-up buttons pressed"
+              << (done ? "" : ", crashed") << "\n";
 }
 
 bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
