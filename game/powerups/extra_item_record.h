@@ -18,7 +18,7 @@ struct extraItemRecord {
     WTYPE weapon;
     bool announcePending = false;
     bool iconsCreated = false;
-    bool sparkleRising = false;
+    bool sparkleRising = true;   // as the pictures' reset leaves it; the controller's reset() clears it
     bool sparkleActive = false;
     float sparkleAlpha = 0;
     uint8_t sparkleCount = 3;
