@@ -280,6 +280,7 @@ void THeadlessBackend::BeginFrame() {
 }
 
 void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
+    if (!recordDraws_) return;
     DrawRecord record;
     record.frame = frame_;
     record.texture = texture;
@@ -294,7 +295,9 @@ void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, con
     draws_.push_back(std::move(record));
 }
 
-void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) { fills_.push_back({frame_, rect, color, clip_}); }
+void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) {
+    if (recordDraws_) fills_.push_back({frame_, rect, color, clip_});
+}
 
 void THeadlessBackend::SetClip(const TRect* rect) {
     if (rect) {

@@ -128,6 +128,9 @@ public:
     // Forgets the records (draws, fills, the list of plays, queued events); loaded textures, fonts and
     // sounds and the state of every voice stay, so the engine's caches and sound instances keep working.
     void ClearRecords();
+    // Whether draws and fills are recorded (on by default). A long headless run that never reads them back
+    // turns recording off and spends its time on the game instead.
+    void SetRecordDraws(bool on) { recordDraws_ = on; }
 
     // Loaded resources, for tests that check lifetimes.
     const TextureInfo* FindTexture(BackendTextureId id) const;
@@ -212,6 +215,7 @@ private:
     std::map<BackendVoiceId, VoiceRecord> voices_;   // every voice ever played
     std::vector<BackendVoiceId> plays_;              // the ones played since ClearRecords
 
+    bool recordDraws_ = true;
     bool displayOpen_ = false;
     std::string title_;
     TDisplayMode mode_;

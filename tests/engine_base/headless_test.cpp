@@ -168,6 +168,23 @@ TEST_F(HeadlessTest, DrawsAndFillsAreRecordedPerFrame) {
     EXPECT_NE(backend().FindTexture(tex), nullptr);   // textures outlive the records
 }
 
+TEST_F(HeadlessTest, DrawsAreNotRecordedWhileRecordingIsOff) {
+    harness->ClearRecords();
+    backend().SetRecordDraws(false);
+    backend().BeginFrame();
+    backend().DrawQuad(0, TQuad(), TColor(1, 1, 1, 1), BlendMode::kAlpha);
+    backend().FillRect(TRect(0, 0, 4, 4), TColor(0, 0, 0, 1));
+    backend().EndFrame();
+    backend().SetRecordDraws(true);
+    EXPECT_TRUE(backend().GetDraws().empty());
+    EXPECT_TRUE(backend().GetFills().empty());
+
+    backend().BeginFrame();
+    backend().FillRect(TRect(0, 0, 4, 4), TColor(0, 0, 0, 1));
+    backend().EndFrame();
+    EXPECT_EQ(backend().GetFills().size(), 1u);
+}
+
 TEST_F(HeadlessTest, OggLengthComesFromTheLastGranule) {
     harness->WriteDataFile("two_seconds.ogg", oggFile(44100, 88200));
     harness->WriteDataFile("short.ogg", oggFile(22050, 5513));

@@ -75,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"TabIsBlank", "a\tb", "[16]a b"}),
     [](const ::testing::TestParamInfo<MarkupCase>& info) { return std::string(info.param.name); });
 
+// Inputs the markup fuzz target found faults with, each the smallest that showed it, and the safe result.
+INSTANTIATE_TEST_SUITE_P(
+    FoundByFuzzing, MarkupCases,
+    ::testing::Values(
+        // A size of more digits than an int holds overflowed while it was read; it is no size.
+        MarkupCase{"SizeOfTenDigits", "<font size=\"8888888888\">x</font>", "[16]x"},
+        MarkupCase{"SizeOfFiveDigits", "<font size=99999>x</font>", "[16]x"}),
+    [](const ::testing::TestParamInfo<MarkupCase>& info) { return std::string(info.param.name); });
+
 TEST(Markup, PlainFlagInterpretsNothingButLineBreaks) {
     TTextStyle base;
     EXPECT_EQ(Describe(PG50::pfParseMarkup("<b>Bob</b> &amp;\nco", base, true)), "[16]<b>Bob</b> &amp; | [16]co");

@@ -98,6 +98,23 @@ void jsonWriter::field(const std::string& name, const std::vector<std::vector<in
     out_ += "\n  ]";
 }
 
+void jsonWriter::field(const std::string& name, const std::vector<std::vector<jsonMember>>& rows) {
+    std::vector<std::string> objects;
+    for (const std::vector<jsonMember>& row : rows) {
+        std::string object = "{";
+        for (size_t j = 0; j < row.size(); ++j) {
+            const jsonMember& m = row[j];
+            object += (j ? ", " : "") + quote(m.name) + ": ";
+            if (const int64_t* n = std::get_if<int64_t>(&m.value))
+                object += std::to_string(*n);
+            else
+                object += quote(std::get<std::string>(m.value));
+        }
+        objects.push_back(object + "}");
+    }
+    rawList(name, objects);
+}
+
 void jsonWriter::flag(const std::string& name, bool value) {
     key(name);
     out_ += value ? "true" : "false";

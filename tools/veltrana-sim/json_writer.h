@@ -4,9 +4,16 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace veltrana::sim {
+
+// One member of an object in a list of objects: a whole number or a text.
+struct jsonMember {
+    std::string name;
+    std::variant<int64_t, std::string> value;
+};
 
 class jsonWriter {
 public:
@@ -18,6 +25,8 @@ public:
     void field(const std::string& name, const std::vector<std::string>& texts);
     // A list of short lists of whole numbers, one inner list a line.
     void field(const std::string& name, const std::vector<std::vector<int64_t>>& rows);
+    // A list of objects, one object a line, members in the order given.
+    void field(const std::string& name, const std::vector<std::vector<jsonMember>>& rows);
     void flag(const std::string& name, bool value);
     // A list of values written as JSON already, one a line.
     void rawList(const std::string& name, const std::vector<std::string>& values);

@@ -9,6 +9,7 @@
 #include "level_command.h"
 #include "moves_command.h"
 #include "play_command.h"
+#include "soak_command.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr command kCommands[] = {
     {"moves", veltrana::sim::runMovesCommand},
     {"fire", veltrana::sim::runFireCommand},
     {"campaign", veltrana::sim::runCampaignCommand},
+    {"soak", veltrana::sim::runSoakCommand},
 };
 
 void printCommands() {

@@ -368,6 +368,11 @@ botSession::botSession(simEngine& sim) {
 
 botSession::~botSession() {
     if (started_) engine_.Stop();
+    if (backend_) backend_->SetRecordDraws(true);
+}
+
+void botSession::recordDraws(bool on) {
+    if (backend_) backend_->SetRecordDraws(on);
 }
 
 void botSession::frame() {
@@ -385,8 +390,10 @@ void botSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
 
 void botSession::clickWindow(const PG50::TWindow& window) { click(centreOf(window)); }
 
-void botSession::pressDialog(PG50::TModalWindow* top) {
-    if (PG50::TButton* button = firstButton(top)) clickWindow(*button);
+bool botSession::pressDialog(PG50::TModalWindow* top) {
+    PG50::TButton* button = firstButton(top);
+    if (button) clickWindow(*button);
+    return button != nullptr;
 }
 
 bool botSession::toMainMenu() {
@@ -402,17 +409,16 @@ bool botSession::toMainMenu() {
     return startFrames < kStartFrames && userData::GetInstance();
 }
 
-levelSession::levelSession(const engineOptions& options, int station, int level) : sim_(options), bot_(sim_) {
+levelSession::levelSession(const engineOptions& options, int station, int level) : levelSession(options) {
+    if (error_.empty()) advancePlayerTo(*userData::GetInstance(), station, level);
+}
+
+levelSession::levelSession(const engineOptions& options) : sim_(options), bot_(sim_) {
     if (!bot_.started()) {
         error_ = bot_.error();
         return;
     }
-    userData* progress = userData::GetInstance();
-    if (!bot_.toMainMenu() || !progress) {
-        error_ = "the main menu did not come up";
-        return;
-    }
-    advancePlayerTo(*progress, station, level);
+    if (!bot_.toMainMenu() || !userData::GetInstance()) error_ = "the main menu did not come up";
 }
 
 bool levelSession::open(const std::function<void(userData&)>& beforeLevel) {
@@ -433,6 +439,8 @@ std::vector<std::string> levelSession::problemLog() const {
 }
 
 std::vector<std::string> levelSession::log() const { return sim_.capturedLog(); }
+
+TGame* levelSession::gameOnScreen() const { return findWindowOf<TGame>(bot_.windows().GetScreenWindow()); }
 
 PG50::TModalWindow* botSession::dialog() const {
     PG50::TModalWindow* top = windows_->GetTopModalWindow();
@@ -522,6 +530,7 @@ playResult playLevel(const playOptions& options) {
         result.log = session.log();
         return result;
     }
+    session.recordDraws(false);
     result = session.bot().playOpenLevel(*session.game(), options);
     result.log = session.problemLog();
     return result;

@@ -150,8 +150,9 @@ public:
     // A click as a person gives it: move and press in one frame, release in the next.
     void click(PG50::TVec2 at);
     void clickWindow(const PG50::TWindow& window);
-    // A dialog that offers a button is closed as a player closes it, with its first button.
-    void pressDialog(PG50::TModalWindow* top);
+    // A dialog that offers a button is closed as a player closes it, with its first button; false when it
+    // offers none.
+    bool pressDialog(PG50::TModalWindow* top);
     // Runs frames until the loading screen is gone and the main menu stands with nothing over it. False when it
     // never came.
     bool toMainMenu();
@@ -160,6 +161,9 @@ public:
     playResult playOpenLevel(TGame& game, const playOptions& options);
 
     PG50::TWindowManager& windows() const { return *windows_; }
+    // Whether the frames' draws are recorded (on at the start); a run that never reads them back turns it
+    // off and spends its time on the game. The session turns it on again when it ends.
+    void recordDraws(bool on);
 
 private:
     PG50::THeadlessBackend* backend_ = nullptr;
@@ -185,6 +189,9 @@ T* findWindowOf(PG50::TWindow* window) {
 class levelSession {
 public:
     levelSession(const engineOptions& options, int station, int level);
+    // The game booted on the user folder as it stands: the player where they were, a level left in the
+    // middle ready to resume when open() opens the play screen again.
+    explicit levelSession(const engineOptions& options);
     levelSession(const levelSession&) = delete;
     levelSession& operator=(const levelSession&) = delete;
 
@@ -192,17 +199,21 @@ public:
     // is captured from here on. False (see error) when it did not open.
     bool open(const std::function<void(userData&)>& beforeLevel = nullptr);
     const std::string& error() const { return error_; }
+    // The play window open() opened.
     TGame* game() const { return game_; }
+    // The play window on screen now, if any (none once the player has left it for the menu).
+    TGame* gameOnScreen() const;
     botSession& bot() { return bot_; }
 
     void frame() { bot_.frame(); }
     bool inputPending() const { return !bot_.idle(); }
     PG50::TModalWindow* dialog() const { return bot_.dialog(); }
-    // A click on the top dialog's first button, as a player closes it.
-    void pressDialog() { bot_.pressDialog(bot_.dialog()); }
+    // A click on the top dialog's first button, as a player closes it; false when it offers none.
+    bool pressDialog() { return bot_.pressDialog(bot_.dialog()); }
     void click(PG50::TVec2 at) { bot_.click(at); }
     void queue(std::vector<PG50::TEvent> events) { bot_.queue(std::move(events)); }
     PG50::TWindowManager* windows() const { return &bot_.windows(); }
+    void recordDraws(bool on) { bot_.recordDraws(on); }
 
     // The log since open, and its level-2 and level-3 lines.
     std::vector<std::string> log() const;

@@ -71,11 +71,12 @@ void ApplyFontAttributes(std::string_view attributes, TTextStyle& style) {
                 style.hasColor = true;
             }
         } else if (name == "size") {
+            // At most four digits are read, so a long number cannot overflow; it is no size.
             int size = 0;
             bool digits = !value.empty() && value.size() <= 4;
-            for (char c : value) {
-                if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
-                else size = size * 10 + (c - '0');
+            for (size_t d = 0; digits && d < value.size(); ++d) {
+                if (!std::isdigit(static_cast<unsigned char>(value[d]))) digits = false;
+                else size = size * 10 + (value[d] - '0');
             }
             if (digits && size > 0 && size <= 512) style.size = size;
         }
