@@ -222,8 +222,18 @@ class Bench:
         return result.returncode, result.stdout, result.stderr
 
     def find_window(self):
-        code, out, err = self.x_tool("xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                     "^%s$" % TITLE)
+        # The search walks every window on the display; one that goes away during the walk (another
+        # program's, a menu) makes it fail with BadWindow, so a failed search is tried again until the deadline.
+        deadline = time.time() + WINDOW_WAIT_S
+        while True:
+            try:
+                code, out, err = self.x_tool("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                             "^%s$" % TITLE, timeout=max(1, deadline - time.time()))
+            except subprocess.TimeoutExpired:
+                code, out, err = 1, "", "the search timed out"
+            if (code == 0 and out.split()) or time.time() >= deadline:
+                break
+            time.sleep(0.2)
         check(code == 0 and out.split(), "no window titled %r appeared: %s" % (TITLE, err.strip()))
         return out.split()[0]
 
