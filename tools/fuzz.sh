@@ -7,7 +7,7 @@
 #   tools/fuzz.sh --regress                run every target once over its seed corpus, as ./test.sh does
 #   tools/fuzz.sh --list                   the targets
 #
-# FUZZ_JOBS (1..6, default 1) targets run side by side, each under nice -n 19. New inputs go to
+# FUZZ_JOBS (1..32, default 1) targets run side by side, each under nice -n 19. New inputs go to
 # build-fuzz/fuzz-work/TARGET (the seed corpus in fuzz/corpus stays as committed), crashes and hangs to
 # build-fuzz/fuzz-findings/, each run's output is added to build-fuzz/fuzz-logs/TARGET.log.
 set -euo pipefail
@@ -34,7 +34,7 @@ target=${1:-all}
 seconds=${2:-60}
 jobs=${FUZZ_JOBS:-1}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; fi
-if ! [[ "$jobs" =~ ^[1-6]$ ]]; then echo "fuzz.sh: FUZZ_JOBS must be 1..6" >&2; exit 2; fi
+if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ] || [ "$jobs" -gt 32 ]; then echo "fuzz.sh: FUZZ_JOBS must be 1..32" >&2; exit 2; fi
 if [ "$target" = all ]; then list=$(targets); else
   list=${target//,/ }
   for t in $list; do
