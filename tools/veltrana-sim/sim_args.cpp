@@ -1,6 +1,7 @@
 // Reading the simulator's command-line values.
 #include "sim_args.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -8,21 +9,44 @@
 
 namespace veltrana::sim {
 
-bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
+namespace {
+
+bool onlyDigits(const std::string& text, size_t most) {
+    if (text.empty() || text.size() > most) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (!onlyDigits(text, 18)) return false;
     value = std::strtoll(text.c_str(), nullptr, 10);
     return value >= low && value <= high;
 }
 
-bool argReader::number(int64_t low, int64_t high, int64_t& value) {
-    if (index_ + 1 < args_.size() && parseWhole(args_[index_ + 1], low, high, value)) {
-        ++index_;
+bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
+    if (!onlyDigits(text, 20)) return false;
+    errno = 0;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0 && value >= low && value <= high;
+}
+
+template <typename Whole>
+bool readNumber(const std::vector<std::string>& args, size_t& index, Whole low, Whole high, Whole& value) {
+    if (index + 1 < args.size() && parseWhole(args[index + 1], low, high, value)) {
+        ++index;
         return true;
     }
-    std::cerr << "veltrana-sim: " << arg() << " needs a whole number from " << low << " to " << high << "\n";
+    std::cerr << "veltrana-sim: " << args[index] << " needs a whole number from " << low << " to " << high << "\n";
     return false;
+}
+
+bool argReader::number(int64_t low, int64_t high, int64_t& value) { return readNumber(args_, index_, low, high, value); }
+
+bool argReader::number(uint64_t low, uint64_t high, uint64_t& value) {
+    return readNumber(args_, index_, low, high, value);
 }
 
 bool argReader::text(std::string& value) {

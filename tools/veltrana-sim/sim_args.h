@@ -11,6 +11,8 @@ namespace veltrana::sim {
 
 // A whole number from `low` to `high`, written in decimal digits only.
 bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value);
+// The same for the whole unsigned range (run seeds are 64-bit).
+bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value);
 
 // The level a command plays.
 struct levelChoice {
@@ -29,6 +31,7 @@ public:
     const std::string& arg() const { return args_[index_]; }
     // The value after the argument as a whole number from `low` to `high`; false, with a message, otherwise.
     bool number(int64_t low, int64_t high, int64_t& value);
+    bool number(uint64_t low, uint64_t high, uint64_t& value);
     // The value after the argument; false when there is none.
     bool text(std::string& value);
     // --station, --level, --seed, --data and --user: true when the argument is one of them; `ok` is then

@@ -27,6 +27,7 @@
 #include "board/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
+#include "sim_args.h"
 #include "powerups/weapons.h"
 #include "progress/userdata.h"
 #include "ui/modalwindow.h"
@@ -502,42 +503,28 @@ void collect(summary& s, const child& c, int status) {
               << (done ? "" : ", crashed") << "\n";
 }
 
-bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
-    if (text.empty() || text.size() > 20) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    errno = 0;
-    value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno == 0 && value >= low && value <= high;
-}
-
 bool parseOptions(const std::vector<std::string>& args, soakOptions& options) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
+    argReader reader(args);
+    while (reader.next()) {
+        const std::string& arg = reader.arg();
         uint64_t n = 0;
-        auto number = [&](uint64_t low, uint64_t high) {
-            if (hasValue && parseWhole(args[i + 1], low, high, n)) {
-                ++i;
-                return true;
-            }
-            std::cerr << "veltrana-sim: " << arg << " needs a whole number from " << low << " to " << high << "\n";
-            return false;
-        };
         if (arg == "--runs") {
-            if (!number(1, 1000000)) return false;
+            if (!reader.number(uint64_t{1}, uint64_t{1000000}, n)) return false;
             options.runs = static_cast<int64_t>(n);
         } else if (arg == "--seed") {
-            if (!number(0, UINT64_MAX)) return false;
+            if (!reader.number(uint64_t{0}, UINT64_MAX, n)) return false;
             options.seed = n;
         } else if (arg == "--jobs") {
-            if (!number(1, 64)) return false;
+            if (!reader.number(uint64_t{1}, uint64_t{64}, n)) return false;
             options.jobs = static_cast<int>(n);
         } else if (arg == "--replay") {
-            if (!number(0, UINT64_MAX)) return false;
+            if (!reader.number(uint64_t{0}, UINT64_MAX, n)) return false;
             options.replay = n;
-        } else if (arg == "--data" && hasValue) {
-            options.dataDir = args[++i];
+        } else if (arg == "--data") {
+            if (!reader.text(options.dataDir)) {
+                std::cerr << "veltrana-sim: --data needs a folder\n";
+                return false;
+            }
         } else {
             std::cerr << "veltrana-sim: unknown argument '" << arg << "'\n";
             return false;
