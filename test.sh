@@ -24,11 +24,6 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
 
+# The suite includes each fuzz target's reader run once over its seed corpus (label fuzz) under the same
+# sanitizers; tools/fuzz.sh builds the libFuzzer programs with clang and fuzzes them for real.
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
-
-# The fuzz targets, built with clang in a folder of their own, each run once over its seed corpus: a quick
-# regression that every input kept there still reads cleanly (tools/fuzz.sh fuzzes them for real).
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANA_FUZZ=ON \
-  -DVELTRANA_TESTS=OFF -DVELTRANA_BENCH=OFF -DVELTRANA_LAUNCHER=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz-targets
-ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" --timeout 600

@@ -120,7 +120,9 @@ veltrana::userData& bootPlayer() {
         veltrana::TSettings::CreateInstance();
         veltrana::TSettings::GetInstance()->CreateNewUser("Fuzz");
         veltrana::TSettings::GetInstance()->SetCurrentUser(0);
-        progress = new veltrana::userData();   // lives as long as the process, as the game's does
+        // The game's own progress object, built before main; a second one would take its place as the
+        // instance and leave the first unreachable.
+        progress = veltrana::userData::GetInstance();
     }
     return *progress;
 }
