@@ -30,10 +30,6 @@ constexpr levelTable kTables[4] = {
     {5, 1, 3, {{2, 4}, {1, 2}, {1, 1}}, {180, 300, 1000}, 10000, 150, 700},
 };
 
-int32_t PrizeOf(const resourceSet& prize, int item) {
-    return isBasicItem(item) ? resourceOfItem(prize, item) : prize.points;
-}
-
 TEST_F(ChallengeTest, ChallengeLevelsFollowTheStations) {
     struct row {
         int station;

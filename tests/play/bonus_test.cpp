@@ -292,7 +292,9 @@ TEST_F(BonusPowerUpTest, APowerUpRunHoldsTheChallengesClocks) {
     int steps = 0;
     for (; steps < 2000 && game->weapons.active; ++steps) {
         harness->Step(TGame::kStepMs);
-        if (game->weapons.active) ASSERT_EQ(game->quickTask.info().taskTime, held) << "step " << steps;
+        if (game->weapons.active) {
+            ASSERT_EQ(game->quickTask.info().taskTime, held) << "step " << steps;
+        }
     }
     ASSERT_GT(steps, 10);
     ASSERT_FALSE(game->weapons.active);

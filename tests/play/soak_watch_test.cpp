@@ -85,7 +85,7 @@ TEST_F(SoakWatchTest, EachBrokenInvariantIsReportedOnce) {
         {"idle item without a sprite", [](TGame&) { board[7][7].item.sprite.reset(); }},
         {"idle sprite off its cell",
          [](TGame&) { board[7][7].item.sprite->GetDrawSpec().SetPosition(board[7][8].pos); }},
-        {"fall list", [](TGame& g) { g.falldata.push_back(fallData{boardPos{22, 3}}); }},
+        {"fall list", [](TGame& g) { g.falldata.push_back(fallData{boardPos{22, 3}, {}, 0}); }},
         {"fade list", [](TGame& g) { g.fadeInData.push_back(FadeAt(boardPos{3, -1})); }},
         {"fade list", [](TGame& g) { g.fadeOutData.push_back(FadeAt(boardPos{3, 12})); }},
         {"swap",

@@ -86,7 +86,9 @@ TEST_F(LightningTest, TheStruckCellGetsAnotherItemOnAClearedTile) {
         EXPECT_EQ(cell.item.flag.raw(), veltrana::IF_IDLE);
         EXPECT_EQ(cell.tile.type.raw(), c.tileAfter);
         EXPECT_EQ(cell.tile.sprite == oldTile, c.sameTileSprite);
-        if (c.sameTileSprite) EXPECT_FLOAT_EQ(cell.tile.sprite->GetDrawSpec().alpha, oldAlpha);
+        if (c.sameTileSprite) {
+            EXPECT_FLOAT_EQ(cell.tile.sprite->GetDrawSpec().alpha, oldAlpha);
+        }
         EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
         EXPECT_EQ(cell.item.sprite->GetDrawSpec().color, PG50::TColor(1, 1, 1, 1));
         weapons().done = false;

@@ -135,8 +135,11 @@ TEST_F(SnapshotStoreTest, EveryFieldIsStoredAtItsPlace) {
     EXPECT_EQ(st[68], 1);
     // No extra item on the board: a reset controller (sparkles rising, three of them, no countdown of
     // 1200000 ms, nothing else).
-    for (size_t i = 72; i < 156; ++i)
-        if (i < 128 || i >= 132) EXPECT_EQ(st[i], i == 76 ? 1 : i == 84 ? 3 : 0) << "extra item byte " << i;
+    for (size_t i = 72; i < 156; ++i) {
+        if (i < 128 || i >= 132) {
+            EXPECT_EQ(st[i], i == 76 ? 1 : i == 84 ? 3 : 0) << "extra item byte " << i;
+        }
+    }
     EXPECT_EQ(progress_test::Le32(st, 128), 1200000);
     const int32_t earned[] = {1500, 12, 9, 4, 2};
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(progress_test::Le32(st, 156 + 4 * i), earned[i]) << i;
