@@ -17,11 +17,11 @@ got there.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from gamerun import Session, check, e2e_args, pixels, run_main, store_values, wait_until  # noqa: E402
+from gamerun import (Session, check, e2e_args, picture_size, pixels, run_main, store_values,  # noqa: E402
+                     wait_until)
 
 # The seed of the run: its first challenge starts about 60.4 s into the level, near the earliest time there is.
 SEED = 101
@@ -39,10 +39,9 @@ CLOCK_SLACK_S = 3
 BUBBLE_DEADLINE_S = 80
 ACTIVE = "quickTask::stepTimers: QT state set to active"
 
-# The bubble: the picture "quicktask/buborek" (580 x 110) drawn centred on (512, 95).
+# The bubble: the picture "quicktask/buborek" (580 x 110) drawn at its own size, centred on (512, 95).
 BUBBLE_PICTURE = "quicktask/buborek.png"
-BUBBLE_W, BUBBLE_H = 580, 110
-BUBBLE_RECT = (512 - BUBBLE_W // 2, 95 - BUBBLE_H // 2, BUBBLE_W, BUBBLE_H)
+BUBBLE_CENTRE = (512, 95)
 # Points of the picture's body, in its own pixels, where none of the waiting bubble's texts is drawn (the
 # announcement and the timer lie in the band from y 70 to 113 of the display, x 280 to 790): the strip
 # along its top, its left end and the strip along its bottom. The body runs from white at the top to cream
@@ -71,9 +70,15 @@ def wait_for(run, line, count=1, timeout=STEP_WAIT_S):
         raise AssertionError(f"the game ended while waiting for {line!r}")
 
 
+def bubble_rect(run):
+    """Where the bubble picture lies on the display: (x, y, w, h)."""
+    w, h = picture_size(os.path.join(run.data, BUBBLE_PICTURE))
+    return BUBBLE_CENTRE[0] - w // 2, BUBBLE_CENTRE[1] - h // 2, w, h
+
+
 def outline_crossed(run, shot):
     """Whether each short line across the bubble's outline meets the outline's colour on screen."""
-    x0, y0, _, _ = BUBBLE_RECT
+    x0, y0, _, _ = bubble_rect(run)
     # One sample per display pixel along each line: the 3 pixel outline is met however the display is stretched.
     lines = [[run.to_window(x0 + ax, y0 + y) for y in range(ay, by + 1)] for (ax, ay), (bx, by) in OUTLINE_CROSSINGS]
     colours = iter(pixels(shot, [point for line in lines for point in line]))
@@ -83,7 +88,7 @@ def outline_crossed(run, shot):
 
 
 def bubble_shown(run, shot):
-    return (run.shows_picture(shot, BUBBLE_PICTURE, BUBBLE_RECT, BODY_POINTS, TOLERANCE) and
+    return (run.shows_picture(shot, BUBBLE_PICTURE, bubble_rect(run), BODY_POINTS, TOLERANCE) and
             outline_crossed(run, shot))
 
 
