@@ -1,14 +1,18 @@
 """Runs the real Game under X for end-to-end checks: find its window, look at it, click and type into it."""
 
+import argparse
 import glob
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
 SKIP = 77
+# The game writes its own log in the user folder, with every line the checks wait for.
+LOG_ARGS = ("-loglevel", "3", "-ownlogfile")
 
 # The display the game draws on, stretched over its window.
 DISPLAY_W, DISPLAY_H = 1024, 768
@@ -90,7 +94,7 @@ class Display:
 
 
 class GameRun:
-    def __init__(self, game, data, close_request, args=(), user_dir=None):
+    def __init__(self, game, data, close_request, args=(), user_dir=None, seed=7):
         require_tools("xdotool", "import", "convert", "compare", "identify")
         require_data(data)
         self.data = data
@@ -99,7 +103,7 @@ class GameRun:
         self.user_dir = user_dir or tempfile.mkdtemp(prefix="veltrana-e2e-")
         env = dict(os.environ)
         env.update({"VELTRANA_DATA": data, "VELTRANA_USER_DIR": self.user_dir, "SDL_AUDIODRIVER": "dummy",
-                    "VELTRANA_SEED": "7"})
+                    "VELTRANA_SEED": str(seed)})
         env.setdefault("ASAN_OPTIONS", "")
         env["ASAN_OPTIONS"] += ":detect_leaks=0"   # display drivers keep allocations until exit
         self.log = open(os.path.join(self.user_dir, "stderr.txt"), "w")
@@ -329,7 +333,8 @@ class GameRun:
             return f.read()
 
     def stderr_text(self):
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(os.path.join(self.user_dir, "stderr.txt"), encoding="utf-8", errors="replace") as f:
             return f.read()
 
@@ -353,6 +358,85 @@ def data_tree_with_first_level(data, prefix, rewrite):
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write(rewrite(text))
     return folder
+
+
+def e2e_args(description, sim=False):
+    """The command line every end-to-end script of the game is given (and, with sim, the headless simulator)."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--game", required=True)
+    if sim:
+        parser.add_argument("--sim", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--close-request", required=True)
+    return parser.parse_args()
+
+
+class Session:
+    """The runs of one end-to-end script: one virtual display and one user folder that every start of the game
+    shares (a player made in one run is there in the next). Used with `with`: at its end the game is stopped,
+    the display closed and the folders removed; after a failure the user folder is kept for a look and the
+    last run's output and log are printed."""
+
+    def __init__(self, args, prefix):
+        self.args = args
+        self.user = tempfile.mkdtemp(prefix=prefix)
+        self.run = None
+        self.last_run = None   # the run that was started last, stopped or not: its output tells of a failure
+        self.display = None
+        self.leftovers = []
+
+    def __enter__(self):
+        self.display = Display()
+        return self
+
+    def start(self, data=None, args=LOG_ARGS, seed=7):
+        """Stops the game if it runs and starts it again, on the data tree given or the script's own."""
+        self.stop()
+        self.run = self.last_run = GameRun(self.args.game, data or self.args.data, self.args.close_request,
+                                           list(args), user_dir=self.user, seed=seed)
+        return self.run
+
+    def stop(self):
+        """Stops the game if it runs (its store may then be read and changed); the user folder stays."""
+        if self.run is not None:
+            self.run.finish()
+        self.run = None
+
+    def remove_at_end(self, folder):
+        self.leftovers.append(folder)
+
+    def __exit__(self, kind, value, trace):
+        failed = kind is not None
+        try:
+            self.stop()
+            if failed and self.last_run is not None:
+                print("---- the end of the last run's output ----")
+                print(self.last_run.stderr_text()[-3000:])
+                print("---- the end of its log ----")
+                print(self.last_run.newest_text("vltlog_*.txt")[-6000:])
+        finally:
+            self.display.close()
+            for folder in self.leftovers:
+                shutil.rmtree(folder, ignore_errors=True)
+            if failed:
+                print("the user folder is kept for a look:", self.user)
+            else:
+                shutil.rmtree(self.user, ignore_errors=True)
+        return False
+
+
+def store_values(user, values):
+    """Writes binary values (key: bytes) into the current player's records of the preferences store, as the
+    game itself keeps them; the store must hold a player already."""
+    db = sqlite3.connect(os.path.join(user, "prefs.sqlite"))
+    try:
+        (profile,) = db.execute("SELECT value FROM meta WHERE key = 'current'").fetchone()
+        with db:
+            for key, value in values.items():
+                db.execute("INSERT OR REPLACE INTO prefs(section, key, kind, value) VALUES(?, ?, 3, ?)",
+                           (int(profile), key, value))
+    finally:
+        db.close()
 
 
 def check(condition, message):

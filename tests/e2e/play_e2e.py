@@ -8,14 +8,12 @@ shows the game got there, and the board is read from the table the play window w
 level starts.
 """
 
-import argparse
 import glob
 import os
 import subprocess
-import sys
 
 from board_trace import cell_centre, find_move, tables, wait_board_still, write_board
-from gamerun import Display, GameRun, centred, check, run_main, wait_until
+from gamerun import Session, centred, check, e2e_args, run_main, wait_until
 
 STEP_WAIT_S = 40
 
@@ -130,26 +128,8 @@ def play(run):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    display = Display()
-    try:
-        run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "3", "-ownlogfile"])
-        ok = False
-        try:
-            play(run)
-            ok = True
-        finally:
-            if not ok:
-                print(run.stderr_text()[-3000:])
-                print(Player(run).log()[-3000:])
-            run.finish(keep_user_dir=not ok)
-    finally:
-        display.close()
+    with Session(e2e_args(__doc__.splitlines()[0]), "veltrana-e2e-") as session:
+        play(session.start())
     return 0
 
 

@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """The real Game starts, draws a first frame, asks before closing and quits cleanly when confirmed."""
 
-import argparse
-import sys
 
-from gamerun import Display, GameRun, centred, check, run_main, wait_until
+from gamerun import Session, centred, check, e2e_args, run_main, wait_until
 
 # The quit dialog (scripts/dialogs/quit_dialog.lua): 440 x 280 on the small dialog picture, centred; its
 # "Quit" button.
@@ -14,16 +12,8 @@ QUIT_BUTTON = (DIALOG[0] + 24 + 95, DIALOG[1] + 280 - 84 + 28)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    display = Display()
-    run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "1", "-ownlogfile"])
-    ok = False
-    try:
+    with Session(e2e_args(__doc__.splitlines()[0]), "veltrana-e2e-") as session:
+        run = session.start(args=["-loglevel", "1", "-ownlogfile"])
         first = run.wait_picture("first", lambda shot: run.colours(shot) > 200, timeout=60)
         check(first is not None, "the first frame is a real picture, not a blank window")
         check(not run.dialog_shown(first, DIALOG_PICTURE, DIALOG), "no quit dialog before the close request")
@@ -38,12 +28,6 @@ def main():
         run.click(*QUIT_BUTTON)
         status = run.wait_exit(30)
         check(status == 0, f"confirming quits with exit status 0 (got {status})")
-        ok = True
-    finally:
-        if not ok:
-            print(run.stderr_text()[-3000:])
-        run.finish(keep_user_dir=not ok)
-        display.close()
     return 0
 
 

@@ -19,22 +19,18 @@ The game writes its own log (-ownlogfile -loglevel 3); every step waits for the 
 game got there, so the test follows the game's pace on a busy machine.
 """
 
-import argparse
 import os
 import re
-import shutil
 import sqlite3
 import struct
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
-from gamerun import Display, GameRun, centred, check, data_tree_with_first_level, run_main, wait_until  # noqa: E402
+from gamerun import Session, centred, check, data_tree_with_first_level, e2e_args, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 30
-ARGS = ["-loglevel", "3", "-ownlogfile"]
 
 # Centres of the buttons the player presses, in the game's display pixels (from the layouts in data/scripts/).
 NAME_OK = (512, 528)          # enter_name.lua: OK of a first start, alone in the 560 x 400 dialog
@@ -304,44 +300,18 @@ def second_run(run):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    display = Display()
-    user = tempfile.mkdtemp(prefix="veltrana-frontend-e2e-")
-    data_folder = None
-    run = None
-    ok = False
-    try:
+    args = e2e_args(__doc__.splitlines()[0])
+    with Session(args, "veltrana-frontend-e2e-") as session:
         data_folder = small_data_tree(args.data)
+        session.remove_at_end(data_folder)
         data = os.path.join(data_folder, "data")
         started = time.time()
-        run = GameRun(args.game, data, args.close_request, ARGS, user_dir=user)
-        first_run(run)
-        check(stored_players(user) == ["Ann"], "the store holds one player, Ann")
-        check_stored_progress(user)
-        run.finish()
-        run = GameRun(args.game, data, args.close_request, ARGS, user_dir=user)
-        second_run(run)
-        check(stored_players(user) == ["Ann"], "the store still holds one player, Ann")
+        first_run(session.start(data))
+        check(stored_players(session.user) == ["Ann"], "the store holds one player, Ann")
+        check_stored_progress(session.user)
+        second_run(session.start(data))
+        check(stored_players(session.user) == ["Ann"], "the store still holds one player, Ann")
         print("     both runs took %.0f s" % (time.time() - started))
-        ok = True
-    finally:
-        if run is not None:
-            if not ok:
-                print(run.stderr_text()[-3000:])
-                print(this_runs_log(run)[-3000:])
-            run.finish(keep_user_dir=not ok)
-        display.close()
-        if data_folder:
-            shutil.rmtree(data_folder, ignore_errors=True)
-        if ok:
-            shutil.rmtree(user, ignore_errors=True)
-        else:
-            print("the user folder is kept in", user)
     return 0
 
 

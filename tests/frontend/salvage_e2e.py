@@ -14,20 +14,17 @@ The game writes its own log (-ownlogfile -loglevel 3); every step waits for the 
 got there.
 """
 
-import argparse
 import glob
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frontend_e2e import (ARGS, NAME_OK, SAVED, STEP_WAIT_S, quit_from_main_menu,  # noqa: E402
+from frontend_e2e import (NAME_OK, SAVED, STEP_WAIT_S, quit_from_main_menu,  # noqa: E402
                           stored_players, this_runs_log, wait_for)
-from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
+from gamerun import Session, check, e2e_args, run_main, wait_until  # noqa: E402
 
 PAGE = 4096   # the page size every store is made with
 
@@ -112,44 +109,20 @@ def quiet_run(run):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    display = Display()
-    user = tempfile.mkdtemp(prefix="veltrana-salvage-e2e-")
-    store = os.path.join(user, "prefs.sqlite")
-    run = None
-    ok = False
-    try:
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        welcome_first = new_player(run)
-        run.finish(keep_user_dir=True)
+    args = e2e_args(__doc__.splitlines()[0])
+    with Session(args, "veltrana-salvage-e2e-") as session:
+        user = session.user
+        welcome_first = new_player(session.start())
+        session.stop()
         check(stored_players(user) == ["Ann"], "the store holds one player, Ann")
-        damaged = damage(store)
+        damaged = damage(os.path.join(user, "prefs.sqlite"))
 
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        told_run(run, damaged, welcome_first)
-        run.finish(keep_user_dir=True)
+        told_run(session.start(), damaged, welcome_first)
+        session.stop()
         check(stored_players(user) == ["Ann"], "the fresh store holds Ann")
         check(len(glob.glob(os.path.join(user, "prefs.sqlite.broken-*[0-9]"))) == 1, "one kept copy")
 
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        quiet_run(run)
-        run.finish(keep_user_dir=True)
-        ok = True
-    finally:
-        if run and not ok:
-            print("---- log of the failed run ----")
-            print(this_runs_log(run)[-6000:])
-            run.finish(keep_user_dir=True)
-        display.close()
-        if ok:
-            shutil.rmtree(user, ignore_errors=True)
-        else:
-            print("the user folder is kept for a look:", user)
+        quiet_run(session.start())
     return 0
 
 

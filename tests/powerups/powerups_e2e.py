@@ -9,17 +9,15 @@ game writes its own log (-ownlogfile -loglevel 3): every step waits for the log 
 there.
 """
 
-import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from board_trace import cell_centre  # noqa: E402
-from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
+from gamerun import Session, check, e2e_args, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 40
 
@@ -105,34 +103,12 @@ def fire(run):
 
 def play_as(charges, prefix, scenario):
     """Makes a player with those power-up charges ("W=N") and runs the scenario on the real Game as them."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--sim", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    user_dir = tempfile.mkdtemp(prefix=prefix)
-    # The simulator plays one frame of the first level to make the player.
-    subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--max-ms", "16", "--charges", charges,
-                    "--user", user_dir, "--data", args.data], check=True, stdout=subprocess.DEVNULL)
-    display = Display()
-    try:
-        run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "3", "-ownlogfile"], user_dir=user_dir)
-        ok = False
-        try:
-            scenario(run)
-            ok = True
-        finally:
-            if not ok:
-                print(run.stderr_text()[-3000:])
-                print(log_of(run)[-3000:])
-            run.finish(keep_user_dir=True)
-            if ok:
-                import shutil
-                shutil.rmtree(user_dir, ignore_errors=True)
-    finally:
-        display.close()
+    args = e2e_args(__doc__.splitlines()[0], sim=True)
+    with Session(args, prefix) as session:
+        # The simulator plays one frame of the first level to make the player.
+        subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--max-ms", "16", "--charges", charges,
+                        "--user", session.user, "--data", args.data], check=True, stdout=subprocess.DEVNULL)
+        scenario(session.start())
     return 0
 
 

@@ -16,19 +16,16 @@ The game writes its own log (-ownlogfile -loglevel 3); every step waits for the 
 got there.
 """
 
-import argparse
 import os
-import sqlite3
 import struct
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "frontend"))
-from frontend_e2e import (ARGS, MENU_PLAY, MAP_PLAY, close_with_the_close_button, stored_value,  # noqa: E402
+from frontend_e2e import (MENU_PLAY, MAP_PLAY, close_with_the_close_button, stored_value,  # noqa: E402
                           this_runs_log, wait_for, window_settled)
-from gamerun import Display, GameRun, check, run_main, wait_until  # noqa: E402
+from gamerun import Session, check, e2e_args, run_main, store_values, wait_until  # noqa: E402
 
 # What the player presses, in the game's display pixels (from the layouts in data/scripts/).
 MAP_SHOP = (172, 44)          # worldmap.lua: the shop's icon button
@@ -53,23 +50,14 @@ def green(colour):
 
 def give_points_and_lightning(user):
     """The store of a player who has points and lightning unlocked, and has seen every one-time dialog."""
-    db = sqlite3.connect(os.path.join(user, "prefs.sqlite"))
-    try:
-        (profile,) = db.execute("SELECT value FROM meta WHERE key = 'current'").fetchone()
-        slots = [(0, 0)] * 9
-        slots[LIGHTNING] = (1, 0)
-        slots[8] = (1, 2)   # the reshuffle cards of a first start
-        values = {
-            "UserPointsSaveData": struct.pack("<5i", POINTS, 0, 0, 0, 0),
-            "UserWeaponCharges": b"".join(SLOT.pack(*s) for s in slots),
-            "UserOneTimeDialogs": bytes([1] + [1] * 24),
-        }
-        with db:
-            for key, value in values.items():
-                db.execute("INSERT OR REPLACE INTO prefs(section, key, kind, value) VALUES(?, ?, 3, ?)",
-                           (int(profile), key, value))
-    finally:
-        db.close()
+    slots = [(0, 0)] * 9
+    slots[LIGHTNING] = (1, 0)
+    slots[8] = (1, 2)   # the reshuffle cards of a first start
+    store_values(user, {
+        "UserPointsSaveData": struct.pack("<5i", POINTS, 0, 0, 0, 0),
+        "UserWeaponCharges": b"".join(SLOT.pack(*s) for s in slots),
+        "UserOneTimeDialogs": bytes([1] + [1] * 24),
+    })
 
 
 def stored_points_and_lightning(user):
@@ -142,34 +130,13 @@ def third_run(run):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--close-request", required=True)
-    args = parser.parse_args()
-
-    display = Display()
-    user = tempfile.mkdtemp(prefix="veltrana-shop-e2e-")
-    run = None
-    ok = False
-    try:
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        first_run(run)
-        run.finish()
-        give_points_and_lightning(user)
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        second_run(run, user)
-        run.finish()
-        run = GameRun(args.game, args.data, args.close_request, ARGS, user_dir=user)
-        third_run(run)
-        ok = True
-    finally:
-        if run is not None:
-            if not ok:
-                print(run.stderr_text()[-3000:])
-                print(this_runs_log(run)[-3000:])
-            run.finish(keep_user_dir=not ok)
-        display.close()
+    args = e2e_args(__doc__.splitlines()[0])
+    with Session(args, "veltrana-shop-e2e-") as session:
+        first_run(session.start())
+        session.stop()
+        give_points_and_lightning(session.user)
+        second_run(session.start(), session.user)
+        third_run(session.start())
     return 0
 
 
