@@ -125,7 +125,8 @@ def map_body(doc):
     parts.append(path(land_d, fill=landf, stroke='#4a6a32', stroke_width=1.6, stroke_linejoin='round',
                       fill_rule='evenodd'))
     ex, ey = geo.map_xy(*DOT_PLACES[EASTER_ISLAND])
-    island = 'M%.1f %.1f l9 -7 l12 4 l-3 9 l-14 2 Z' % (ex - 10, ey + 1)
+    island = smooth_d([(ex + dx, ey + dy) for dx, dy in ((-27, 10), (-12, -12), (4, -19), (25, -9), (21, 10),
+                                                            (2, 18), (-14, 17))])
     parts.append(path(island, fill='none', stroke='#bfeaf8', stroke_opacity=0.55, stroke_width=22,
                       stroke_linejoin='round'))
     parts.append(path(island, fill='none', stroke='#f4e2ae', stroke_width=7, stroke_linejoin='round'))
@@ -142,7 +143,7 @@ def map_body(doc):
     for lon, lat, s in ((-40, 25, 1.0), (75, -20, 0.9), (-150, 15, 0.9)):
         x, y = geo.map_xy(lon, lat)
         parts.append(_ship(doc, x, y, s))
-    cx, cy = geo.map_xy(-140, -40)
+    cx, cy = geo.map_xy(-92, -56)
     parts.append(_compass(doc, cx, cy, 80))
     # a soft vignette at the edges
     parts.append(rect(0, 0, MW, MH, fill=doc.rad([(0.6, '#000000', 0), (1, '#0a2040', 0.35)], r=0.75)))
