@@ -196,7 +196,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('ui/hud/top_bar', 'play window top strip with the five label plaques (labels at x 50, 260, 471, 680, 883, y 15)'),
     ('ui/hud/bottom_bar', 'play window bottom strip (y 592..768): globe socket at (88, 670), eight button places'),
     ('ui/hud/lock', 'lock shown over the labels when the time has run out'),
-    ('ui/worldmap/info_bar', 'world map bottom bar (y 618..768): 5 resource plaques, station name, 6 level slots'),
+    ('ui/worldmap/info_bar', 'world map bottom bar (y 618..768), opaque with a straight top: 5 resource plaques, station name, 6 level slots, Play'),
     ('ui/slider/', 'slider part'),
     ('ui/checkbox/', 'check box'),
     ('ui/textfield', 'text entry field'),
@@ -245,10 +245,11 @@ def readme(pics):
         out.append('| `%s` (.%s) | %s | %s |' % (shown, ext, _size(pics[name]), _role(name)))
     out.append(README_STYLES)
     out.append(README_MAP_HEAD)
-    out.append('| station | landmark | longitude | latitude | picture pixel | mapCoordinateX | mapCoordinateY |')
-    out.append('|---|---|---|---|---|---|---|')
-    for i, name, lon, lat, px, py, mx, my in worldmap.station_table():
-        out.append('| %d | %s | %.4f | %.4f | %d, %d | %d | %d |' % (i, name, lon, lat, px, py, round(mx), round(my)))
+    out.append('| station | landmark | longitude | latitude | dot at | picture pixel | mapCoordinateX | mapCoordinateY |')
+    out.append('|---|---|---|---|---|---|---|---|')
+    for i, name, lon, lat, dlon, dlat, px, py, mx, my in worldmap.station_table():
+        out.append('| %d | %s | %.4f | %.4f | %.2f, %.2f | %d, %d | %d | %d |'
+                   % (i, name, lon, lat, dlon, dlat, px, py, round(mx), round(my)))
     out.append(README_TAIL)
     return '\n'.join(out) + '\n'
 
@@ -315,22 +316,25 @@ triple `pics/CSEMPE3_PIROS.png`, lock_closed `pics/CSEMPE3_PIROS_LAKAT_CLOSE.png
 README_MAP_HEAD = """
 ## World map
 
-`pics/worldmap/world_map` (.jpg) is 1920 x 1440 pixels: an equirectangular world at 5 px per degree of
-longitude and 5.6 px per degree of latitude, latitude 4 on the middle row. The left edge is longitude
-140.7 E; the picture spans 384 degrees, so the 24 degrees after the left edge show again at the right edge
+`pics/worldmap/world_map` (.jpg) is 1920 x 1440 pixels: an equirectangular world at 5.02 px per degree of
+longitude and 4.82 px per degree of latitude, latitude 3.8 S on the middle row. The left edge is longitude
+137.6 E; the picture spans about 382 degrees, so the degrees after the left edge show again at the right edge
 (the western Pacific), and every place is given by its right-hand copy there. Picture pixel (px, py) of a
-place: t = (lon + 219.3) mod 360, plus 360 when below 24; px = 5 t; py = 720 + (4 - lat) x 5.6.
+place: t = (lon + 222.4) mod 360, plus 360 when below 22.47; px = 5.02 t; py = 720 + (-3.8 - lat) x 4.82.
 
 The stations file gives positions in picture units with the picture centre at (512, 384), so
 mapCoordinateX = px - 448 and mapCoordinateY = py - 336. The projection keeps every coordinate positive on
 purpose: the stations file cuts each line at its first minus sign, so a negative coordinate cannot be
-written. The map view centres the selected station with its x clamped to 70..950; with this picture and a
-zoom of 1 every station below is on screen and the screen stays covered (stations left of 70 or right of
-950 are shown off centre). Suggested `[WorldMap]` values: `textureScale="1"`, `maximumScaling="1"`,
-`scalingSpeed="0.001"`, `scrollSpeed="1"`, `stationDotDefault="pics/worldmap/dot_default"`,
+written. The map view centres the selected station with its x clamped to 70..950 and its y free, and the
+other dots fall where they will. So each dot stands a little off its landmark's true place (at most 35 pixels,
+always on the landmark's own country; `DOT_PLACES` in `gen/worldmap.py`): then, whichever station is selected
+and the view at rest, no dot is half off the screen or half under the info bar, and the picture covers the
+screen. Easter Island, too small for the land outlines, is drawn under its dot. tests/worldmap checks every
+resting view with these pictures and the stations file. `[WorldMap]` values: `textureScale="1"`,
+`maximumScaling="1"`, `scalingSpeed="0.001"`, `scrollSpeed="1"`, `stationDotDefault="pics/worldmap/dot_default"`,
 `stationDotLocked="pics/worldmap/dot_locked"`, `stationDotSelected="pics/worldmap/dot_selected"`, then
-`bckGrndTexture="pics/worldmap/world_map"`; dot scale 1. A zoom above 1 enlarges the picture beyond its
-pixels and looks soft; below 1 the picture edge can show.
+`bckGrndTexture="pics/worldmap/world_map"`; dot scale 1 (the selected picture's marker offset assumes it).
+A zoom above 1 enlarges the picture beyond its pixels and looks soft; below 1 the picture edge can show.
 
 The station icons `buildings/icons/building_icon_NN` and backgrounds `buildings/menu_backgrounds/menu_bcg_NN`
 follow this order (NN = station, two digits):

@@ -1,26 +1,28 @@
 -- scripts/worldmap.lua: the world map with its info bar, the station arrows, the Play button and the final fade
 local kBarTop = 618   -- the info bar picture covers the display from here down
+-- Play, Start over and the station arrows sit in the bar: the map centres the selected station and lets the
+-- others fall where they will, so only the bar is a place where no station dot can be hidden by a button.
 
 -- One resource plaque of the info bar: the resource's picture in its round place, the total beside it.
 local function plaque(name, picture, x, y)
   return
     { type = "Image", name = name .. "Icon", x = x + 4, y = kBarTop + y + 4, texture = picture, scale = 0.6 },
-    { type = "Text", name = name, x = x + 34, y = kBarTop + y, w = 124, h = 32, text = "0",
+    { type = "Text", name = name, x = x + 34, y = kBarTop + y, w = 108, h = 32, text = "0",
       font = "fonts/main_font.mvec", align = "right", valign = "centre", color = "3a2410ff" }
 end
 
 -- One level slot: the level's name above its best time.
 local function levelSlot(k)
-  local x = 396 + (k - 1) * 102
+  local x = 342 + (k - 1) * 73
   return
-    { type = "Text", name = "infoBar_Level" .. k .. "Text", x = x, y = kBarTop + 78, w = 94, h = 24, text = "",
+    { type = "Text", name = "infoBar_Level" .. k .. "Text", x = x, y = kBarTop + 68, w = 68, h = 24, text = "",
       font = "fonts/small_font.mvec", align = "centre", valign = "centre", color = "3a2410ff" },
-    { type = "Text", name = "infoBar_Level" .. k .. "Time", x = x, y = kBarTop + 102, w = 94, h = 26, text = "",
+    { type = "Text", name = "infoBar_Level" .. k .. "Time", x = x, y = kBarTop + 94, w = 68, h = 30, text = "",
       font = "fonts/clock_font.mvec", align = "centre", valign = "centre", color = "3a2410ff" }
 end
 
-local function iconButton(name, kind, x, y, command, visible)
-  return { type = "Button", name = name, x = x, y = y, w = 56, h = 56, visible = visible,
+local function iconButton(name, kind, x, y, command, visible, size)
+  return { type = "Button", name = name, x = x, y = y, w = size or 56, h = size or 56, visible = visible,
     up = "ui/buttons/" .. kind .. "_normal", down = "ui/buttons/" .. kind .. "_pressed",
     hover = "ui/buttons/" .. kind .. "_hover", disabled = "ui/buttons/" .. kind .. "_disabled", command = command }
 end
@@ -69,18 +71,18 @@ end
 local map = {
   type = "WorldMap", name = "worldMap", x = 0, y = 0, w = 1024, h = 768,
   { type = "Image", name = "infoBar", x = 0, y = kBarTop, texture = "ui/worldmap/info_bar" },
-  { type = "Text", name = "infoBar_stationName", x = 396, y = kBarTop + 36, w = 600, h = 36, text = "",
+  { type = "Text", name = "infoBar_stationName", x = 384, y = kBarTop + 18, w = 348, h = 36, text = "",
     font = "fonts/main_font.mvec", align = "centre", valign = "centre" },
   iconButton("menu", "menu", 16, 16, "showMainMenu()"),
   iconButton("info", "info", 80, 16, "openInfoPage()"),
   iconButton("shop", "shop", 144, 16, "openShop()"),
-  iconButton("prevStation", "arrow_left", 396, 552, "prevStation()", false),
-  iconButton("nextStation", "arrow_right", 460, 552, "nextStation()", false),
-  { type = "Button", name = "startOver", x = 626, y = 555, w = 150, h = 46, label = GetString("map_startOver"),
+  iconButton("prevStation", "arrow_left", 344, kBarTop + 18, "prevStation()", false, 36),
+  iconButton("nextStation", "arrow_right", 736, kBarTop + 18, "nextStation()", false, 36),
+  { type = "Button", name = "startOver", x = 827, y = kBarTop + 86, w = 150, h = 46, label = GetString("map_startOver"),
     font = "fonts/small_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
     hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", visible = false,
     command = "askToStartOver()" },
-  { type = "Button", name = "play", x = 788, y = 548, w = 220, h = 60, label = GetString("map_play"),
+  { type = "Button", name = "play", x = 792, y = kBarTop + 16, w = 220, h = 60, label = GetString("map_play"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "playPressed()" },
   -- The final fade to the outro: the map makes it visible and opaquer step by step.
@@ -89,11 +91,11 @@ local map = {
 }
 
 local plaques = {
-  { "PointsNumber", "pics/items/points", 16, 30 },
-  { "FoodNumber", "pics/items/food_l1", 16, 68 },
-  { "MoneyNumber", "pics/items/money_l1", 16, 106 },
-  { "StoneNumber", "pics/items/stone_l1", 196, 30 },
-  { "WoodNumber", "pics/items/wood_l1", 196, 68 },
+  { "PointsNumber", "pics/items/points", 14, 14 },
+  { "FoodNumber", "pics/items/food_l1", 14, 52 },
+  { "MoneyNumber", "pics/items/money_l1", 14, 90 },
+  { "StoneNumber", "pics/items/stone_l1", 172, 14 },
+  { "WoodNumber", "pics/items/wood_l1", 172, 52 },
 }
 -- The bar's widgets go right after its picture, under the buttons and the fade.
 local at = 3

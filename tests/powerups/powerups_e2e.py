@@ -23,7 +23,7 @@ STEP_WAIT_S = 40
 
 MENU_PLAY = (512, 366)       # mainmenu.lua
 INTRO_SKIP = (918, 720)      # intro.lua: the skip button "introEnd"
-MAP_PLAY = (898, 578)        # worldmap.lua
+MAP_PLAY = (902, 664)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 EARTHQUAKE_BUTTON = (250, 684)            # game.lua: the first of the eight slots
 EARTHQUAKE_BADGE = (264, 698, 26, 26)     # game.lua: the charge badge in the slot's lower right corner

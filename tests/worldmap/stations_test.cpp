@@ -1,4 +1,9 @@
 // The stations file: its line rules, the two kinds of block, and what a damaged or missing file gives.
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "gfx/assetmap.h"
 #include "worldmap_fixture.h"
 
@@ -206,14 +211,28 @@ TEST_F(StationsFileTest, AnOutOfReachCostOrIndexIsSafe) {
 TEST_F(StationsFileTest, AMissingFileFailsToLoad) { EXPECT_FALSE(loadStations("levels/none", assets, 0, 0, elements)); }
 
 TEST_F(StationsFileTest, TheShippedFileHasTwentyStationsInThePicturesOrder) {
-    // The stations file of the game, against the station table of the pictures.
+    // The stations file of the game, against the station table of the pictures: each dot stands where the map
+    // picture was drawn for it ("| station | landmark | ... | mapCoordinateX | mapCoordinateY |").
     harness->WriteDataFile("levels/shipped", fe_test::SourceFile("data/levels/stations"));
     ASSERT_TRUE(loadStations("levels/shipped", assets, 0, 0, elements));
     ASSERT_NE(elements, nullptr);
     ASSERT_EQ(elements->getStationCount(), 20);
-    EXPECT_EQ(elements->getStation(0).mapCoordinate, PG50::TVec2(648, 118));     // Big Ben
-    EXPECT_EQ(elements->getStation(13).mapCoordinate, PG50::TVec2(1405, 596));   // Sydney Opera House
-    EXPECT_EQ(elements->getStation(19).mapCoordinate, PG50::TVec2(278, 179));    // Statue of Liberty
+    std::istringstream readme(fe_test::SourceFile("assets/pictures/README.md"));
+    int rows = 0;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.size() < 4 || line[0] != '|' || !std::isdigit(static_cast<unsigned char>(line[2]))) continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 4u) << line;
+        const int station = std::stoi(cells[0]);
+        ASSERT_EQ(station, rows) << line;
+        EXPECT_EQ(elements->getStation(station).mapCoordinate,
+                  PG50::TVec2(std::stof(cells[cells.size() - 2]), std::stof(cells[cells.size() - 1])))
+            << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 20);
     int previous = 0;
     for (int s = 0; s < 20; ++s) {
         const stationCost c = elements->getStationCost(s);

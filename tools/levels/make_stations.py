@@ -40,29 +40,31 @@ COSTS = [
     (4185, 4065, 4315, 4005),  # 19
 ]
 
-# The stations in journey order: what the station is about, its landmark, and where it stands on the map
-# picture (picture units with the picture's centre at 512, 384; see assets/pictures/README.md).
+# The stations in journey order: what the station is about, its landmark, and where its dot stands on the map
+# picture (picture units with the picture's centre at 512, 384): the dot places of the world map in
+# assets/pictures/README.md, where the map is drawn to match. The world map test checks every resting view of the
+# map with these places.
 STATIONS = [
-    ("big_ben", "Big Ben, London", 648, 118),
-    ("sagrada_familia", "Sagrada Familia, Barcelona", 659, 175),
-    ("great_mosque_of_djenne", "Great Mosque of Djenne, Mali", 626, 329),
-    ("great_pyramid", "Great Pyramid of Giza, Egypt", 804, 239),
-    ("leaning_tower", "Leaning Tower of Pisa, Italy", 700, 162),
-    ("selimiye_mosque", "Selimiye Mosque, Edirne", 781, 173),
-    ("saint_basils_cathedral", "Saint Basil's Cathedral, Moscow", 837, 94),
-    ("burj_khalifa", "Burj Khalifa, Dubai", 925, 265),
-    ("taj_mahal", "Taj Mahal, Agra", 1039, 254),
-    ("great_wall", "Great Wall of China", 1229, 180),
-    ("himeji_castle", "Himeji Castle, Japan", 1322, 211),
-    ("angkor_wat", "Angkor Wat, Cambodia", 1168, 331),
-    ("borobudur", "Borobudur, Java", 1200, 449),
-    ("sydney_opera_house", "Sydney Opera House", 1405, 596),
-    ("moai", "Moai of Easter Island", 102, 558),
-    ("machu_picchu", "Machu Picchu, Peru", 286, 480),
-    ("christ_the_redeemer", "Christ the Redeemer, Rio", 432, 535),
-    ("chichen_itza", "Chichen Itza, Mexico", 206, 291),
-    ("golden_gate_bridge", "Golden Gate Bridge, San Francisco", 36, 195),
-    ("statue_of_liberty", "Statue of Liberty, New York", 278, 179),
+    ("big_ben", "Big Ben, London", 666, 105),
+    ("sagrada_familia", "Sagrada Familia, Barcelona", 668, 172),
+    ("great_mosque_of_djenne", "Great Mosque of Djenne, Mali", 645, 299),
+    ("great_pyramid", "Great Pyramid of Giza, Egypt", 818, 241),
+    ("leaning_tower", "Leaning Tower of Pisa, Italy", 718, 148),
+    ("selimiye_mosque", "Selimiye Mosque, Edirne", 819, 186),
+    ("saint_basils_cathedral", "Saint Basil's Cathedral, Moscow", 860, 98),
+    ("burj_khalifa", "Burj Khalifa, Dubai", 945, 247),
+    ("taj_mahal", "Taj Mahal, Agra", 1061, 237),
+    ("great_wall", "Great Wall of China", 1250, 187),
+    ("himeji_castle", "Himeji Castle, Japan", 1352, 192),
+    ("angkor_wat", "Angkor Wat, Cambodia", 1201, 301),
+    ("borobudur", "Borobudur, Java", 1222, 401),
+    ("sydney_opera_house", "Sydney Opera House", 1426, 511),
+    ("moai", "Moai of Easter Island", 106, 483),
+    ("machu_picchu", "Machu Picchu, Peru", 286, 432),
+    ("christ_the_redeemer", "Christ the Redeemer, Rio", 467, 452),
+    ("chichen_itza", "Chichen Itza, Mexico", 225, 270),
+    ("golden_gate_bridge", "Golden Gate Bridge, San Francisco", 55, 178),
+    ("statue_of_liberty", "Statue of Liberty, New York", 284, 164),
 ]
 
 WORLD_MAP = [

@@ -15,16 +15,17 @@ def land():
     return _land
 
 
-# The world map picture: 1920 x 1440 pixels, 5 px per degree of longitude (so the picture spans 384
-# degrees: the 24 degrees west of the left edge show again at the right edge), 5.6 px per degree of
-# latitude with latitude 4 on the middle row. The left edge is longitude 140.7 E (-219.3), which keeps every
-# station's map coordinate positive: the stations file cannot hold a minus sign.
+# The world map picture: 1920 x 1440 pixels, 5.02 px per degree of longitude (so the picture spans about 382
+# degrees: the degrees west of the left edge show again at the right edge), 4.82 px per degree of latitude with
+# latitude 3.8 S on the middle row. The left edge is longitude 137.6 E (-222.4), which keeps every station's map
+# coordinate positive: the stations file cannot hold a minus sign. Together with the station dots' places (see
+# worldmap.py) these numbers let the map's view rest on any station without a dot half under an edge.
 MAP_W, MAP_H = 1920, 1440
-LON0 = -219.3
-PX_LON = 5.0
-PX_LAT = 5.6
-LAT_MID = 4.0
-WRAP = 24.0          # degrees shown twice, at both edges
+LON0 = -222.4
+PX_LON = 5.02
+PX_LAT = 4.82
+LAT_MID = -3.8
+WRAP = MAP_W / PX_LON - 360.0   # degrees shown twice, at both edges
 
 
 def map_xy(lon, lat):

@@ -311,21 +311,25 @@ def lock_svg():
 
 
 def info_bar_svg():
-    """The world map's bottom bar: resource totals on the left, station name and its six levels on the right."""
+    """The world map's bottom bar: resource totals on the left, the station and its six levels in the middle, the
+    place of Play and Start over on the right. The top edge is straight and the bar opaque, so a station dot that
+    goes under it is hidden whole, never cut."""
     doc = Doc(1024, 150)
-    band = doc.lin([(0, '#8a5a2a', 0.96), (1, '#4a2a12', 0.98)], 0, 0, 0, 1)
+    band = doc.lin([(0, '#8a5a2a'), (1, '#4a2a12')], 0, 0, 0, 1)
     plaque = doc.lin([(0, '#fffaf0'), (1, '#f1ddb4')], 0, 0, 0, 1)
-    parts = [path('M0 22 Q512 0 1024 22 V150 H0 Z', fill=band),
-             path('M0 22 Q512 0 1024 22', fill='none', stroke='#f2c86a', stroke_width=3)]
+    parts = [rect(0, 0, 1024, 150, fill=band),
+             path('M0 1.5 H1024', fill='none', stroke='#f2c86a', stroke_width=3),
+             path('M0 5.5 H1024', fill='none', stroke='#ffffff', stroke_opacity=0.18, stroke_width=1.5)]
     for k in range(5):
-        y = 30 + (k % 3) * 38 if k < 3 else 30 + (k - 3) * 38
-        x = 16 if k < 3 else 196
-        parts.append(path(rrect_d(x, y, 168, 32, 16), fill=plaque, stroke=INK, stroke_width=1.6))
+        x = 14 if k < 3 else 172
+        y = 14 + (k % 3) * 38 if k < 3 else 14 + (k - 3) * 38
+        parts.append(path(rrect_d(x, y, 150, 32, 16), fill=plaque, stroke=INK, stroke_width=1.6))
         parts.append(circle(x + 16, y + 16, 13, fill='#ffffff', fill_opacity=0.6))
-    parts.append(path(rrect_d(384, 30, 624, 108, 18), fill='#2a1608', fill_opacity=0.55, stroke='#f2c86a',
-                      stroke_width=1.6))
+    for x, w in ((336, 444), (788, 228)):
+        parts.append(path(rrect_d(x, 10, w, 130, 18), fill='#2a1608', fill_opacity=0.55, stroke='#f2c86a',
+                          stroke_width=1.6))
     for k in range(6):
-        parts.append(path(rrect_d(396 + k * 102, 76, 94, 54, 10), fill=plaque, stroke=INK, stroke_width=1.4))
+        parts.append(path(rrect_d(342 + k * 73, 62, 68, 70, 10), fill=plaque, stroke=INK, stroke_width=1.4))
     doc.add(*parts)
     return doc.svg()
 

@@ -7,6 +7,37 @@ from . import landmarks as LM
 
 MW, MH = geo.MAP_W, geo.MAP_H
 
+# Where each station's dot stands on the map, as (longitude, latitude): on its landmark's own country, moved from
+# the landmark's true place by at most 35 picture pixels. The map's view centres the selected station (its x kept
+# within 70..950, its y never limited) and lets every other dot fall where it will; the dots stand where, whichever
+# station is selected, none of them rests half off the screen, half under the info bar or under a button. The
+# world map test checks the resting views; a station moved here needs that test to pass again.
+DOT_PLACES = [
+    (-0.56, 54.17),      # 0 London
+    (-0.01, 40.25),      # 1 Barcelona
+    (-4.75, 13.89),      # 2 Djenne
+    (29.87, 25.95),      # 3 Giza
+    (9.78, 45.24),       # 4 Pisa
+    (29.91, 37.23),      # 5 Edirne
+    (38.19, 55.51),      # 6 Moscow
+    (55.14, 24.54),      # 7 Dubai
+    (78.2, 26.64),       # 8 Agra
+    (115.8, 37.13),      # 9 Great Wall
+    (136.12, 36.01),     # 10 Himeji
+    (106.02, 13.52),     # 11 Angkor Wat
+    (110.18, -7.28),     # 12 Borobudur
+    (150.99, -30.05),    # 13 Sydney
+    (-111.96, -24.29),   # 14 Easter Island
+    (-76.24, -13.71),    # 15 Machu Picchu
+    (-40.1, -17.91),     # 16 Rio
+    (-88.4, 19.84),      # 17 Chichen Itza
+    (-122.2, 39.04),     # 18 San Francisco
+    (-76.63, 41.83),     # 19 New York
+]
+
+# Easter Island is too small for the land outlines; it is drawn under its dot.
+EASTER_ISLAND = 14
+
 
 def _lat_y(lat):
     return geo.map_xy(0, lat)[1]
@@ -93,6 +124,13 @@ def map_body(doc):
                       fill_rule='evenodd'))
     parts.append(path(land_d, fill=landf, stroke='#4a6a32', stroke_width=1.6, stroke_linejoin='round',
                       fill_rule='evenodd'))
+    ex, ey = geo.map_xy(*DOT_PLACES[EASTER_ISLAND])
+    island = smooth_d([(ex + dx, ey + dy) for dx, dy in ((-27, 10), (-12, -12), (4, -19), (25, -9), (21, 10),
+                                                            (2, 18), (-14, 17))])
+    parts.append(path(island, fill='none', stroke='#bfeaf8', stroke_opacity=0.55, stroke_width=22,
+                      stroke_linejoin='round'))
+    parts.append(path(island, fill='none', stroke='#f4e2ae', stroke_width=7, stroke_linejoin='round'))
+    parts.append(path(island, fill='#a6d46a', stroke='#4a6a32', stroke_width=1.6, stroke_linejoin='round'))
     # mountain ranges and forests as small drawings
     for lon, lat, s in ((86, 29, 1.4), (-70, -20, 1.2), (-110, 42, 1.2), (9, 46.5, 0.9), (44, 42, 0.9),
                         (100, 34, 1.1), (-68, -38, 1.0), (37, -4, 0.8)):
@@ -105,7 +143,7 @@ def map_body(doc):
     for lon, lat, s in ((-40, 25, 1.0), (75, -20, 0.9), (-150, 15, 0.9)):
         x, y = geo.map_xy(lon, lat)
         parts.append(_ship(doc, x, y, s))
-    cx, cy = geo.map_xy(-140, -40)
+    cx, cy = geo.map_xy(-92, -56)
     parts.append(_compass(doc, cx, cy, 80))
     # a soft vignette at the edges
     parts.append(rect(0, 0, MW, MH, fill=doc.rad([(0.6, '#000000', 0), (1, '#0a2040', 0.35)], r=0.75)))
@@ -120,8 +158,7 @@ def world_map_svg():
 
 def intro_map_svg():
     """The map as the world map window first shows it: at zoom 1, centred on the first station."""
-    _, lon, lat, _, _ = LM.STATIONS[0]
-    x, y = geo.map_xy(lon, lat)
+    x, y = geo.map_xy(*DOT_PLACES[0])
     doc = Doc(1024, 768, (x - 512, y - 384, 1024, 768))
     doc.add(*map_body(doc))
     return doc.svg()
@@ -132,7 +169,8 @@ def intro_map_svg():
 def dot_svg(kind):
     if kind == 'selected':
         return _dot_selected()
-    doc = Doc(40, 40)
+    # Drawn in a 40 x 40 box, shown at 36 x 36: small enough that the dots of every resting view find room.
+    doc = Doc(36, 36, (0, 0, 40, 40))
     if kind == 'default':
         face = doc.rad([(0, '#c8ff9a'), (0.6, '#4fc83a'), (1, '#2a8a24')], cx=0.38, cy=0.35)
         rim = doc.lin([(0, '#fff2b0'), (1, '#c8861a')], 0, 0, 1, 1)
@@ -186,10 +224,11 @@ def _dot_selected():
 
 
 def station_table():
-    """(index, name, longitude, latitude, picture x, picture y, mapCoordinateX, mapCoordinateY)."""
+    """(index, name, longitude, latitude, the dot's longitude and latitude, picture x, picture y, mapCoordinateX,
+    mapCoordinateY); the picture pixel and the map coordinate are the dot's."""
     out = []
-    for i, (name, lon, lat, _, _) in enumerate(LM.STATIONS):
-        x, y = geo.map_xy(lon, lat)
-        mx, my = geo.map_coordinate(lon, lat)
-        out.append((i, name, lon, lat, x, y, mx, my))
+    for i, ((name, lon, lat, _, _), (dlon, dlat)) in enumerate(zip(LM.STATIONS, DOT_PLACES)):
+        x, y = geo.map_xy(dlon, dlat)
+        mx, my = geo.map_coordinate(dlon, dlat)
+        out.append((i, name, lon, lat, dlon, dlat, x, y, mx, my))
     return out
