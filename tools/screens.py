@@ -24,7 +24,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
-from gamerun import Display, GameRun, data_tree_with_first_level, wait_until  # noqa: E402
+from gamerun import Display, GameRun, INTRO_SKIP, MAP_PLAY, MENU_PLAY, data_tree_with_first_level, wait_until  # noqa: E402
 
 STEP_WAIT_S = 40
 ARGS = ["-loglevel", "3", "-ownlogfile"]
@@ -33,13 +33,10 @@ ARGS = ["-loglevel", "3", "-ownlogfile"]
 NAME_OK = (512, 528)          # enter_name.lua: OK of a first start, alone under the field
 MENU_OPTIONS = (512, 436)     # mainmenu.lua
 MENU_CREDITS = (512, 576)
-MENU_PLAY = (512, 366)
 MENU_QUIT = (512, 646)
 OPTIONS_DONE = (512, 584)     # options.lua: Done of the 700 x 520 dialog
 CREDITS_BACK = (512, 724)     # credits.lua
-INTRO_SKIP = (918, 720)       # intro.lua
 MAP_TUTORIAL_OK = (512, 584)  # tutor_worldmap_0.lua
-MAP_PLAY = (902, 664)         # worldmap.lua
 MAP_MENU = (44, 44)
 TUTORIAL_OK = (512, 584)      # the play window's tutorials: OK of the 700 x 520 dialog
 PAUSE = (980, 684)            # game.lua

@@ -20,15 +20,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from gamerun import (Session, check, e2e_args, picture_size, pixels, run_main, store_values,  # noqa: E402
-                     wait_until)
+from gamerun import (MAP_PLAY, MENU_PLAY, Session, check, e2e_args, picture_size, pixels, run_main,  # noqa: E402
+                     store_values, wait_until)
 
 # The seed of the run: its first challenge starts about 60.4 s into the level, near the earliest time there is.
 SEED = 101
 STATION, LEVEL = 2, 0              # the third station's first level, levels/13-new
 STEP_WAIT_S = 40
-MENU_PLAY = (512, 366)             # mainmenu.lua
-MAP_PLAY = (898, 578)              # worldmap.lua
 AWAY = (1000, 740)                 # the play window's bottom right corner, off the board and the bubble
 
 # A challenge starts at the earliest 60 s into the level, and its bubble shows in the last 5 s before.
@@ -107,9 +105,12 @@ def to_level(run):
           "Play on the map opens the level")
     wait_for(run, "Game::startup: starting level")
     started = time.time()
+    wait_for(run, "Loading Level: ")
     check("Loading Level: levels/13-new" in log_of(run), "the level is the third station's first, levels/13-new")
-    check("QuickTask::setActivationTime: start" in log_of(run) and "not enough time" not in log_of(run),
-          "the level schedules a challenge")
+    # The level's start writes these a moment after its first lines: wait for the one that comes.
+    scheduled = wait_until(lambda: "QuickTask::setActivationTime: start" in log_of(run) or
+                           "not enough time" in log_of(run), timeout=STEP_WAIT_S)
+    check(scheduled and "not enough time" not in log_of(run), "the level schedules a challenge")
     run.move_to(*AWAY)
     return started
 

@@ -19,6 +19,11 @@ DISPLAY_W, DISPLAY_H = 1024, 768
 # How long a mouse button is held down in a click, as a hand holds it: part of the gesture, not a wait.
 PRESS_HOLD_S = 0.08
 
+# Buttons every walk into a level presses, in the game's display pixels (from the layouts in data/scripts/).
+MENU_PLAY = (512, 366)        # mainmenu.lua
+INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
+MAP_PLAY = (902, 664)         # worldmap.lua: Play, or Continue for a level left in the middle
+
 
 def missing(what):
     """Something the run needs is not on this machine. Under CI (the CI variable set) that is a fault of the

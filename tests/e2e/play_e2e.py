@@ -13,14 +13,11 @@ import os
 import subprocess
 
 from board_trace import cell_centre, find_move, tables, wait_board_still, write_board
-from gamerun import Session, centred, check, e2e_args, run_main, wait_until
+from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, centred, check, e2e_args, run_main, wait_until
 
 STEP_WAIT_S = 40
 
 # Centres of what the player presses, in the game's display pixels (from the layouts in data/scripts/).
-MENU_PLAY = (512, 366)       # mainmenu.lua
-INTRO_SKIP = (918, 720)      # intro.lua: the skip button "introEnd"
-MAP_PLAY = (902, 664)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 PAUSE_MENU = centred(560, 400)      # pause.lua: 560 x 400 on the medium dialog picture, centred
 TUTORIAL = centred(700, 520)        # tutor_worldmap_0.lua, tutor_gameplay_0.lua: on the large dialog picture

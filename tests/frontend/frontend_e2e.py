@@ -28,17 +28,15 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from board_trace import cell_centre, find_move, wait_board_still, write_board  # noqa: E402
-from gamerun import Session, centred, check, data_tree_with_first_level, e2e_args, run_main, wait_until  # noqa: E402
+from gamerun import (INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, centred, check,  # noqa: E402
+                     data_tree_with_first_level, e2e_args, run_main, wait_until)
 
 STEP_WAIT_S = 30
 
 # Centres of the buttons the player presses, in the game's display pixels (from the layouts in data/scripts/).
 NAME_OK = (512, 528)          # enter_name.lua: OK of a first start, alone in the 560 x 400 dialog
-MENU_PLAY = (512, 366)        # mainmenu.lua
-INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MENU_QUIT = (512, 646)
 QUIT_CONFIRM = (411, 468)     # dialogs/quit_dialog.lua: Quit
-MAP_PLAY = (902, 664)         # worldmap.lua: Play, or Continue for a level left in the middle
 MAP_MENU = (44, 44)
 TUTORIAL_OK = (512, 584)      # tutor_worldmap_0.lua, tutor_gameplay_0.lua, items_in_style_01.lua: OK of the 700 x 520 dialog
 PAUSE = (980, 684)            # game.lua: the pause button

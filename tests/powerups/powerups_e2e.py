@@ -17,13 +17,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from board_trace import cell_centre  # noqa: E402
-from gamerun import Session, check, e2e_args, run_main, wait_until  # noqa: E402
+from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, check, e2e_args, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 40
 
-MENU_PLAY = (512, 366)       # mainmenu.lua
-INTRO_SKIP = (918, 720)      # intro.lua: the skip button "introEnd"
-MAP_PLAY = (902, 664)        # worldmap.lua
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 EARTHQUAKE_BUTTON = (250, 684)            # game.lua: the first of the eight slots
 EARTHQUAKE_BADGE = (264, 698, 26, 26)     # game.lua: the charge badge in the slot's lower right corner
