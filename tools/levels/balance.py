@@ -111,15 +111,35 @@ def measure(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def unlock_levels():
+    """The global level (station * 6 + level, from 0) on whose arrival the map unlocks each power-up, by its
+    number, as the game's world map has it."""
+    with open(os.path.join(HERE, "..", "..", "game", "progress", "worldmap.h")) as f:
+        found = re.search(r"weaponUnlockLevels\[kWeaponTypeCount\] = \{([^}]*)\}", f.read())
+    levels = [int(v) for v in found.group(1).split(",")]
+    # Slot 0 is no power-up and the last one the reshuffle card, which every player holds from the start.
+    return {w: levels[w] for w in range(1, len(levels) - 1)}
+
+
+def campaign_player(number, unlocks):
+    """The options of `play` for a level played as the campaign's player plays it: firing power-ups, with a
+    charge of each one the map has unlocked by then (its first charge comes free, and the campaign buys one
+    again in the shop once it is spent)."""
+    held = [w for w, at in sorted(unlocks.items()) if at <= number - 1]
+    return ["--use-powerups"] + (["--charges", ",".join(f"{w}=1" for w in held)] if held else [])
+
+
 def run_all(args, data):
     jobs = []
+    unlocks = unlock_levels() if args.like_campaign else {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         extra = ["--cleared-at"] if args.write_trims else []
         if args.open_clock:
             extra += ["--max-ms", str(OPEN_CLOCK * 1000)]
         for number in level_numbers(args.levels):
+            level_extra = extra + (campaign_player(number, unlocks) if args.like_campaign else [])
             for seed in range(args.first_seed, args.first_seed + args.seeds):
-                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed, extra)))
+                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed, level_extra)))
         results = {}
         for number, seed, future in jobs:
             results.setdefault(number, []).append(future.result())
@@ -385,6 +405,9 @@ def main():
                         help="with --open-clock: make the levels that take too long smaller (trims.json)")
     parser.add_argument("--trim-target", type=float,
                         help="with --write-trims: the seconds every run must be done by, for the levels given")
+    parser.add_argument("--like-campaign", action="store_true",
+                        help="play every level as the campaign's player does: with the power-ups the map has "
+                             "unlocked by then, one charge each, fired when no move hits a tile")
     parser.add_argument("--check", action="store_true", help="say whether the balance aims hold")
     parser.add_argument("--campaign-seeds", help="also play whole campaigns with these seeds (\"201,202\")")
     parser.add_argument("--check-report", help="append the check's aims and the campaigns to this file")
