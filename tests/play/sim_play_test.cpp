@@ -241,6 +241,17 @@ TEST(SimPlayCommand, TheShippedFirstLevelsAreClearedInTimeAtAPlayersPace) {
     }
 }
 
+TEST(SimPlayCommand, APowerUpsLongRunIsNotTakenForAStuckBoard) {
+    // The lightning's cloud and bolts keep the board busy for more than 8 s, and the falls after its strike
+    // for a few more: together longer than a busy board may last between moves. This game fires it late.
+    const std::string data = BuiltData();
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
+    const simResult run = RunSim("play --station 2 --level 4 --seed 23 --use-powerups --charges 3=1 --data " + data);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("\"powerupsUsed\": [{\"weapon\": 3, "), std::string::npos) << run.out;
+    EXPECT_EQ(FieldOf(run.out, "completed"), "true") << run.out;
+}
+
 TEST(SimPlayCommand, ArgumentsItCannotUseAreRefused) {
     for (const char* args : {"play", "play --station 0", "play --level 2", "play --station 20 --level 0",
                              "play --station 0 --level 6", "play --station x --level 0", "play --station 0 --level 0 --pace",

@@ -3,7 +3,7 @@
 
 Usage: tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data [--seeds 4] [--first-seed 1]
        [--jobs N] [--levels 1-120] [--open-clock] [--write-trims] [--write-times] [--write-costs]
-       [--report docs/levels.md] [--check]
+       [--report docs/levels.md] [--check] [--like-campaign] [--campaign-seeds 301,302] [--check-report FILE]
 
 For each level it runs `veltrana-sim play` with four seeds at the default pace and records whether the bot
 completed it in time, the share of the limit it used and what it earned. A run is the same whatever the
@@ -16,7 +16,9 @@ With --write-trims (on an open clock) the levels whose runs take longer than a c
 smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
 been done by the station's target time; the cells go to trims.json for make_levels.py.
 --check plays seeds that set nothing (--first-seed) and says whether the aims hold: at least 95 % of all
-runs completed in time, no level below 75 %, every limit from 90 s to 10 minutes.
+runs completed in time, no level below 75 %, every limit from 90 s to 10 minutes. --like-campaign plays
+each level as the campaign's player does (its power-ups unlocked by then, a charge each, fired when no move
+hits a tile); --campaign-seeds plays whole campaigns too.
 The report is the table of docs/levels.md.
 """
 
@@ -111,15 +113,35 @@ def measure(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def unlock_levels():
+    """The global level (station * 6 + level, from 0) on whose arrival the map unlocks each power-up, by its
+    number, as the game's world map has it."""
+    with open(os.path.join(HERE, "..", "..", "game", "progress", "worldmap.h")) as f:
+        found = re.search(r"weaponUnlockLevels\[kWeaponTypeCount\] = \{([^}]*)\}", f.read())
+    levels = [int(v) for v in found.group(1).split(",")]
+    # Slot 0 is no power-up and the last one the reshuffle card, which every player holds from the start.
+    return {w: levels[w] for w in range(1, len(levels) - 1)}
+
+
+def campaign_player(number, unlocks):
+    """The options of `play` for a level played as the campaign's player plays it: firing power-ups, with a
+    charge of each one the map has unlocked by then (its first charge comes free, and the campaign buys one
+    again in the shop once it is spent)."""
+    held = [w for w, at in sorted(unlocks.items()) if at <= number - 1]
+    return ["--use-powerups"] + (["--charges", ",".join(f"{w}=1" for w in held)] if held else [])
+
+
 def run_all(args, data):
     jobs = []
+    unlocks = unlock_levels() if args.like_campaign else {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         extra = ["--cleared-at"] if args.write_trims else []
         if args.open_clock:
             extra += ["--max-ms", str(OPEN_CLOCK * 1000)]
         for number in level_numbers(args.levels):
+            level_extra = extra + (campaign_player(number, unlocks) if args.like_campaign else [])
             for seed in range(args.first_seed, args.first_seed + args.seeds):
-                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed, extra)))
+                jobs.append((number, seed, pool.submit(run_once, args.sim, data, number, seed, level_extra)))
         results = {}
         for number, seed, future in jobs:
             results.setdefault(number, []).append(future.result())
@@ -330,8 +352,8 @@ def write_report(path, rows):
     lines = [
         "# Veltrana levels",
         "",
-        "Measured by tools/levels/balance.py with the headless player at its default pace (seeds 1 to 4 of every",
-        "level on the real limits).",
+        "Measured by tools/levels/balance.py with the headless player (`veltrana-sim play`) at its default pace:",
+        "the table is seeds 1 to 4 of every level on the real limits, played by the plain bot (no power-ups).",
         "Tiles to clear counts the hits the board needs; bot time and earnings are the averages of the runs.",
         "",
         "How the levels are made, from a Release build in build/ (the level files come from make_levels.py,",
@@ -343,15 +365,29 @@ def write_report(path, rows):
         "    (the two again for the levels just trimmed, --levels 37,44,..., until none is)",
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --write-costs --report docs/levels.md",
         "    tools/levels/make_stations.py && cp data/levels/stations build/data/levels/",
-        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --first-seed 9 --check \\",
-        "        --campaign-seeds 201,202,203,204 --check-report docs/levels.md",
         "",
         "The first runs play every level on a clock that cannot run out (seeds 1 to 8), make plain the few tiles",
         "that kept a run going past the station's target (the slowest run must fit a limit of at most ten",
         "minutes) and set each limit: at least 90 s, at most 600 s, aimed at a share of the average run that grows",
         "from 55 % at the first station to 65 % at the last, and at least a quarter above what the slowest run",
         "needed. The run on the real limits (seeds 1 to 4) checks them and sets the landmark costs from the",
-        "earnings. The check plays seeds that set nothing (9 to 12), and whole campaigns.",
+        "earnings. A level that a check on unseen seeds finds below its aim is trimmed again on seeds 1 to 8, to",
+        "its station's target when a run there still goes past it, else with every run held to 150 s, until no tile",
+        "is left to make plain, and gets its limit again:",
+        "",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
+        "        --levels N --write-trims [--trim-target 150]   (then make_levels.py and the copy, as above)",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
+        "        --levels N --write-times",
+        "",
+        "The checks play seeds that set nothing, every level with the same seeds, twice: once with the plain bot",
+        "(`play`: it never fires a power-up) and once as the campaign's player plays (`--like-campaign`: `play",
+        "--use-powerups` with one charge of every power-up the world map has unlocked by that level, which is what",
+        "the campaign holds: the first charge comes free with the unlock and the campaign buys one again as soon",
+        "as it is spent and its points allow). Neither is always the harder one: power-ups finish the runs that",
+        "stall on a last far tile, but an unlocked power-up also brings the test tubes, which the player chases",
+        "first. Then whole campaigns (`veltrana-sim campaign --seed N`, a new player from the main menu to the",
+        "outro) with seeds that set nothing either.",
         "",
         "| level | station | tiles to clear | time limit (s) | completed | bot time (s) | share of limit | points | food | money | stone | wood |",
         "|---|---|---|---|---|---|---|---|---|---|---|---|",
@@ -385,6 +421,9 @@ def main():
                         help="with --open-clock: make the levels that take too long smaller (trims.json)")
     parser.add_argument("--trim-target", type=float,
                         help="with --write-trims: the seconds every run must be done by, for the levels given")
+    parser.add_argument("--like-campaign", action="store_true",
+                        help="play every level as the campaign's player does: with the power-ups the map has "
+                             "unlocked by then, one charge each, fired when no move hits a tile")
     parser.add_argument("--check", action="store_true", help="say whether the balance aims hold")
     parser.add_argument("--campaign-seeds", help="also play whole campaigns with these seeds (\"201,202\")")
     parser.add_argument("--check-report", help="append the check's aims and the campaigns to this file")
@@ -422,8 +461,10 @@ def main():
         results = aims(rows)
         report = []
         if rows:
+            player = ("played as the campaign's player, with the power-ups unlocked by then" if args.like_campaign
+                      else "played by the plain bot, without power-ups")
             report = [f"Seeds {args.first_seed}..{args.first_seed + args.seeds - 1} of levels {args.levels} (seeds no "
-                      "limit was set from):", ""]
+                      f"limit was set from), {player}:", ""]
             report += [("- met: " if met else "- NOT met: ") + text for text, met in results]
         if args.campaign_seeds:
             table, met = campaign_lines(campaigns(args))

@@ -273,11 +273,7 @@ void printLevel(int station, int level, const playResult& run, const std::vector
     json.flag("completed", run.completed);
     json.flag("timeOver", run.timeOver);
     json.field("gameTimeMs", run.gameTimeMs);
-    json.object("earnings", {{"points", run.earnings.points},
-                             {"food", run.earnings.food},
-                             {"money", run.earnings.money},
-                             {"stone", run.earnings.stone},
-                             {"wood", run.earnings.wood}});
+    writeEarnings(json, run.earnings);
     json.field("bought", bought);
     json.flag("landmark", landmark);
     std::fputs(json.finish().c_str(), stdout);

@@ -452,7 +452,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     playResult result;
     result.ran = true;
     const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
-    int64_t idleMs = 0, busyMs = 0;
+    int64_t idleMs = 0, busyMs = 0, powerupMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     bonusWatcher bonuses;
     bonuses.note(*game, 0, result);
@@ -475,14 +475,21 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         }
         if (game->isBoardBusy()) {
             idleMs = 0;
-            busyMs += kFrameMs;
-            if (busyMs >= kStuckMs) {
+            // A power-up's own run is long by design (the lightning's cloud and bolts alone take more than
+            // 8 s): it has a bound of its own, and the falls after it are timed afresh.
+            if (game->weapons.active || game->weapons.done) {
+                powerupMs += kFrameMs;
+                busyMs = 0;
+            } else {
+                busyMs += kFrameMs;
+            }
+            if (busyMs >= kStuckMs || powerupMs >= kPowerupStuckMs) {
                 result.stuck = true;
                 break;
             }
             continue;
         }
-        busyMs = 0;
+        busyMs = powerupMs = 0;
         if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;

@@ -81,7 +81,7 @@ struct playResult {
     bool ran = false;                 // the play window opened and was played
     bool completed = false;           // the result dialog came up
     bool timeOver = false;
-    bool stuck = false;               // the board stayed busy for kStuckMs
+    bool stuck = false;               // the board stayed busy for kStuckMs (a power-up's run: kPowerupStuckMs)
     int64_t gameTimeMs = 0;           // game time from the opening of the play window
     int64_t steps = 0;                // the play window's animation steps
     int moves = 0;                    // swaps the bot made
@@ -96,9 +96,11 @@ struct playResult {
     std::string error;                // why the run could not be made
 };
 
-// How long the bot lets the level run past its time by default, and how long a busy board may take.
+// How long the bot lets the level run past its time by default, how long a busy board may take, and how
+// long a power-up's own run may keep the board busy (the longest runs take under 10 s).
 constexpr int64_t kOvertimeMs = 300000;
 constexpr int64_t kStuckMs = 10000;
+constexpr int64_t kPowerupStuckMs = 60000;
 
 // One move the bot would make: the cells, and how many tiles not yet cleared its runs would hit.
 // A run a swap would make: its item and length.

@@ -116,6 +116,14 @@ void writeBonuses(jsonWriter& json, const playResult& run) {
 
 }  // namespace
 
+void writeEarnings(jsonWriter& json, const resourceSet& earnings) {
+    json.object("earnings", {{"points", earnings.points},
+                             {"food", earnings.food},
+                             {"money", earnings.money},
+                             {"stone", earnings.stone},
+                             {"wood", earnings.wood}});
+}
+
 int runPlayCommand(const std::vector<std::string>& args) {
     playOptions options;
     if (!parseOptions(args, options)) {
@@ -134,11 +142,7 @@ int runPlayCommand(const std::vector<std::string>& args) {
     json.field("gameTimeMs", run.gameTimeMs);
     json.field("steps", run.steps);
     json.field("moves", run.moves);
-    json.object("earnings", {{"points", run.earnings.points},
-                             {"food", run.earnings.food},
-                             {"money", run.earnings.money},
-                             {"stone", run.earnings.stone},
-                             {"wood", run.earnings.wood}});
+    writeEarnings(json, run.earnings);
     json.object("stats", {{"allItems", run.stats.allItems},
                           {"itemsMatch3", run.stats.itemsMatch3},
                           {"itemsMatch4", run.stats.itemsMatch4},
@@ -164,7 +168,8 @@ int runPlayCommand(const std::vector<std::string>& args) {
     json.field("log", run.log);
     std::fputs(json.finish().c_str(), stdout);
     if (run.stuck) {
-        std::cerr << "veltrana-sim: the board stayed busy for " << kStuckMs / 1000 << " s of game time\n";
+        std::cerr << "veltrana-sim: the board stayed busy for " << kStuckMs / 1000 << " s of game time (a power-up's run: "
+                  << kPowerupStuckMs / 1000 << " s)\n";
         return 1;
     }
     return 0;
