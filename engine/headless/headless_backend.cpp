@@ -277,7 +277,6 @@ void THeadlessBackend::DestroyTexture(BackendTextureId id) {
 }
 
 std::string_view THeadlessBackend::RecordedSource(BackendTextureId texture) {
-    if (texture < sourceOfTexture_.size() && sourceOfTexture_[texture]) return *sourceOfTexture_[texture];
     const TextureInfo* info = FindTexture(texture);
     const std::string& kept = *recordedSources_.insert(info ? info->source : "unknown:" + std::to_string(texture)).first;
     // Ids are handed out in order and never reused, so the table stays as long as the number of textures.
@@ -296,14 +295,12 @@ void THeadlessBackend::BeginFrame() {
 
 void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!recordDraws_) return;
-    DrawRecord& record = draws_.emplace_back();
-    record.frame = frame_;
-    record.texture = texture;
-    if (texture != 0) record.source = RecordedSource(texture);
-    record.quad = quad;
-    record.color = color;
-    record.blend = blend;
-    record.clip = clip_;
+    std::string_view source;
+    if (texture != 0) {
+        const bool known = texture < sourceOfTexture_.size() && sourceOfTexture_[texture];
+        source = known ? std::string_view(*sourceOfTexture_[texture]) : RecordedSource(texture);
+    }
+    draws_.emplace_back(frame_, texture, source, quad, color, blend, clip_);
 }
 
 void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) {

@@ -197,6 +197,7 @@ public:
 
 private:
     VoiceRecord* Voice(BackendVoiceId voice);
+    // Keeps the source of a texture not drawn before (or gone: "unknown:<id>") and returns it.
     std::string_view RecordedSource(BackendTextureId texture);
     uint64_t PlayedMs(const VoiceRecord& v) const;
 

@@ -77,6 +77,7 @@ Field FieldOf(std::string_view key) {
     struct Candidate {
         uint32_t letters;
         Field field;
+        std::string_view name;
     };
     auto letters = [](std::string_view name) {
         return uint32_t(uint8_t(name[0])) << 16 | uint32_t(uint8_t(name[1])) << 8 | uint8_t(name.back());
@@ -85,14 +86,14 @@ Field FieldOf(std::string_view key) {
         std::array<std::vector<Candidate>, kLongest> out;
         for (int f = 0; f < kFieldCount; ++f) {
             const std::string_view name = kFieldNames[f];
-            out[name.size()].push_back({letters(name), Field(f)});
+            out[name.size()].push_back({letters(name), Field(f), name});
         }
         return out;
     }();
     if (key.size() < 2 || key.size() >= kLongest) return kFieldCount;
     const uint32_t wanted = letters(key);
     for (const Candidate& c : byLength[key.size()])
-        if (c.letters == wanted && key == kFieldNames[c.field]) return c.field;
+        if (c.letters == wanted && key == c.name) return c.field;
     return kFieldCount;
 }
 
