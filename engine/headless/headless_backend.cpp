@@ -300,7 +300,7 @@ void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, con
         const bool known = texture < sourceOfTexture_.size() && sourceOfTexture_[texture];
         source = known ? std::string_view(*sourceOfTexture_[texture]) : RecordedSource(texture);
     }
-    draws_.emplace_back(frame_, texture, source, quad, color, blend, clip_);
+    draws_.push_back({frame_, texture, source, quad, color, blend, clip_});
 }
 
 void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) {
