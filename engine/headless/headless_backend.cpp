@@ -300,7 +300,15 @@ void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, con
         const bool known = texture < sourceOfTexture_.size() && sourceOfTexture_[texture];
         source = known ? std::string_view(*sourceOfTexture_[texture]) : RecordedSource(texture);
     }
-    draws_.push_back({frame_, texture, source, quad, color, blend, clip_});
+    // Filled in place: a record built elsewhere and copied in costs more than the fields themselves.
+    DrawRecord& record = draws_.emplace_back();
+    record.frame = frame_;
+    record.texture = texture;
+    record.source = source;
+    record.quad = quad;
+    record.color = color;
+    record.blend = blend;
+    record.clip = clip_;
 }
 
 void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) {

@@ -26,6 +26,9 @@ public:
     static constexpr uint32_t kDefaultSoundMs = 1000;
 
     struct DrawRecord {
+        // Every member has its default below; a constructor of our own keeps the list's new records from being
+        // zeroed first (a block clear per quad) before those defaults are written.
+        DrawRecord() {}
         uint64_t frame = 0;             // the frame number (BeginFrame count) it was drawn in
         BackendTextureId texture = 0;
         // File path, "text:<utf8>", "pixels:WxH", or empty for texture 0. The text is kept by the backend for
