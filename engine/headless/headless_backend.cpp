@@ -271,7 +271,21 @@ BackendTextureId THeadlessBackend::CreateTexture(const uint8_t* rgba, int width,
     return id;
 }
 
-void THeadlessBackend::DestroyTexture(BackendTextureId id) { textures_.erase(id); }
+void THeadlessBackend::DestroyTexture(BackendTextureId id) {
+    textures_.erase(id);
+    if (id < sourceOfTexture_.size()) sourceOfTexture_[id] = nullptr;
+}
+
+std::string_view THeadlessBackend::RecordedSource(BackendTextureId texture) {
+    const TextureInfo* info = FindTexture(texture);
+    const std::string& kept = *recordedSources_.insert(info ? info->source : "unknown:" + std::to_string(texture)).first;
+    // Ids are handed out in order and never reused, so the table stays as long as the number of textures.
+    if (info) {
+        if (texture >= sourceOfTexture_.size()) sourceOfTexture_.resize(texture + 1, nullptr);
+        sourceOfTexture_[texture] = &kept;
+    }
+    return kept;
+}
 
 void THeadlessBackend::BeginFrame() {
     ++frame_;
@@ -281,18 +295,20 @@ void THeadlessBackend::BeginFrame() {
 
 void THeadlessBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!recordDraws_) return;
-    DrawRecord record;
+    std::string_view source;
+    if (texture != 0) {
+        const bool known = texture < sourceOfTexture_.size() && sourceOfTexture_[texture];
+        source = known ? std::string_view(*sourceOfTexture_[texture]) : RecordedSource(texture);
+    }
+    // Filled in place: a record built elsewhere and copied in costs more than the fields themselves.
+    DrawRecord& record = draws_.emplace_back();
     record.frame = frame_;
     record.texture = texture;
-    if (texture != 0) {
-        const TextureInfo* info = FindTexture(texture);
-        record.source = info ? info->source : "unknown:" + std::to_string(texture);
-    }
+    record.source = source;
     record.quad = quad;
     record.color = color;
     record.blend = blend;
     record.clip = clip_;
-    draws_.push_back(std::move(record));
 }
 
 void THeadlessBackend::FillRect(const TRect& rect, const TColor& color) {

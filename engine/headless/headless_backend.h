@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/backend.h"
@@ -24,9 +26,14 @@ public:
     static constexpr uint32_t kDefaultSoundMs = 1000;
 
     struct DrawRecord {
+        // Every member has its default below; a constructor of our own keeps the list's new records from being
+        // zeroed first (a block clear per quad) before those defaults are written.
+        DrawRecord() {}
         uint64_t frame = 0;             // the frame number (BeginFrame count) it was drawn in
         BackendTextureId texture = 0;
-        std::string source;             // file path, "text:<utf8>", "pixels:WxH", or empty for texture 0
+        // File path, "text:<utf8>", "pixels:WxH", or empty for texture 0. The text is kept by the backend for
+        // its whole life (a record outlives its texture), so recording a quad copies no string.
+        std::string_view source;
         TQuad quad;
         TColor color;
         BlendMode blend = BlendMode::kAlpha;
@@ -193,6 +200,8 @@ public:
 
 private:
     VoiceRecord* Voice(BackendVoiceId voice);
+    // Keeps the source of a texture not drawn before (or gone: "unknown:<id>") and returns it.
+    std::string_view RecordedSource(BackendTextureId texture);
     uint64_t PlayedMs(const VoiceRecord& v) const;
 
     uint64_t now_ = 0;
@@ -205,6 +214,10 @@ private:
     bool inFrame_ = false;
     std::optional<TRect> clip_;
     std::vector<DrawRecord> draws_;
+    // The sources that draw records point at, each kept once (the set's nodes never move), and the entry of
+    // each live texture by id once it has been drawn, so a quad finds its source without a search.
+    std::unordered_set<std::string> recordedSources_;
+    std::vector<const std::string*> sourceOfTexture_;
     std::vector<FillRecord> fills_;
 
     uint32_t nextTexture_ = 1, nextFont_ = 1, nextSound_ = 1, nextVoice_ = 1;

@@ -147,7 +147,7 @@ TEST_F(MatchGraphicsTest, NewestGraphicsAreDrawnFirst) {
     texts.Draw();
     PG50::TRenderer::End2d();
     std::vector<std::string> drawn;
-    for (const auto& draw : harness->Backend().GetDraws()) drawn.push_back(draw.source.substr(draw.source.rfind('/') + 1));
+    for (const auto& draw : harness->Backend().GetDraws()) drawn.emplace_back(draw.source.substr(draw.source.rfind('/') + 1));
     const std::vector<std::string> expected = {"num_glow_2.png", "num_2.png", "num_3.png", "plus_sign.png", "match4.png",
                                                "num_glow_2.png", "num_9.png", "plus_sign.png", "match3.png"};
     EXPECT_EQ(drawn, expected);

@@ -238,7 +238,7 @@ protected:
         backend.EndFrame();
         for (const auto& record : backend.GetFrameDraws()) {
             ++trace.drawn;
-            trace.drawnPictures.insert(record.source);
+            trace.drawnPictures.emplace(record.source);
         }
     }
 

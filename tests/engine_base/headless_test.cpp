@@ -132,6 +132,34 @@ TEST_F(HeadlessTest, TextMetricsAreFixedNumbers) {
     EXPECT_FALSE(backend().MeasureText(999, "x", false, w, h));
 }
 
+// A record names its picture by a view the backend keeps, so the name must stay right (and readable) after the
+// texture is destroyed, when a destroyed id is drawn again, and when another texture takes the same file.
+TEST_F(HeadlessTest, RecordedSourcesOutliveTheirTextures) {
+    harness->WriteDataFile("a.png", pngHeader(8, 8));
+    int w, h;
+    const BackendTextureId first = backend().LoadTexture(path("a.png"), w, h);
+    const uint8_t rgba[16] = {};
+    const BackendTextureId pixels = backend().CreateTexture(rgba, 2, 2);
+    TQuad quad;
+    backend().BeginFrame();
+    backend().DrawQuad(first, quad, TColor(), BlendMode::kAlpha);
+    backend().DrawQuad(pixels, quad, TColor(), BlendMode::kAlpha);
+    backend().DestroyTexture(first);
+    backend().DestroyTexture(pixels);
+    backend().DrawQuad(first, quad, TColor(), BlendMode::kAlpha);
+    const BackendTextureId again = backend().LoadTexture(path("a.png"), w, h);
+    backend().DrawQuad(again, quad, TColor(), BlendMode::kAlpha);
+    backend().DrawQuad(0, quad, TColor(), BlendMode::kAlpha);
+    backend().EndFrame();
+
+    const std::vector<std::string> expected = {path("a.png"), "pixels:2x2", "unknown:" + std::to_string(first),
+                                               path("a.png"), ""};
+    std::vector<std::string> sources;
+    for (const auto& d : backend().GetFrameDraws()) sources.emplace_back(d.source);
+    EXPECT_EQ(sources, expected);
+    EXPECT_NE(again, first);
+}
+
 TEST_F(HeadlessTest, DrawsAndFillsAreRecordedPerFrame) {
     harness->WriteDataFile("a.png", pngHeader(8, 8));
     int w, h;

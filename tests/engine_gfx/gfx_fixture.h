@@ -62,7 +62,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& d : draws) {
             const size_t slash = d.source.rfind('/');
-            names.push_back(slash == std::string::npos ? d.source : d.source.substr(slash + 1));
+            names.emplace_back(slash == std::string::npos ? d.source : d.source.substr(slash + 1));
         }
         return names;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -296,6 +297,71 @@ TEST_F(ParticleTest, BadFieldsWarnOnceAndKeepDefaults) {
     EXPECT_EQ(system->GetEmittedCount(), 2u);
     EXPECT_EQ(harness->DebugCount("'rate' should be a number"), 1u);
 }
+
+// The emitter tables are read again after every run of the hook; each case is one way a script may shape them.
+struct RereadCase {
+    const char* name;
+    const char* script;
+    const char* texture;     // the first emitter's fields after two steps
+    float rate;
+    std::vector<float> reds;   // of its colour keys
+    std::vector<float> sizes;
+};
+
+class EmitterReread : public ParticleTest, public ::testing::WithParamInterface<RereadCase> {};
+
+TEST_P(EmitterReread, TheTableAfterTheHookIsTheTruth) {
+    const RereadCase& c = GetParam();
+    ASSERT_TRUE(LoadScript("reread.lua", c.script));
+    system->Update(12);
+    system->Update(12);
+    ASSERT_EQ(system->GetEmitterCount(), 1u);
+    const PG50::TParticleEmitterDef& d = system->GetEmitter(0);
+    EXPECT_EQ(d.texture.std_str(), c.texture);
+    EXPECT_FLOAT_EQ(d.rate, c.rate);
+    std::vector<float> reds;
+    for (const PG50::TColor& colour : d.colours) reds.push_back(colour.r);
+    EXPECT_EQ(reds, c.reds);
+    EXPECT_EQ(d.sizes, c.sizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EmitterReread,
+    ::testing::Values(
+        // A field the hook takes away is back at its default: no picture, white, size 1.
+        RereadCase{"RemovedFieldsFallBackToDefaults",
+                   "emitters = { { texture = 'particlesystems/dot', rate = 10, colour = {{0.2, 0, 0, 1}, {0.4, 0, 0, 1}},\n"
+                   "  size = {2, 3} } }\n"
+                   "function update(ms)\n"
+                   "  local e = emitters[1]\n"
+                   "  e.texture = nil; e.colour = nil; e.size = nil; e.rate = 20\n"
+                   "end\n",
+                   "", 20, {1}, {1}},
+        RereadCase{"ColorWinsOverColour",
+                   "emitters = { { colour = {0.25, 0, 0, 1}, color = {0.75, 0, 0, 1}, rate = 5 } }\n"
+                   "function update(ms) end\n",
+                   "", 5, {0.75f}, {1}},
+        // Fields that come through __index count, and a change to the table behind them is seen.
+        RereadCase{"MetatableSuppliesFields",
+                   "local base = { texture = 'particlesystems/dot', rate = 30, size = {2, 3} }\n"
+                   "emitters = { setmetatable({ colour = {0.5, 0, 0, 1} }, { __index = base }) }\n"
+                   "function update(ms) base.rate = 40 end\n",
+                   "particlesystems/dot", 40, {0.5f}, {2, 3}},
+        RereadCase{"OtherKeysAreIgnored",
+                   "emitters = { { [1] = 5, [2.5] = 'x', rates = 3, [true] = 1, texture = 'particlesystems/dot',\n"
+                   "  rate = 12 } }\n"
+                   "function update(ms) emitters[1].extra = {} end\n",
+                   "particlesystems/dot", 12, {1}, {1}},
+        // A name that changes (a long one, past any small-string storage) is read anew.
+        RereadCase{"ChangedTextIsReadAgain",
+                   "emitters = { { texture = 'particlesystems/dot', size = 2 } }\n"
+                   "local steps = 0\n"
+                   "function update(ms)\n"
+                   "  steps = steps + 1\n"
+                   "  if steps == 2 then emitters[1].texture = 'particlesystems/a_much_longer_picture_name' end\n"
+                   "end\n",
+                   "particlesystems/a_much_longer_picture_name", 0, {1}, {2}}),
+    [](const ::testing::TestParamInfo<RereadCase>& info) { return std::string(info.param.name); });
 
 int HostFunction(lua_State* L) {
     lua_pushnumber(L, lua_tonumber(L, lua_upvalueindex(1)) + 1);

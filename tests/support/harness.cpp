@@ -235,7 +235,7 @@ std::vector<PG50::THeadlessBackend::DrawRecord> Harness::FrameDrawsOf(const std:
 std::vector<std::string> Harness::FrameTexts() const {
     std::vector<std::string> out;
     for (auto& d : backend_->GetFrameDraws())
-        if (d.source.starts_with("text:")) out.push_back(d.source.substr(5));
+        if (d.source.starts_with("text:")) out.emplace_back(d.source.substr(5));
     return out;
 }
 

@@ -46,6 +46,8 @@ public:
     bool starts_with(std::string_view prefix) const { return text_.starts_with(prefix); }
     bool ends_with(std::string_view suffix) const { return text_.ends_with(suffix); }
 
+    // Replaces the text in place, keeping the storage when it is big enough.
+    str& assign(std::string_view text) { text_.assign(text); return *this; }
     str& operator+=(const str& other) { text_ += other.text_; return *this; }
     str& operator+=(char c) { text_ += c; return *this; }
     friend str operator+(const str& a, const str& b) { return str(a.text_ + b.text_); }

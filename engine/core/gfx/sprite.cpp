@@ -36,9 +36,10 @@ TSprite::~TSprite() = default;
 void TSprite::Draw(const TDrawSpec& parent, int depth) {
     if (!visible_) return;
     const TDrawSpec world = GetWorldSpec(parent);
-    if (depth != 0) DrawChildren(world, depth, true);
+    // Most sprites (every tile and item of the board) have no children.
+    if (depth != 0 && !children_.empty()) DrawChildren(world, depth, true);
     DrawPicture(world);
-    if (depth != 0) DrawChildren(world, depth, false);
+    if (depth != 0 && !children_.empty()) DrawChildren(world, depth, false);
 }
 
 void TSprite::DrawChildren(const TDrawSpec& world, int depth, bool negativeLayers) {

@@ -2,6 +2,7 @@
 #include "luaparticlesystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -59,135 +60,209 @@ int ScriptPrint(lua_State* L) {
     return 0;
 }
 
-// Reads one emitter table, warning once per field that has the wrong shape.
+// The fields of an emitter table, in the order they are read ("color" after "colour", so it wins).
+enum Field : int {
+    kTexture, kPosition, kOffset, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife, kSpeed,
+    kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kMax, kFinished, kFieldCount
+};
+constexpr const char* kFieldNames[kFieldCount] = {
+    "texture", "position", "offset", "direction", "spread", "rate", "burst", "duration", "delay", "gate", "life",
+    "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max", "finished"};
+
+// The field a table key names, or kFieldCount for a key no emitter reads. Called for every key of every
+// emitter at every step of a script with an update hook, so it looks only at the names of the key's length
+// and compares a word (the first two letters and the last) before it compares any text.
+Field FieldOf(std::string_view key) {
+    constexpr size_t kLongest = 16;
+    struct Candidate {
+        uint32_t letters;
+        Field field;
+        std::string_view name;
+    };
+    auto letters = [](std::string_view name) {
+        return uint32_t(uint8_t(name[0])) << 16 | uint32_t(uint8_t(name[1])) << 8 | uint8_t(name.back());
+    };
+    static const std::array<std::vector<Candidate>, kLongest> byLength = [&] {
+        std::array<std::vector<Candidate>, kLongest> out;
+        for (int f = 0; f < kFieldCount; ++f) {
+            const std::string_view name = kFieldNames[f];
+            out[name.size()].push_back({letters(name), Field(f), name});
+        }
+        return out;
+    }();
+    if (key.size() < 2 || key.size() >= kLongest) return kFieldCount;
+    const uint32_t wanted = letters(key);
+    for (const Candidate& c : byLength[key.size()])
+        if (c.letters == wanted && key == c.name) return c.field;
+    return kFieldCount;
+}
+
+// Reads one emitter table, warning once per field that has the wrong shape. The table's fields are first
+// gathered into kFieldCount stack slots above it (one pass over what the table holds, most fields being
+// absent), then read from there in field order.
 class FieldReader {
 public:
+    // The emitter table is at the top of the stack; the caller has made room for the slots.
     FieldReader(lua_State* L, const str& script, int index, std::set<std::string>& warned)
-        : L_(L), script_(script), index_(index), warned_(warned) {}
-
-    float Number(const char* key, float fallback) {
-        lua_getfield(L_, -1, key);
-        float value = fallback;
-        if (lua_type(L_, -1) == LUA_TNUMBER) {
-            value = Finite(static_cast<float>(lua_tonumber(L_, -1)), fallback);
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "a number");
+        : L_(L), script_(script), index_(index), warned_(warned), table_(lua_gettop(L)), slots_(table_ + 1) {
+        lua_settop(L_, table_ + kFieldCount);   // every slot nil
+        if (lua_getmetatable(L_, table_)) {
+            // Its fields may come through __index: ask for each by name, as a script's own lookup would.
+            lua_pop(L_, 1);
+            for (int f = 0; f < kFieldCount; ++f) {
+                lua_getfield(L_, table_, kFieldNames[f]);
+                lua_replace(L_, slots_ + f);
+            }
+            return;
         }
-        lua_pop(L_, 1);
+        lua_pushnil(L_);
+        while (lua_next(L_, table_) != 0) {
+            // lua_tolstring only on real strings: converting a number key in place would derail lua_next.
+            if (lua_type(L_, -2) == LUA_TSTRING) {
+                size_t length = 0;
+                const char* key = lua_tolstring(L_, -2, &length);
+                if (const Field f = FieldOf(std::string_view(key, length)); f != kFieldCount) {
+                    lua_replace(L_, slots_ + f);
+                    continue;
+                }
+            }
+            lua_pop(L_, 1);
+        }
+    }
+    // Leaves the emitter table at the top again.
+    ~FieldReader() { lua_settop(L_, table_); }
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
+
+    float Number(Field field, float fallback) {
+        const int at = Slot(field);
+        float value = fallback;
+        if (lua_type(L_, at) == LUA_TNUMBER) {
+            value = Finite(static_cast<float>(lua_tonumber(L_, at)), fallback);
+        } else if (!lua_isnil(L_, at)) {
+            Warn(kFieldNames[field], "a number");
+        }
         return value;
     }
 
-    bool Bool(const char* key, bool fallback) {
-        lua_getfield(L_, -1, key);
-        bool value = lua_isnil(L_, -1) ? fallback : lua_toboolean(L_, -1) != 0;
-        lua_pop(L_, 1);
-        return value;
+    bool Bool(Field field, bool fallback) {
+        const int at = Slot(field);
+        return lua_isnil(L_, at) ? fallback : lua_toboolean(L_, at) != 0;
     }
 
-    str String(const char* key) {
-        lua_getfield(L_, -1, key);
-        str value;
-        if (lua_type(L_, -1) == LUA_TSTRING) value = str(lua_tostring(L_, -1));
-        else if (!lua_isnil(L_, -1)) Warn(key, "a string");
-        lua_pop(L_, 1);
-        return value;
+    // A text into `out` (which keeps its storage: the same names are read step after step); none: empty.
+    void String(Field field, str& out) {
+        const int at = Slot(field);
+        if (lua_type(L_, at) == LUA_TSTRING) {
+            out.assign(StringAt(at));
+        } else {
+            out.assign({});
+            if (!lua_isnil(L_, at)) Warn(kFieldNames[field], "a string");
+        }
     }
 
     // A number, or {low, high}.
-    void Range(const char* key, float& low, float& high) {
-        lua_getfield(L_, -1, key);
-        if (lua_type(L_, -1) == LUA_TNUMBER) {
-            low = high = Finite(static_cast<float>(lua_tonumber(L_, -1)), low);
-        } else if (lua_istable(L_, -1)) {
-            low = Element(1, low);
-            high = Element(2, low);
+    void Range(Field field, float& low, float& high) {
+        const int at = Slot(field);
+        if (lua_type(L_, at) == LUA_TNUMBER) {
+            low = high = Finite(static_cast<float>(lua_tonumber(L_, at)), low);
+        } else if (lua_istable(L_, at)) {
+            low = Element(at, 1, low);
+            high = Element(at, 2, low);
             if (high < low) std::swap(low, high);
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "a number or {low, high}");
+        } else if (!lua_isnil(L_, at)) {
+            Warn(kFieldNames[field], "a number or {low, high}");
         }
-        lua_pop(L_, 1);
     }
 
-    bool Vec2(const char* key, TVec2& out) {
-        lua_getfield(L_, -1, key);
-        bool found = false;
-        if (lua_istable(L_, -1)) {
-            out = TVec2(Element(1, 0), Element(2, 0));
-            found = true;
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "{x, y}");
+    bool Vec2(Field field, TVec2& out) {
+        const int at = Slot(field);
+        if (lua_istable(L_, at)) {
+            out = TVec2(Element(at, 1, 0), Element(at, 2, 0));
+            return true;
         }
-        lua_pop(L_, 1);
-        return found;
+        if (!lua_isnil(L_, at)) Warn(kFieldNames[field], "{x, y}");
+        return false;
     }
 
     // A data source name or a fixed {x, y}.
-    void SourceOrVec2(const char* key, str& source, TVec2& value) {
-        lua_getfield(L_, -1, key);
-        if (lua_type(L_, -1) == LUA_TSTRING) {
-            source = str(lua_tostring(L_, -1));
-        } else if (lua_istable(L_, -1)) {
-            source = str();
-            value = TVec2(Element(1, 0), Element(2, 0));
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "a data source name or {x, y}");
+    void SourceOrVec2(Field field, str& source, TVec2& value) {
+        const int at = Slot(field);
+        if (lua_type(L_, at) == LUA_TSTRING) {
+            source.assign(StringAt(at));
+        } else if (lua_istable(L_, at)) {
+            source.assign({});
+            value = TVec2(Element(at, 1, 0), Element(at, 2, 0));
+        } else if (!lua_isnil(L_, at)) {
+            Warn(kFieldNames[field], "a data source name or {x, y}");
         }
-        lua_pop(L_, 1);
     }
 
     // A number, or a list of numbers.
-    void Keys(const char* key, std::vector<float>& out) {
-        lua_getfield(L_, -1, key);
-        if (lua_type(L_, -1) == LUA_TNUMBER) {
-            out.assign(1, Finite(static_cast<float>(lua_tonumber(L_, -1)), 1));
-        } else if (lua_istable(L_, -1)) {
-            std::vector<float> keys;
-            for (int i = 1; i <= static_cast<int>(lua_objlen(L_, -1)) && i <= 16; ++i) keys.push_back(Element(i, 1));
-            if (!keys.empty()) out = std::move(keys);
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "a number or a list of numbers");
+    void Keys(Field field, std::vector<float>& out) {
+        const int at = Slot(field);
+        if (lua_type(L_, at) == LUA_TNUMBER) {
+            out.assign(1, Finite(static_cast<float>(lua_tonumber(L_, at)), 1));
+        } else if (lua_istable(L_, at)) {
+            float keys[kMaxKeys];
+            const int count = std::min(static_cast<int>(lua_objlen(L_, at)), kMaxKeys);
+            for (int i = 0; i < count; ++i) keys[i] = Element(at, i + 1, 1);
+            if (count > 0) out.assign(keys, keys + count);
+        } else if (!lua_isnil(L_, at)) {
+            Warn(kFieldNames[field], "a number or a list of numbers");
         }
-        lua_pop(L_, 1);
     }
 
     // One {r, g, b, a} or a list of them.
-    void Colours(const char* key, std::vector<TColor>& out) {
-        lua_getfield(L_, -1, key);
-        if (lua_istable(L_, -1)) {
-            lua_rawgeti(L_, -1, 1);
+    void Colours(Field field, std::vector<TColor>& out) {
+        const int at = Slot(field);
+        if (lua_istable(L_, at)) {
+            lua_rawgeti(L_, at, 1);
             const bool single = lua_type(L_, -1) == LUA_TNUMBER;
             lua_pop(L_, 1);
-            std::vector<TColor> keys;
+            TColor keys[kMaxKeys];
+            int count = 0;
             if (single) {
-                keys.push_back(ColourHere());
+                keys[count++] = ColourIn(at);
             } else {
-                for (int i = 1; i <= static_cast<int>(lua_objlen(L_, -1)) && i <= 16; ++i) {
-                    lua_rawgeti(L_, -1, i);
-                    if (lua_istable(L_, -1)) keys.push_back(ColourHere());
-                    else Warn(key, "a list of {r, g, b, a}");
+                const int listed = std::min(static_cast<int>(lua_objlen(L_, at)), kMaxKeys);
+                for (int i = 1; i <= listed; ++i) {
+                    lua_rawgeti(L_, at, i);
+                    if (lua_istable(L_, -1)) keys[count++] = ColourIn(lua_gettop(L_));
+                    else Warn(kFieldNames[field], "a list of {r, g, b, a}");
                     lua_pop(L_, 1);
                 }
             }
-            if (!keys.empty()) out = std::move(keys);
-        } else if (!lua_isnil(L_, -1)) {
-            Warn(key, "{r, g, b, a} or a list of them");
+            if (count > 0) out.assign(keys, keys + count);
+        } else if (!lua_isnil(L_, at)) {
+            Warn(kFieldNames[field], "{r, g, b, a} or a list of them");
         }
-        lua_pop(L_, 1);
     }
 
 private:
+    // A list of keys (colours, alphas, sizes) is read up to this long.
+    static constexpr int kMaxKeys = 16;
+
     static float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
-    float Element(int i, float fallback) {
-        lua_rawgeti(L_, -1, i);
+    // The stack slot holding a field's value.
+    int Slot(Field field) const { return slots_ + field; }
+
+    // Up to the first NUL byte, as the name's C form would be.
+    std::string_view StringAt(int at) { return std::string_view(lua_tostring(L_, at)); }
+
+    // Element i of the table at stack index `table` (absolute) when it is a number.
+    float Element(int table, int i, float fallback) {
+        lua_rawgeti(L_, table, i);
         float value = lua_type(L_, -1) == LUA_TNUMBER ? Finite(static_cast<float>(lua_tonumber(L_, -1)), fallback)
                                                       : fallback;
         lua_pop(L_, 1);
         return value;
     }
 
-    TColor ColourHere() {
-        auto c = [&](int i) { return std::clamp(Element(i, 1), 0.0f, 1.0f); };
+    // The {r, g, b, a} at stack index `table` (absolute).
+    TColor ColourIn(int table) {
+        auto c = [&](int i) { return std::clamp(Element(table, i, 1), 0.0f, 1.0f); };
         return TColor(c(1), c(2), c(3), c(4));
     }
 
@@ -202,7 +277,13 @@ private:
     const str& script_;
     int index_;
     std::set<std::string>& warned_;
+    const int table_, slots_;
 };
+
+const TParticleEmitterDef& EmitterDefaults() {
+    static const TParticleEmitterDef defaults;
+    return defaults;
+}
 
 std::set<std::string>& Warned() {
     // Per process: a script that is loaded again and again (a restarted effect) warns once.
@@ -380,6 +461,12 @@ bool TLuaParticleSystem::ReadEmitters() {
         Fail(scriptName_ + ": the script sets no 'emitters' table");
         return false;
     }
+    // Room for an emitter table's slots (FieldReader) and what reading them pushes.
+    if (!lua_checkstack(state_, kFieldCount + 8)) {
+        lua_pop(state_, 1);
+        Fail(scriptName_ + ": out of Lua stack reading the emitters");
+        return false;
+    }
     int count = static_cast<int>(lua_objlen(state_, -1));
     if (count > kMaxEmitters) {
         if (Warned().insert(scriptName_.std_str() + "\ncount").second) {
@@ -396,37 +483,38 @@ bool TLuaParticleSystem::ReadEmitters() {
     emitters_.resize(count);
     for (int i = 0; i < count; ++i) {
         lua_rawgeti(state_, -1, i + 1);
-        // Read afresh each time: the table is the truth, a field the hook removed is back at its default.
+        // Read afresh each time: the table is the truth, a field the hook removed is back at its default. The
+        // copy of the defaults keeps the storage of the def's texts and lists, so a step allocates nothing.
         TParticleEmitterDef& d = emitters_[i].def;
-        d = TParticleEmitterDef();
+        d = EmitterDefaults();
         if (lua_istable(state_, -1)) {
             FieldReader f(state_, scriptName_, i + 1, Warned());
-            d.texture = f.String("texture");
-            f.SourceOrVec2("position", d.positionSource, d.position);
-            f.Vec2("offset", d.offset);
-            f.SourceOrVec2("direction", d.directionSource, d.direction);
-            d.spreadDegrees = std::clamp(f.Number("spread", 360), 0.0f, 360.0f);
-            d.rate = std::clamp(f.Number("rate", 0), 0.0f, 10000.0f);
-            d.burst = static_cast<int>(std::clamp(f.Number("burst", 0), 0.0f, 10000.0f));
-            d.duration = std::max(0.0f, f.Number("duration", 0));
-            d.delay = std::max(0.0f, f.Number("delay", 0));
-            d.gate = f.String("gate");
-            f.Range("life", d.lifeMin, d.lifeMax);
+            f.String(kTexture, d.texture);
+            f.SourceOrVec2(kPosition, d.positionSource, d.position);
+            f.Vec2(kOffset, d.offset);
+            f.SourceOrVec2(kDirection, d.directionSource, d.direction);
+            d.spreadDegrees = std::clamp(f.Number(kSpread, 360), 0.0f, 360.0f);
+            d.rate = std::clamp(f.Number(kRate, 0), 0.0f, 10000.0f);
+            d.burst = static_cast<int>(std::clamp(f.Number(kBurst, 0), 0.0f, 10000.0f));
+            d.duration = std::max(0.0f, f.Number(kDuration, 0));
+            d.delay = std::max(0.0f, f.Number(kDelay, 0));
+            f.String(kGate, d.gate);
+            f.Range(kLife, d.lifeMin, d.lifeMax);
             d.lifeMin = std::max(1.0f, d.lifeMin);
             d.lifeMax = std::max(d.lifeMin, d.lifeMax);
-            f.Range("speed", d.speedMin, d.speedMax);
-            f.Vec2("gravity", d.gravity);
-            d.drag = std::clamp(f.Number("drag", 0), 0.0f, 1.0f);
-            f.Colours("colour", d.colours);
-            f.Colours("color", d.colours);
-            f.Keys("alpha", d.alphas);
-            f.Keys("size", d.sizes);
-            f.Range("spin", d.spinMin, d.spinMax);
-            f.Range("angle", d.angleMin, d.angleMax);
-            d.additive = f.Bool("additive", false);
-            d.maxParticles = static_cast<int>(std::clamp(f.Number("max", 500), 0.0f,
+            f.Range(kSpeed, d.speedMin, d.speedMax);
+            f.Vec2(kGravity, d.gravity);
+            d.drag = std::clamp(f.Number(kDrag, 0), 0.0f, 1.0f);
+            f.Colours(kColour, d.colours);
+            f.Colours(kColor, d.colours);
+            f.Keys(kAlpha, d.alphas);
+            f.Keys(kSize, d.sizes);
+            f.Range(kSpin, d.spinMin, d.spinMax);
+            f.Range(kAngle, d.angleMin, d.angleMax);
+            d.additive = f.Bool(kAdditive, false);
+            d.maxParticles = static_cast<int>(std::clamp(f.Number(kMax, 500), 0.0f,
                                                          static_cast<float>(kMaxParticlesPerSystem)));
-            d.finished = f.Bool("finished", false);
+            d.finished = f.Bool(kFinished, false);
         } else {
             d.finished = true;
             if (Warned().insert(scriptName_.std_str() + "\nshape" + std::to_string(i)).second) {
