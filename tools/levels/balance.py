@@ -37,6 +37,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.55, 0.65
 # A level's slowest run is not the slowest a player meets: the limit leaves this much room above it.
 SLOW_MARGIN = 1.25
+# The run the margin is put on: the slowest of a few seeds, but of many pooled seeds the one this share
+# up (of 24 seeds the second slowest), so that one stalled game among them does not set a limit that
+# makes the level a walk for everyone else.
+SLOW_RANK = 0.92
 LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
 # A casual level: its clock lies between these, in seconds.
@@ -182,19 +186,28 @@ def target_share(number):
     return FIRST_TARGET_SHARE + (LAST_TARGET_SHARE - FIRST_TARGET_SHARE) * station / 19.0
 
 
-def new_times(rows, old_times):
+def slow_run(seconds):
+    """The run a limit leaves room above: the slowest of up to twelve, of more the one at SLOW_RANK."""
+    ordered = sorted(seconds)
+    return ordered[min(len(ordered) - 1, int(SLOW_RANK * len(ordered)))]
+
+
+def new_times(rows, old_times, raise_only=False):
     """A limit aimed at the station's share of the bot's average time that its slowest run still makes with
-    a few seconds to spare (the result dialog comes a moment after the last tile)."""
+    a few seconds to spare (the result dialog comes a moment after the last tile). With raise_only a limit
+    never gets shorter: a weak level gets room from one player's runs without losing what the other's gave."""
     times = dict(old_times)
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
-        slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / target_share(row["level"]), slowest * SLOW_MARGIN + 3.0)
+        limit = max(bot / target_share(row["level"]), slow_run(row["runSeconds"] or [bot]) * SLOW_MARGIN + 3.0)
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
         if limit > MAX_LIMIT:
             print(f"level {row['level']}: needs {limit:.0f} s, more than a casual level's {MAX_LIMIT} s: trim it")
-        times[str(row["level"])] = min(MAX_LIMIT, max(MIN_LIMIT, int(limit / 5.0 + 0.999) * 5))
+        limit = min(MAX_LIMIT, max(MIN_LIMIT, int(limit / 5.0 + 0.999) * 5))
+        if raise_only:
+            limit = max(limit, int(times.get(str(row["level"]), 0)))
+        times[str(row["level"])] = limit
     return times
 
 
@@ -414,6 +427,8 @@ def main():
     parser.add_argument("--open-clock", action="store_true",
                         help="measure on a copy of the data tree whose clocks never run out")
     parser.add_argument("--write-times", action="store_true")
+    parser.add_argument("--raise-only", action="store_true",
+                        help="with --write-times: a level's limit only grows, never shrinks")
     parser.add_argument("--report")
     parser.add_argument("--write-costs", action="store_true",
                         help="set the landmark costs of make_stations.py from the measured earnings")
@@ -443,7 +458,7 @@ def main():
         path = os.path.join(HERE, "times.json")
         old = json.load(open(path)) if os.path.exists(path) else {}
         with open(path, "w") as f:
-            json.dump(new_times(rows, old), f, indent=1, sort_keys=True)
+            json.dump(new_times(rows, old, args.raise_only), f, indent=1, sort_keys=True)
     if args.write_trims:
         path = os.path.join(HERE, "trims.json")
         old = json.load(open(path)) if os.path.exists(path) else {}
