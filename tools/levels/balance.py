@@ -10,8 +10,9 @@ completed it in time, the share of the limit it used and what it earned. A run i
 limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
 a share of its average run (from 55 % at the first station to 65 % at the last: the clocks get tighter) with
-a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays),
-from 90 s to 10 minutes, written to times.json for make_levels.py.
+a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays;
+of more than twelve pooled seeds the run at 92 % counts as the slowest), from 90 s to 10 minutes, written to
+times.json for make_levels.py; with --raise-only no limit gets shorter.
 With --write-trims (on an open clock) the levels whose runs take longer than a casual level should are made
 smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
 been done by the station's target time; the cells go to trims.json for make_levels.py.
@@ -392,6 +393,19 @@ def write_report(path, rows):
         "        --levels N --write-trims [--trim-target 150]   (then make_levels.py and the copy, as above)",
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
         "        --levels N --write-times",
+        "",
+        "Once three checks had been played, their seeds (21 to 44) were pooled: every level the plain bot made in",
+        "fewer than 23 of those 24 runs was trimmed where a run went past ten minutes, and got a limit from the 24",
+        "runs that may only grow. Of many pooled runs the margin goes on the one at 92 % (of 24 the second",
+        "slowest), not on a single stalled game; of eight seeds that is the slowest run, as before. Level 103 was",
+        "not trimmed: its one run past ten minutes was a single stalled game (3154 s), and the trim would have made",
+        "29 of its 66 tiles plain.",
+        "",
+        "",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --first-seed 21 \\",
+        "        --seeds 24 --levels 86,104,114 --write-trims   (then make_levels.py and the copy)",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --first-seed 21 \\",
+        "        --seeds 24 --levels 9,10,26,45,54,... --write-times --raise-only",
         "",
         "The checks play seeds that set nothing, every level with the same seeds, twice: once with the plain bot",
         "(`play`: it never fires a power-up) and once as the campaign's player plays (`--like-campaign`: `play",
