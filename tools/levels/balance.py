@@ -11,7 +11,7 @@ limit as long as it ends in time, so --open-clock plays on a copy of the data tr
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
 a share of its average run (from 55 % at the first station to 65 % at the last: the clocks get tighter) with
 a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays;
-of more than twelve pooled seeds the run at 92 % counts as the slowest), from 90 s to 10 minutes, written to
+of many pooled seeds one run in 24 is left out as a stalled game), from 90 s to 10 minutes, written to
 times.json for make_levels.py; with --raise-only no limit gets shorter.
 With --write-trims (on an open clock) the levels whose runs take longer than a casual level should are made
 smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
@@ -38,10 +38,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.55, 0.65
 # A level's slowest run is not the slowest a player meets: the limit leaves this much room above it.
 SLOW_MARGIN = 1.25
-# The run the margin is put on: the slowest of a few seeds, but of many pooled seeds the one this share
-# up (of 24 seeds the second slowest), so that one stalled game among them does not set a limit that
-# makes the level a walk for everyone else.
-SLOW_RANK = 0.92
+# The run the margin is put on: the slowest of a few seeds, but of many pooled seeds one run in this many
+# is left out as a stalled game (of 24 seeds the margin goes on the second slowest), so that one such game
+# does not set a limit that makes the level a walk for everyone else.
+STALLED_ONE_IN = 24
 LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
 # A casual level: its clock lies between these, in seconds.
@@ -188,9 +188,9 @@ def target_share(number):
 
 
 def slow_run(seconds):
-    """The run a limit leaves room above: the slowest of up to twelve, of more the one at SLOW_RANK."""
+    """The run a limit leaves room above: the slowest of fewer than 24, of more one up per 24 runs."""
     ordered = sorted(seconds)
-    return ordered[min(len(ordered) - 1, int(SLOW_RANK * len(ordered)))]
+    return ordered[len(ordered) - 1 - len(ordered) // STALLED_ONE_IN]
 
 
 def new_times(rows, old_times, raise_only=False):
@@ -396,10 +396,10 @@ def write_report(path, rows):
         "",
         "Once three checks had been played, their seeds (21 to 44) were pooled: every level the plain bot made in",
         "fewer than 23 of those 24 runs was trimmed where a run went past ten minutes, and got a limit from the 24",
-        "runs that may only grow. Of many pooled runs the margin goes on the one at 92 % (of 24 the second",
-        "slowest), not on a single stalled game; of eight seeds that is the slowest run, as before. Level 103 was",
-        "not trimmed: its one run past ten minutes was a single stalled game (3154 s), and the trim would have made",
-        "29 of its 66 tiles plain.",
+        "runs that may only grow. Of many pooled runs one in 24 is left out as a stalled game (of 24 the margin",
+        "goes on the second slowest); of eight seeds the margin is on the slowest run, as before. A fresh check",
+        "(seeds 45 to 52) then found level 88 at 5 of 8, and a campaign stalled on level 103 (two of its runs",
+        "had taken an hour): both were trimmed on seeds 21 to 52, and level 103 got its limit again from them.",
         "",
         "",
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --first-seed 21 \\",
