@@ -10,8 +10,9 @@ completed it in time, the share of the limit it used and what it earned. A run i
 limit as long as it ends in time, so --open-clock plays on a copy of the data tree whose clocks cannot run
 out: that measures how long each run really takes. With --write-times every level gets the limit aimed at
 a share of its average run (from 55 % at the first station to 65 % at the last: the clocks get tighter) with
-a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays),
-from 90 s to 10 minutes, written to times.json for make_levels.py.
+a quarter more room than its slowest run needed (a player meets slower games than the few the tool plays;
+of many pooled seeds one run in 24 is left out as a stalled game), from 90 s to 10 minutes, written to
+times.json for make_levels.py; with --raise-only no limit gets shorter.
 With --write-trims (on an open clock) the levels whose runs take longer than a casual level should are made
 smaller: the tiles the bot wore down last, in any of its runs, become plain tiles until every run would have
 been done by the station's target time; the cells go to trims.json for make_levels.py.
@@ -37,6 +38,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST_TARGET_SHARE, LAST_TARGET_SHARE = 0.55, 0.65
 # A level's slowest run is not the slowest a player meets: the limit leaves this much room above it.
 SLOW_MARGIN = 1.25
+# The run the margin is put on: the slowest of a few seeds, but of many pooled seeds one run in this many
+# is left out as a stalled game (of 24 seeds the margin goes on the second slowest), so that one such game
+# does not set a limit that makes the level a walk for everyone else.
+STALLED_ONE_IN = 24
 LOW_SHARE = 0.50   # a limit more than twice the average run would make the level too easy
 OPEN_CLOCK = 100000   # seconds
 # A casual level: its clock lies between these, in seconds.
@@ -182,19 +187,28 @@ def target_share(number):
     return FIRST_TARGET_SHARE + (LAST_TARGET_SHARE - FIRST_TARGET_SHARE) * station / 19.0
 
 
-def new_times(rows, old_times):
+def slow_run(seconds):
+    """The run a limit leaves room above: the slowest of fewer than 24, of more one up per 24 runs."""
+    ordered = sorted(seconds)
+    return ordered[len(ordered) - 1 - len(ordered) // STALLED_ONE_IN]
+
+
+def new_times(rows, old_times, raise_only=False):
     """A limit aimed at the station's share of the bot's average time that its slowest run still makes with
-    a few seconds to spare (the result dialog comes a moment after the last tile)."""
+    a few seconds to spare (the result dialog comes a moment after the last tile). With raise_only a limit
+    never gets shorter: a weak level gets room from one player's runs without losing what the other's gave."""
     times = dict(old_times)
     for row in rows:
         bot = max(row["botSeconds"], 20.0)
-        slowest = max(row["runSeconds"] or [bot])
-        limit = max(bot / target_share(row["level"]), slowest * SLOW_MARGIN + 3.0)
+        limit = max(bot / target_share(row["level"]), slow_run(row["runSeconds"] or [bot]) * SLOW_MARGIN + 3.0)
         if limit > bot / LOW_SHARE:
             print(f"level {row['level']}: its slowest run needs {limit:.0f} s, more than twice its average")
         if limit > MAX_LIMIT:
             print(f"level {row['level']}: needs {limit:.0f} s, more than a casual level's {MAX_LIMIT} s: trim it")
-        times[str(row["level"])] = min(MAX_LIMIT, max(MIN_LIMIT, int(limit / 5.0 + 0.999) * 5))
+        limit = min(MAX_LIMIT, max(MIN_LIMIT, int(limit / 5.0 + 0.999) * 5))
+        if raise_only:
+            limit = max(limit, int(times.get(str(row["level"]), 0)))
+        times[str(row["level"])] = limit
     return times
 
 
@@ -380,6 +394,19 @@ def write_report(path, rows):
         "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --seeds 8 \\",
         "        --levels N --write-times",
         "",
+        "Once three checks had been played, their seeds (21 to 44) were pooled: every level the plain bot made in",
+        "fewer than 23 of those 24 runs was trimmed where a run went past ten minutes, and got a limit from the 24",
+        "runs that may only grow. Of many pooled runs one in 24 is left out as a stalled game (of 24 the margin",
+        "goes on the second slowest); of eight seeds the margin is on the slowest run, as before. A fresh check",
+        "(seeds 45 to 52) then found level 88 at 5 of 8, and a campaign stalled on level 103 (two of its runs",
+        "had taken an hour): both were trimmed on seeds 21 to 52, and level 103 got its limit again from them.",
+        "",
+        "",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --first-seed 21 \\",
+        "        --seeds 24 --levels 86,104,114 --write-trims   (then make_levels.py and the copy)",
+        "    tools/levels/balance.py --sim build/bin/veltrana-sim --data build/data --open-clock --first-seed 21 \\",
+        "        --seeds 24 --levels 9,10,26,45,54,... --write-times --raise-only",
+        "",
         "The checks play seeds that set nothing, every level with the same seeds, twice: once with the plain bot",
         "(`play`: it never fires a power-up) and once as the campaign's player plays (`--like-campaign`: `play",
         "--use-powerups` with one charge of every power-up the world map has unlocked by that level, which is what",
@@ -414,6 +441,8 @@ def main():
     parser.add_argument("--open-clock", action="store_true",
                         help="measure on a copy of the data tree whose clocks never run out")
     parser.add_argument("--write-times", action="store_true")
+    parser.add_argument("--raise-only", action="store_true",
+                        help="with --write-times: a level's limit only grows, never shrinks")
     parser.add_argument("--report")
     parser.add_argument("--write-costs", action="store_true",
                         help="set the landmark costs of make_stations.py from the measured earnings")
@@ -443,7 +472,7 @@ def main():
         path = os.path.join(HERE, "times.json")
         old = json.load(open(path)) if os.path.exists(path) else {}
         with open(path, "w") as f:
-            json.dump(new_times(rows, old), f, indent=1, sort_keys=True)
+            json.dump(new_times(rows, old, args.raise_only), f, indent=1, sort_keys=True)
     if args.write_trims:
         path = os.path.join(HERE, "trims.json")
         old = json.load(open(path)) if os.path.exists(path) else {}
