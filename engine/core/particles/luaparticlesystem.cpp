@@ -2,7 +2,6 @@
 #include "luaparticlesystem.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -69,31 +68,10 @@ constexpr const char* kFieldNames[kFieldCount] = {
     "texture", "position", "offset", "direction", "spread", "rate", "burst", "duration", "delay", "gate", "life",
     "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max", "finished"};
 
-// The field a table key names, or kFieldCount for a key no emitter reads. Called for every key of every
-// emitter at every step of a script with an update hook, so it looks only at the names of the key's length
-// and compares a word (the first two letters and the last) before it compares any text.
+// The field a table key names, or kFieldCount for a key no emitter reads.
 Field FieldOf(std::string_view key) {
-    constexpr size_t kLongest = 16;
-    struct Candidate {
-        uint32_t letters;
-        Field field;
-        std::string_view name;
-    };
-    auto letters = [](std::string_view name) {
-        return uint32_t(uint8_t(name[0])) << 16 | uint32_t(uint8_t(name[1])) << 8 | uint8_t(name.back());
-    };
-    static const std::array<std::vector<Candidate>, kLongest> byLength = [&] {
-        std::array<std::vector<Candidate>, kLongest> out;
-        for (int f = 0; f < kFieldCount; ++f) {
-            const std::string_view name = kFieldNames[f];
-            out[name.size()].push_back({letters(name), Field(f), name});
-        }
-        return out;
-    }();
-    if (key.size() < 2 || key.size() >= kLongest) return kFieldCount;
-    const uint32_t wanted = letters(key);
-    for (const Candidate& c : byLength[key.size()])
-        if (c.letters == wanted && key == c.name) return c.field;
+    for (int f = 0; f < kFieldCount; ++f)
+        if (key == kFieldNames[f]) return Field(f);
     return kFieldCount;
 }
 
