@@ -16,6 +16,7 @@ local function bolt(picture)
   return {
     texture = picture,
     position = "dLocus",
+    area = {RX * 0.85, RY * 0.85},
     gate = "gEffectActive",
     rate = 0,
     life = {70, 130},
@@ -50,6 +51,7 @@ emitters = {
   {
     texture = "particlesystems/p_smoke",
     position = "dLocus",
+    area = {RX * 0.55, RY * 0.55},
     gate = "gEffectActive",
     burst = 5,
     rate = 12,
@@ -81,6 +83,7 @@ emitters = {
   {
     texture = "particlesystems/p_flare",
     position = "dLocus",
+    area = {RX * 0.75, RY * 0.75},
     gate = "gEffectActive",
     rate = 1.5,
     life = {140, 260},
@@ -94,6 +97,8 @@ emitters = {
   {
     texture = "particlesystems/p_flare",
     position = "dLocus",
+    offset = {0, RY * 0.6},
+    area = {RX * 0.85, 3},
     direction = {0, 1},
     spread = 140,
     gate = "gEffectActive",
@@ -112,6 +117,7 @@ emitters = {
   {
     texture = "particlesystems/p_spark",
     position = "dLocus",
+    area = {RX, RY},
     gate = "gEffectActive",
     rate = 4,
     life = {120, 220},
@@ -129,18 +135,18 @@ emitters = {
 }
 
 local storm = 0   -- ms the gate has been open in this use
+local phase = nil -- whether the rates below were last set for the breaking storm
+
+-- The flashes' alpha keys, gathering and breaking.
+local FLASH_DIM = {0, 0.4, 0}
+local FLASH_BRIGHT = {0, 0.8, 0}
 
 local function on()
   return gEffectActive ~= nil and gEffectActive ~= false and gEffectActive ~= 0
 end
 
--- A point inside the cloud's ellipse, at most k of the way to its edge.
-local function inside(k)
-  local a = math.random() * TAU
-  local r = math.sqrt(math.random()) * k
-  return {math.cos(a) * RX * r, math.sin(a) * RY * r}
-end
-
+-- Every step the body and the rim move their birth point round the ellipse, and their drift along it;
+-- the other emitters are born anywhere in their own area and only change when the storm breaks or ends.
 function update(ms)
   if on() then storm = storm + ms else storm = 0 end
   local breaking = storm > GATHER_MS
@@ -148,22 +154,22 @@ function update(ms)
   -- Body puffs start anywhere in the ellipse and drift along it, clockwise on the screen.
   local a = math.random() * TAU
   local k = 0.3 + math.random() * 0.7
-  emitters[1].offset = {math.cos(a) * RX * k, math.sin(a) * RY * k}
-  emitters[1].direction = {-math.sin(a) * RX, math.cos(a) * RY}
-  emitters[2].offset = inside(0.55)
+  local body = emitters[1]
+  body.offset = {math.cos(a) * RX * k, math.sin(a) * RY * k}
+  body.direction = {-math.sin(a) * RX, math.cos(a) * RY}
   local r = TAU / 2 + 0.35 + math.random() * 2.44
-  emitters[3].offset = {math.cos(r) * RX * 0.85, math.sin(r) * RY * 1.1 - 10}
-  emitters[3].direction = {-math.sin(r), math.cos(r)}
+  local rim = emitters[3]
+  rim.offset = {math.cos(r) * RX * 0.85, math.sin(r) * RY * 1.1 - 10}
+  rim.direction = {-math.sin(r), math.cos(r)}
+  if breaking == phase then return 1, 3 end
 
+  phase = breaking
   emitters[4].rate = breaking and 9 or 1.5
-  emitters[4].alpha = breaking and {0, 0.8, 0} or {0, 0.4, 0}
-  emitters[4].offset = inside(0.75)
+  emitters[4].alpha = breaking and FLASH_BRIGHT or FLASH_DIM
   emitters[5].rate = breaking and 40 or 4
-  emitters[5].offset = {(math.random() * 2 - 1) * RX * 0.85, RY * 0.6}
   emitters[6].rate = breaking and 16 or 4
-  emitters[6].offset = inside(1)
   for i = 7, 9 do
     emitters[i].rate = breaking and 9 or 0
-    emitters[i].offset = inside(0.85)
   end
+  -- Nothing returned: every emitter is read again.
 end

@@ -1,6 +1,7 @@
 // The Lua particle system on the headless backend: scripts, emitters, data sources, drawing, failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -284,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NoFileAccess", "emitters = {}\nio.open('/etc/passwd')\n", false, "particlesystems/bad.lua:2:"},
         BrokenCase{"NoEmittersTable", "speed = 3\n", false, "sets no 'emitters' table"},
         BrokenCase{"MissingFile", nullptr, false, "particlesystems/bad.lua: cannot be read"},
+        // A metamethod that fails while the emitter is read is the script's error, not the program's end.
+        BrokenCase{"ErrorInAnEmittersIndex",
+                   "emitters = { setmetatable({}, { __index = function() error('no such field') end }) }\n", false,
+                   "particlesystems/bad.lua: emitter 1: particlesystems/bad.lua:1: no such field"},
         BrokenCase{"ErrorInUpdateHook",
                    "emitters = { { rate = 1000, life = 500 } }\nfunction update(ms)\n  error('boom')\nend\n", true,
                    "particlesystems/bad.lua:3: boom"}),
@@ -362,6 +367,99 @@ INSTANTIATE_TEST_SUITE_P(
                    "end\n",
                    "particlesystems/a_much_longer_picture_name", 0, {1}, {2}}),
     [](const ::testing::TestParamInfo<RereadCase>& info) { return std::string(info.param.name); });
+
+// What the hook returns says which emitter tables are read again after it. Each step the hook sets new rates
+// on both emitters and gives its answer; the rates after one step show which tables were read.
+struct HookAnswerCase {
+    const char* name;
+    const char* answer;            // Lua after "return"; empty: the hook returns nothing
+    std::vector<float> rates;      // of every emitter after one step
+    bool warns;
+};
+
+class HookAnswer : public ParticleTest, public ::testing::WithParamInterface<HookAnswerCase> {};
+
+TEST_P(HookAnswer, SaysWhichEmittersAreReadAgain) {
+    const HookAnswerCase& c = GetParam();
+    const std::string script = std::string("emitters = { { rate = 10 }, { rate = 20 } }\n"
+                                           "grow = false\n"
+                                           "function update(ms)\n"
+                                           "  emitters[1].rate = 50\n"
+                                           "  emitters[2].rate = 60\n"
+                                           "  if grow then emitters[3] = { rate = 70 } end\n") +
+                               (std::string(c.answer).empty() ? "" : std::string("  return ") + c.answer + "\n") +
+                               "end\n";
+    // A script warns once per process: each case has its own.
+    ASSERT_TRUE(LoadScript(std::string("answer_") + c.name + ".lua", script));
+    if (std::string(c.name) == "AGrownListIsReadWhole") RunLua(*system, "grow = true");
+    system->Update(12);
+    std::vector<float> rates;
+    for (size_t i = 0; i < system->GetEmitterCount(); ++i) rates.push_back(system->GetEmitter(i).rate);
+    EXPECT_EQ(rates, c.rates);
+    system->Update(12);
+    EXPECT_EQ(harness->DebugCount("update() should return"), c.warns ? 1u : 0u);
+    EXPECT_TRUE(system->has_data());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HookAnswer,
+    ::testing::Values(HookAnswerCase{"NothingReadsAll", "", {50, 60}, false},
+                      HookAnswerCase{"NilReadsAll", "nil", {50, 60}, false},
+                      HookAnswerCase{"TrueReadsAll", "true", {50, 60}, false},
+                      HookAnswerCase{"FalseReadsNone", "false", {10, 20}, false},
+                      HookAnswerCase{"ANumberReadsThatOne", "2", {10, 60}, false},
+                      HookAnswerCase{"NumbersReadThoseOnes", "2, 1", {50, 60}, false},
+                      HookAnswerCase{"ANumberPastTheListReadsNone", "5", {10, 20}, false},
+                      // "grow" is set from outside for this case: the hook adds a third emitter.
+                      HookAnswerCase{"AGrownListIsReadWhole", "false", {50, 60, 70}, false},
+                      HookAnswerCase{"AFractionReadsAllAndWarns", "1.5", {50, 60}, true},
+                      HookAnswerCase{"ZeroReadsAllAndWarns", "0", {50, 60}, true},
+                      HookAnswerCase{"TextReadsAllAndWarns", "'first'", {50, 60}, true},
+                      HookAnswerCase{"ATableReadsAllAndWarns", "{1}", {50, 60}, true}),
+    [](const ::testing::TestParamInfo<HookAnswerCase>& info) { return std::string(info.param.name); });
+
+// `area` spreads the births over an ellipse round the emitter's point, evenly over its surface.
+struct AreaCase {
+    const char* name;
+    const char* area;      // the field's Lua value
+    float rx, ry;          // the ellipse that results
+    bool warns;
+};
+
+class EmitterArea : public ParticleTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(EmitterArea, BirthsFillTheEllipse) {
+    const AreaCase& c = GetParam();
+    ASSERT_TRUE(LoadScript("area.lua", std::string("emitters = { { position = {400, 300}, offset = {10, -20},\n"
+                                                   "  burst = 2000, max = 2000, life = 1000, area = ") +
+                                           c.area + " } }\n"));
+    system->Update(12);
+    const auto& particles = system->GetParticles();
+    ASSERT_EQ(particles.size(), 2000u);
+    float widest = 0, tallest = 0;
+    int inner = 0;
+    for (const PG50::TParticle& p : particles) {
+        const float dx = p.position.x - 410, dy = p.position.y - 280;
+        widest = std::max(widest, std::abs(dx));
+        tallest = std::max(tallest, std::abs(dy));
+        const float ex = c.rx > 0 ? dx / c.rx : 0, ey = c.ry > 0 ? dy / c.ry : 0;
+        ASSERT_LE(ex * ex + ey * ey, 1.0001f) << dx << ", " << dy;
+        if (ex * ex + ey * ey <= 0.25f) ++inner;
+    }
+    // The extremes reach near the rim; a zero radius keeps every birth on the point's line.
+    EXPECT_NEAR(widest, c.rx, c.rx * 0.1f + 0.001f);
+    EXPECT_NEAR(tallest, c.ry, c.ry * 0.1f + 0.001f);
+    // Even over the surface: the inner half-size ellipse holds a quarter of the births.
+    if (c.rx > 0 && c.ry > 0) EXPECT_NEAR(inner / 2000.0, 0.25, 0.04);
+    EXPECT_EQ(harness->DebugCount("'area' should be a radius or {rx, ry}"), c.warns ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EmitterArea,
+                         ::testing::Values(AreaCase{"Ellipse", "{40, 10}", 40, 10, false},
+                                           AreaCase{"NumberIsACircle", "25", 25, 25, false},
+                                           AreaCase{"NegativeRadiusIsFlat", "{-5, 8}", 0, 8, false},
+                                           AreaCase{"BadValueIsThePoint", "'wide'", 0, 0, true}),
+                         [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 int HostFunction(lua_State* L) {
     lua_pushnumber(L, lua_tonumber(L, lua_upvalueindex(1)) + 1);

@@ -61,52 +61,71 @@ int ScriptPrint(lua_State* L) {
 
 // The fields of an emitter table, in the order they are read ("color" after "colour", so it wins).
 enum Field : int {
-    kTexture, kPosition, kOffset, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife, kSpeed,
+    kTexture, kPosition, kOffset, kArea, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife, kSpeed,
     kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kMax, kFinished, kFieldCount
 };
-constexpr const char* kFieldNames[kFieldCount] = {
-    "texture", "position", "offset", "direction", "spread", "rate", "burst", "duration", "delay", "gate", "life",
+constexpr std::string_view kFieldNames[kFieldCount] = {
+    "texture", "position", "offset", "area", "direction", "spread", "rate", "burst", "duration", "delay", "gate", "life",
     "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max", "finished"};
 
-// The field a table key names, or kFieldCount for a key no emitter reads.
-Field FieldOf(std::string_view key) {
-    for (int f = 0; f < kFieldCount; ++f)
-        if (key == kFieldNames[f]) return Field(f);
+// Pushes the field names, in field order, onto the stack: kFieldCount interned strings that every emitter
+// table of this read is looked up with. The names are made once per Lua state and kept in its registry.
+void PushFieldNames(lua_State* L) {
+    static const char kRegistryKey = 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&kRegistryKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, kFieldCount, 0);
+        for (int f = 0; f < kFieldCount; ++f) {
+            lua_pushlstring(L, kFieldNames[f].data(), kFieldNames[f].size());
+            lua_rawseti(L, -2, f + 1);
+        }
+        lua_pushlightuserdata(L, const_cast<char*>(&kRegistryKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    const int names = lua_gettop(L);
+    for (int f = 0; f < kFieldCount; ++f) lua_rawgeti(L, names, f + 1);
+    lua_remove(L, names);
+}
+
+// The fields of the table given as the one argument, through ordinary lookups (__index included), as
+// kFieldCount results in field order. Run protected: a metamethod may raise an error.
+int GatherThroughLookups(lua_State* L) {
+    if (!lua_checkstack(L, kFieldCount)) return luaL_error(L, "out of Lua stack");
+    for (int f = 0; f < kFieldCount; ++f) lua_getfield(L, 1, kFieldNames[f].data());
     return kFieldCount;
 }
 
 // Reads one emitter table, warning once per field that has the wrong shape. The table's fields are first
-// gathered into kFieldCount stack slots above it (one pass over what the table holds, most fields being
-// absent), then read from there in field order.
+// gathered into kFieldCount stack slots above it, then read from there in field order.
 class FieldReader {
 public:
-    // The emitter table is at the top of the stack; the caller has made room for the slots.
-    FieldReader(lua_State* L, const str& script, int index, std::set<std::string>& warned)
+    // The emitter table is at the top of the stack, the field names (PushFieldNames) start at stack index
+    // `names`; the caller has made room for the slots.
+    FieldReader(lua_State* L, int names, const str& script, int index, std::set<std::string>& warned)
         : L_(L), script_(script), index_(index), warned_(warned), table_(lua_gettop(L)), slots_(table_ + 1) {
-        lua_settop(L_, table_ + kFieldCount);   // every slot nil
         if (lua_getmetatable(L_, table_)) {
-            // Its fields may come through __index: ask for each by name, as a script's own lookup would.
+            // Its fields may come through __index: look each up as a script's own lookup would.
             lua_pop(L_, 1);
-            for (int f = 0; f < kFieldCount; ++f) {
-                lua_getfield(L_, table_, kFieldNames[f]);
-                lua_replace(L_, slots_ + f);
+            lua_pushcfunction(L_, GatherThroughLookups);
+            lua_pushvalue(L_, table_);
+            if (lua_pcall(L_, 1, kFieldCount, 0) != 0) {
+                const char* message = lua_tostring(L_, -1);
+                error_ = message ? message : "error reading the emitter";
+                lua_settop(L_, table_);
+                lua_settop(L_, table_ + kFieldCount);   // every slot nil
             }
             return;
         }
-        lua_pushnil(L_);
-        while (lua_next(L_, table_) != 0) {
-            // lua_tolstring only on real strings: converting a number key in place would derail lua_next.
-            if (lua_type(L_, -2) == LUA_TSTRING) {
-                size_t length = 0;
-                const char* key = lua_tolstring(L_, -2, &length);
-                if (const Field f = FieldOf(std::string_view(key, length)); f != kFieldCount) {
-                    lua_replace(L_, slots_ + f);
-                    continue;
-                }
-            }
-            lua_pop(L_, 1);
+        for (int f = 0; f < kFieldCount; ++f) {
+            lua_pushvalue(L_, names + f);
+            lua_rawget(L_, table_);
         }
     }
+    // The error a metamethod raised while the fields were gathered (they then all read as absent).
+    const std::string& Error() const { return error_; }
     // Leaves the emitter table at the top again.
     ~FieldReader() { lua_settop(L_, table_); }
     FieldReader(const FieldReader&) = delete;
@@ -118,7 +137,7 @@ public:
         if (lua_type(L_, at) == LUA_TNUMBER) {
             value = Finite(static_cast<float>(lua_tonumber(L_, at)), fallback);
         } else if (!lua_isnil(L_, at)) {
-            Warn(kFieldNames[field], "a number");
+            Warn(field, "a number");
         }
         return value;
     }
@@ -135,7 +154,7 @@ public:
             out.assign(StringAt(at));
         } else {
             out.assign({});
-            if (!lua_isnil(L_, at)) Warn(kFieldNames[field], "a string");
+            if (!lua_isnil(L_, at)) Warn(field, "a string");
         }
     }
 
@@ -149,7 +168,7 @@ public:
             high = Element(at, 2, low);
             if (high < low) std::swap(low, high);
         } else if (!lua_isnil(L_, at)) {
-            Warn(kFieldNames[field], "a number or {low, high}");
+            Warn(field, "a number or {low, high}");
         }
     }
 
@@ -159,8 +178,22 @@ public:
             out = TVec2(Element(at, 1, 0), Element(at, 2, 0));
             return true;
         }
-        if (!lua_isnil(L_, at)) Warn(kFieldNames[field], "{x, y}");
+        if (!lua_isnil(L_, at)) Warn(field, "{x, y}");
         return false;
+    }
+
+    // A radius, or {rx, ry}: the ellipse particles are born in. Negative radii count as 0.
+    void Area(Field field, TVec2& out) {
+        const int at = Slot(field);
+        if (lua_type(L_, at) == LUA_TNUMBER) {
+            const float r = Finite(static_cast<float>(lua_tonumber(L_, at)), 0);
+            out = TVec2(r, r);
+        } else if (lua_istable(L_, at)) {
+            out = TVec2(Element(at, 1, 0), Element(at, 2, 0));
+        } else if (!lua_isnil(L_, at)) {
+            Warn(field, "a radius or {rx, ry}");
+        }
+        out = TVec2(std::max(0.0f, out.x), std::max(0.0f, out.y));
     }
 
     // A data source name or a fixed {x, y}.
@@ -172,7 +205,7 @@ public:
             source.assign({});
             value = TVec2(Element(at, 1, 0), Element(at, 2, 0));
         } else if (!lua_isnil(L_, at)) {
-            Warn(kFieldNames[field], "a data source name or {x, y}");
+            Warn(field, "a data source name or {x, y}");
         }
     }
 
@@ -187,7 +220,7 @@ public:
             for (int i = 0; i < count; ++i) keys[i] = Element(at, i + 1, 1);
             if (count > 0) out.assign(keys, keys + count);
         } else if (!lua_isnil(L_, at)) {
-            Warn(kFieldNames[field], "a number or a list of numbers");
+            Warn(field, "a number or a list of numbers");
         }
     }
 
@@ -207,13 +240,13 @@ public:
                 for (int i = 1; i <= listed; ++i) {
                     lua_rawgeti(L_, at, i);
                     if (lua_istable(L_, -1)) keys[count++] = ColourIn(lua_gettop(L_));
-                    else Warn(kFieldNames[field], "a list of {r, g, b, a}");
+                    else Warn(field, "a list of {r, g, b, a}");
                     lua_pop(L_, 1);
                 }
             }
             if (count > 0) out.assign(keys, keys + count);
         } else if (!lua_isnil(L_, at)) {
-            Warn(kFieldNames[field], "{r, g, b, a} or a list of them");
+            Warn(field, "{r, g, b, a} or a list of them");
         }
     }
 
@@ -244,7 +277,8 @@ private:
         return TColor(c(1), c(2), c(3), c(4));
     }
 
-    void Warn(const char* key, const char* shape) {
+    void Warn(Field field, const char* shape) {
+        const char* key = kFieldNames[field].data();   // the names are literals: NUL-terminated
         std::string id = script_.std_str() + '\n' + std::to_string(index_) + key;
         if (!warned_.insert(id).second) return;
         pfWriteDbg(str::getFormatted("!W! particle script %s: emitter %d: '%s' should be %s", script_.c_str(),
@@ -256,6 +290,7 @@ private:
     int index_;
     std::set<std::string>& warned_;
     const int table_, slots_;
+    std::string error_;
 };
 
 const TParticleEmitterDef& EmitterDefaults() {
@@ -432,15 +467,15 @@ bool TLuaParticleSystem::Load(const str& scriptName) {
     return true;
 }
 
-bool TLuaParticleSystem::ReadEmitters() {
+bool TLuaParticleSystem::ReadEmitters(uint32_t which) {
     lua_getglobal(state_, "emitters");
     if (!lua_istable(state_, -1)) {
         lua_pop(state_, 1);
         Fail(scriptName_ + ": the script sets no 'emitters' table");
         return false;
     }
-    // Room for an emitter table's slots (FieldReader) and what reading them pushes.
-    if (!lua_checkstack(state_, kFieldCount + 8)) {
+    // Room for the field names, an emitter table's slots (FieldReader) and what reading them pushes.
+    if (!lua_checkstack(state_, 2 * kFieldCount + 8)) {
         lua_pop(state_, 1);
         Fail(scriptName_ + ": out of Lua stack reading the emitters");
         return false;
@@ -453,23 +488,39 @@ bool TLuaParticleSystem::ReadEmitters() {
         }
         count = kMaxEmitters;
     }
+    if (static_cast<int>(emitters_.size()) != count) which = kAllEmitters;
     if (static_cast<int>(emitters_.size()) > count) {
         // Particles of emitters the script dropped go with them.
         std::erase_if(particles_, [count](const TParticle& p) { return p.emitter >= count; });
         emitters_.resize(count);
     }
     emitters_.resize(count);
+    if (which == 0) {
+        lua_pop(state_, 1);
+        return true;
+    }
+    const int list = lua_gettop(state_);
+    PushFieldNames(state_);
     for (int i = 0; i < count; ++i) {
-        lua_rawgeti(state_, -1, i + 1);
+        if ((which >> i & 1u) == 0) continue;
+        lua_rawgeti(state_, list, i + 1);
         // Read afresh each time: the table is the truth, a field the hook removed is back at its default. The
         // copy of the defaults keeps the storage of the def's texts and lists, so a step allocates nothing.
         TParticleEmitterDef& d = emitters_[i].def;
         d = EmitterDefaults();
         if (lua_istable(state_, -1)) {
-            FieldReader f(state_, scriptName_, i + 1, Warned());
+            FieldReader f(state_, list + 1, scriptName_, i + 1, Warned());
+            if (!f.Error().empty()) {
+                const str message = str::getFormatted("%s: emitter %d: %s", scriptName_.c_str(), i + 1,
+                                                      f.Error().c_str());
+                lua_settop(state_, list - 1);
+                Fail(message);
+                return false;
+            }
             f.String(kTexture, d.texture);
             f.SourceOrVec2(kPosition, d.positionSource, d.position);
             f.Vec2(kOffset, d.offset);
+            f.Area(kArea, d.area);
             f.SourceOrVec2(kDirection, d.directionSource, d.direction);
             d.spreadDegrees = std::clamp(f.Number(kSpread, 360), 0.0f, 360.0f);
             d.rate = std::clamp(f.Number(kRate, 0), 0.0f, 10000.0f);
@@ -502,7 +553,7 @@ bool TLuaParticleSystem::ReadEmitters() {
         }
         lua_pop(state_, 1);
     }
-    lua_pop(state_, 1);
+    lua_settop(state_, list - 1);
     lua_getglobal(state_, "update");
     hasUpdateHook_ = lua_isfunction(state_, -1);
     lua_pop(state_, 1);
@@ -516,15 +567,41 @@ bool TLuaParticleSystem::CallUpdateHook(int32_t ms) {
         hasUpdateHook_ = false;
         return true;
     }
+    const int base = lua_gettop(state_) - 1;
     lua_pushnumber(state_, ms);
-    if (lua_pcall(state_, 1, 0, 0) != 0) {
+    if (lua_pcall(state_, 1, LUA_MULTRET, 0) != 0) {
         const char* error = lua_tostring(state_, -1);
         str message = error ? str(error) : str(scriptName_ + ": error in update");
         lua_pop(state_, 1);
         Fail(message);
         return false;
     }
-    return ReadEmitters();
+    const uint32_t which = ChangedEmitters(base + 1, lua_gettop(state_));
+    lua_settop(state_, base);
+    return ReadEmitters(which);
+}
+
+uint32_t TLuaParticleSystem::ChangedEmitters(int first, int last) const {
+    if (first > last) return kAllEmitters;   // nothing returned: anything may have changed
+    if (first == last && lua_type(state_, first) == LUA_TBOOLEAN) {
+        return lua_toboolean(state_, first) ? kAllEmitters : 0;
+    }
+    if (first == last && lua_isnil(state_, first)) return kAllEmitters;
+    uint32_t which = 0;
+    for (int at = first; at <= last; ++at) {
+        const lua_Number n = lua_type(state_, at) == LUA_TNUMBER ? lua_tonumber(state_, at) : 0;
+        if (n < 1 || n > kMaxEmitters || n != std::floor(n)) {
+            // Not an answer the hook may give: read everything rather than miss a change.
+            if (Warned().insert(scriptName_.std_str() + "\nupdate answer").second) {
+                pfWriteDbg("!W! particle script " + scriptName_ +
+                           ": update() should return nothing, true, false or emitter numbers; every emitter is "
+                           "read again");
+            }
+            return kAllEmitters;
+        }
+        which |= 1u << (static_cast<int>(n) - 1);
+    }
+    return which;
 }
 
 bool TLuaParticleSystem::GateOpen(const EmitterState& emitter) const {
@@ -567,6 +644,12 @@ void TLuaParticleSystem::Emit(EmitterState& emitter, uint16_t index, int count) 
     for (int n = 0; n < count; ++n) {
         TParticle p;
         p.position = origin;
+        if (d.area.x > 0 || d.area.y > 0) {
+            // Uniform over the ellipse's surface.
+            const float around = random_.RandFloat() * 2 * kPi;
+            const float out = std::sqrt(random_.RandFloat());
+            p.position += TVec2(std::cos(around) * d.area.x * out, std::sin(around) * d.area.y * out);
+        }
         const float angle = centre + (random_.RandFloat() - 0.5f) * spread;
         const float speed = Lerp(d.speedMin, d.speedMax, random_.RandFloat());
         p.velocity = TVec2(std::cos(angle) * speed, std::sin(angle) * speed);

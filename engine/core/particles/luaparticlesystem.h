@@ -3,6 +3,8 @@
 // A script sets a global table `emitters`, one table per emitter (all fields optional):
 //   texture = "particlesystems/magic_glow"  picture of every particle (TTexture::Get); none: nothing drawn
 //   position = "dLocus" | {x, y}            a data source name or a fixed point;  offset = {dx, dy} added
+//   area = {rx, ry}                         particles are born anywhere in this ellipse round the point (a
+//                                           number: a circle); none: all at the point
 //   direction = "dUp" | {x, y}              centre of the emission cone (default straight up, {0, -1})
 //   spread = 360                            width of the cone in degrees
 //   rate = 40                               particles per second
@@ -22,8 +24,10 @@
 //   spin = {-0.002, 0.002}                  radians per ms, random in the range;  angle = {0, 6.28} at birth
 //   additive = true                         colours add up on the display
 //   max = 500                               live particles of this emitter at most
-// An optional `function update(ms)` runs before every step; it may change the emitters' fields (they are
-// read again after it) or set `finished = true` on an emitter to end it at once.
+// An optional `function update(ms)` runs before every step; it may change the emitters' fields or set
+// `finished = true` on an emitter to end it at once. What it returns says which tables are read again after
+// it: nothing (nil, true) every emitter; `false` none; emitter numbers (`return 1, 3`) those. When the list of
+// emitters has grown or shrunk, every one is read.
 // The system is done when no emitter can emit again and no particle lives.
 #pragma once
 
@@ -51,6 +55,7 @@ struct TParticleEmitterDef {
     str positionSource;               // empty: `position` is fixed
     TVec2 position;
     TVec2 offset;
+    TVec2 area;                       // radii of the ellipse particles are born in; 0: at the point
     str directionSource;              // empty: `direction` is fixed
     TVec2 direction{0, -1};
     float spreadDegrees = 360;
@@ -85,6 +90,7 @@ class TLuaParticleSystem {
 public:
     static constexpr int kMaxParticlesPerSystem = 4000;
     static constexpr int kMaxEmitters = 32;
+    static constexpr uint32_t kAllEmitters = 0xFFFFFFFFu;   // one bit per emitter
 
     // A system with an empty script and no particles (it is done until a script loads).
     TLuaParticleSystem();
@@ -145,8 +151,12 @@ private:
     void CloseState();
     void Clear();
     void Fail(const str& message);
-    bool ReadEmitters();
+    // Reads the emitter tables whose bit is set in `which` (bit i: emitter i + 1); a change in their number
+    // reads every one.
+    bool ReadEmitters(uint32_t which = kAllEmitters);
     bool CallUpdateHook(int32_t ms);
+    // The emitters the hook's results (stack `first` to `last`) say it changed, as ReadEmitters' bits.
+    uint32_t ChangedEmitters(int first, int last) const;
     bool GateOpen(const EmitterState& emitter) const;
     bool CanEmitAgain(const EmitterState& emitter) const;
     void Emit(EmitterState& emitter, uint16_t index, int count);
