@@ -15,6 +15,7 @@ local function bolt(picture)
   return {
     texture = picture,
     position = "dLocus",
+    area = {RX * 0.8, RY * 0.8},
     gate = "gEffectActive",
     rate = 0,
     life = {70, 120},
@@ -32,6 +33,7 @@ emitters = {
   {
     texture = flare,
     position = "dLocus",
+    area = {RX * 0.7, RY * 0.7},
     gate = "gEffectActive",
     burst = 1,
     rate = 2,
@@ -46,6 +48,8 @@ emitters = {
   {
     texture = flare,
     position = "dLocus",
+    offset = {0, RY * 0.6},
+    area = {RX * 0.8, 2},
     direction = {0, 1},
     spread = 120,
     gate = "gEffectActive",
@@ -66,6 +70,7 @@ emitters = {
   {
     texture = spark,
     position = "dLocus",
+    area = {RX, RY},
     gate = "gEffectActive",
     burst = 2,
     rate = 3,
@@ -84,33 +89,29 @@ emitters = {
 }
 
 local storm = 0   -- ms the gate has been open in this strike
+local phase = nil -- whether the rates below were last set for the breaking storm
+
+-- The flashes' alpha keys, gathering and breaking.
+local FLASH_DIM = {0, 0.35, 0}
+local FLASH_BRIGHT = {0, 0.75, 0}
 
 local function on()
   return gEffectActive ~= nil and gEffectActive ~= false and gEffectActive ~= 0
 end
 
-local function inside(k)
-  local a = math.random() * 6.28
-  local r = math.sqrt(math.random()) * k
-  return {math.cos(a) * RX * r, math.sin(a) * RY * r}
-end
-
+-- Every emitter is born anywhere in its own area; only the rates change, when the storm breaks or ends.
 function update(ms)
   if on() then storm = storm + ms else storm = 0 end
   local breaking = storm > GATHER_MS
+  if breaking == phase then return false end
 
+  phase = breaking
   emitters[1].rate = breaking and 7 or 1.2
-  emitters[1].alpha = breaking and {0, 0.75, 0} or {0, 0.35, 0}
-  emitters[1].offset = inside(0.7)
-
+  emitters[1].alpha = breaking and FLASH_BRIGHT or FLASH_DIM
   emitters[2].rate = breaking and 22 or 3
-  emitters[2].offset = {(math.random() - 0.5) * RX * 1.6, RY * 0.6}
-
   emitters[3].rate = breaking and 10 or 3
-  emitters[3].offset = inside(1)
-
   for i = 4, 6 do
     emitters[i].rate = breaking and 6 or 0
-    emitters[i].offset = inside(0.8)
   end
+  -- Nothing returned: every emitter is read again.
 end
