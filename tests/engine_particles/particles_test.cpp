@@ -134,6 +134,20 @@ TEST_F(ParticleTest, GatedEmitterWaitsForItsGlobalAndFiresEachOpening) {
     EXPECT_EQ(system->GetEmittedCount(), 6u);
 }
 
+TEST_F(ParticleTest, EachEmitterFollowsItsOwnGate) {
+    // Gates in a row, repeated and not: each emitter bursts when its own global is true.
+    ASSERT_TRUE(LoadScript("gates.lua",
+                           "emitters = { { gate = 'gA', burst = 1, life = 1000 }, { gate = 'gA', burst = 2, life = 1000 },\n"
+                           "  { gate = 'gB', burst = 4, life = 1000 }, { burst = 8, life = 1000 },\n"
+                           "  { gate = 'gA', burst = 16, life = 1000 }, { gate = 'gB', burst = 32, life = 1000 } }\n"
+                           "gB = true\n"));
+    system->Update(12);
+    EXPECT_EQ(system->GetEmittedCount(), 4u + 8u + 32u);
+    RunLua(*system, "gA = true; gB = false");
+    system->Update(12);
+    EXPECT_EQ(system->GetEmittedCount(), 4u + 8u + 32u + 1u + 2u + 16u);
+}
+
 TEST_F(ParticleTest, GatedEmitterWithDurationFinishesAfterItsActiveTime) {
     ASSERT_TRUE(LoadScript("gated_duration.lua",
                            "emitters = { { gate = 'gOn', rate = 100, duration = 240, life = 120 } }\n"));

@@ -58,6 +58,12 @@ void TSprite::DrawChildren(const TDrawSpec& world, int depth, bool negativeLayer
 }
 
 void TSprite::DrawPicture(const TDrawSpec& world) const {
+    if (!texture_) return;
+    if (!texture_->IsAnimated()) {
+        // A still picture is the texture itself, for a plain sprite and an animated one alike.
+        if (texture_->GetId() != 0) TRenderer::DrawTexture(*texture_, world);
+        return;
+    }
     TTextureRef picture = CurrentPicture();
     if (picture && picture->GetId() != 0) TRenderer::DrawTexture(*picture, world);
     // A moving picture asks for the frame that shows its next picture.

@@ -95,9 +95,10 @@ public:
     void DrawPicture(const TDrawSpec& world) const;
 
 protected:
+    // Both are asked only when the sprite's texture is animated (a still texture is drawn as it is).
     // The still picture to show now; an animated texture on a plain sprite loops "main" on the engine time.
     virtual TTextureRef CurrentPicture() const;
-    // Milliseconds until the picture drawn changes by itself (an animated texture), none when it does not.
+    // Milliseconds until the picture drawn changes by itself, none when it does not.
     virtual std::optional<uint32_t> MsUntilNextPicture() const;
     void DrawChildren(const TDrawSpec& world, int depth, bool negativeLayers);
 

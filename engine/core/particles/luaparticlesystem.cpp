@@ -687,6 +687,9 @@ void TLuaParticleSystem::Update(int32_t ms) {
         ++i;
     }
 
+    // No Lua runs in this loop, so a gate global that several emitters share is looked up once.
+    const str* lastGate = nullptr;
+    bool lastGateOpen = false;
     for (size_t i = 0; i < emitters_.size(); ++i) {
         EmitterState& e = emitters_[i];
         const TParticleEmitterDef& d = e.def;
@@ -696,7 +699,11 @@ void TLuaParticleSystem::Update(int32_t ms) {
             e.wasActive = false;
             continue;
         }
-        if (!GateOpen(e)) {
+        if (lastGate == nullptr || *lastGate != d.gate) {
+            lastGate = &d.gate;
+            lastGateOpen = GateOpen(e);
+        }
+        if (!lastGateOpen) {
             e.wasActive = false;
             e.owed = 0;
             continue;
