@@ -61,12 +61,13 @@ int ScriptPrint(lua_State* L) {
 
 // The fields of an emitter table, in the order they are read ("color" after "colour", so it wins).
 enum Field : int {
-    kTexture, kPosition, kOffset, kArea, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife, kSpeed,
-    kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kMax, kFinished, kFieldCount
+    kTexture, kPosition, kOffset, kArea, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife,
+    kSpeed, kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kMax, kFinished, kFieldCount
 };
 constexpr std::string_view kFieldNames[kFieldCount] = {
-    "texture", "position", "offset", "area", "direction", "spread", "rate", "burst", "duration", "delay", "gate", "life",
-    "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max", "finished"};
+    "texture", "position", "offset", "area", "direction", "spread", "rate", "burst", "duration", "delay", "gate",
+    "life", "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max",
+    "finished"};
 
 // Pushes the field names, in field order, onto the stack: kFieldCount interned strings that every emitter
 // table of this read is looked up with. The names are made once per Lua state and kept in its registry.
