@@ -65,7 +65,14 @@ local function ellipse(a, k)
   return {math.cos(a) * RX * k, math.sin(a) * RY * k}
 end
 
+local function on()
+  return gEffectActive ~= nil and gEffectActive ~= false and gEffectActive ~= 0
+end
+
 function update(ms)
+  -- Between strikes nothing is born, so nothing needs moving (once shown, the system is stepped to the level's end).
+  if not on() then return false end
+
   -- Body puffs start anywhere inside the ellipse and drift along it, clockwise on the screen.
   local a = math.random() * 6.28
   local body = emitters[1]

@@ -150,6 +150,8 @@ end
 function update(ms)
   if on() then storm = storm + ms else storm = 0 end
   local breaking = storm > GATHER_MS
+  -- Between uses nothing is born, so nothing needs moving (once shown, the system is stepped to the level's end).
+  if storm == 0 and breaking == phase then return false end
 
   -- Body puffs start anywhere in the ellipse and drift along it, clockwise on the screen.
   local a = math.random() * TAU
