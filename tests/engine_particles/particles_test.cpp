@@ -389,6 +389,7 @@ struct HookAnswerCase {
     const char* answer;            // Lua after "return"; empty: the hook returns nothing
     std::vector<float> rates;      // of every emitter after one step
     bool warns;
+    bool grow = false;             // the hook also adds a third emitter
 };
 
 class HookAnswer : public ParticleTest, public ::testing::WithParamInterface<HookAnswerCase> {};
@@ -405,7 +406,7 @@ TEST_P(HookAnswer, SaysWhichEmittersAreReadAgain) {
                                "end\n";
     // A script warns once per process: each case has its own.
     ASSERT_TRUE(LoadScript(std::string("answer_") + c.name + ".lua", script));
-    if (std::string(c.name) == "AGrownListIsReadWhole") RunLua(*system, "grow = true");
+    if (c.grow) RunLua(*system, "grow = true");
     system->Update(12);
     std::vector<float> rates;
     for (size_t i = 0; i < system->GetEmitterCount(); ++i) rates.push_back(system->GetEmitter(i).rate);
@@ -424,8 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HookAnswerCase{"ANumberReadsThatOne", "2", {10, 60}, false},
                       HookAnswerCase{"NumbersReadThoseOnes", "2, 1", {50, 60}, false},
                       HookAnswerCase{"ANumberPastTheListReadsNone", "5", {10, 20}, false},
-                      // "grow" is set from outside for this case: the hook adds a third emitter.
-                      HookAnswerCase{"AGrownListIsReadWhole", "false", {50, 60, 70}, false},
+                      HookAnswerCase{"AGrownListIsReadWhole", "false", {50, 60, 70}, false, true},
                       HookAnswerCase{"AFractionReadsAllAndWarns", "1.5", {50, 60}, true},
                       HookAnswerCase{"ZeroReadsAllAndWarns", "0", {50, 60}, true},
                       HookAnswerCase{"TextReadsAllAndWarns", "'first'", {50, 60}, true},
