@@ -18,6 +18,17 @@ bool onlyDigits(const std::string& text, size_t most) {
     return true;
 }
 
+// The value after args[index] as a whole number from `low` to `high`; a message when it is not one.
+template <typename Whole>
+bool readNumber(const std::vector<std::string>& args, size_t& index, Whole low, Whole high, Whole& value) {
+    if (index + 1 < args.size() && parseWhole(args[index + 1], low, high, value)) {
+        ++index;
+        return true;
+    }
+    std::cerr << "veltrana-sim: " << args[index] << " needs a whole number from " << low << " to " << high << "\n";
+    return false;
+}
+
 }  // namespace
 
 bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -31,16 +42,6 @@ bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& 
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return errno == 0 && value >= low && value <= high;
-}
-
-template <typename Whole>
-bool readNumber(const std::vector<std::string>& args, size_t& index, Whole low, Whole high, Whole& value) {
-    if (index + 1 < args.size() && parseWhole(args[index + 1], low, high, value)) {
-        ++index;
-        return true;
-    }
-    std::cerr << "veltrana-sim: " << args[index] << " needs a whole number from " << low << " to " << high << "\n";
-    return false;
 }
 
 bool argReader::number(int64_t low, int64_t high, int64_t& value) { return readNumber(args_, index_, low, high, value); }

@@ -464,6 +464,10 @@ bool TLuaParticleSystem::Load(const str& scriptName) {
         return false;
     }
     if (!ReadEmitters()) return false;
+    // A hook taken away later is noticed when it is next called.
+    lua_getglobal(state_, "update");
+    hasUpdateHook_ = lua_isfunction(state_, -1);
+    lua_pop(state_, 1);
     loaded_ = true;
     return true;
 }
@@ -555,9 +559,6 @@ bool TLuaParticleSystem::ReadEmitters(uint32_t which) {
         lua_pop(state_, 1);
     }
     lua_settop(state_, list - 1);
-    lua_getglobal(state_, "update");
-    hasUpdateHook_ = lua_isfunction(state_, -1);
-    lua_pop(state_, 1);
     return true;
 }
 
