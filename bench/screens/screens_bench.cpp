@@ -18,7 +18,7 @@
 #include "base/engine.h"
 #include "base/platform.h"
 #include "progress/userdata.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 

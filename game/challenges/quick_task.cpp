@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "shell/log.h"
 
 using PG50::str;

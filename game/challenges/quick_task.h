@@ -8,7 +8,7 @@
 
 #include "board/board_types.h"
 #include "challenges/qt_labels.h"
-#include "challenges/task_types.h"
+#include "progress/task_types.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 #include "sound/sound.h"

@@ -5,7 +5,7 @@
 
 #include "base/display.h"
 #include "base/platform.h"
-#include "frontend/onetime_dialogs.h"
+#include "progress/onetime_dialogs.h"
 #include "gfx/renderer.h"
 #include "gfx/texture.h"
 #include "progress/userdata.h"

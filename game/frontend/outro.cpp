@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "frontend/menu_music.h"
+#include "shell/menu_music.h"
 #include "progress/records.h"
 #include "progress/userdata.h"
 #include "shell/child_text.h"

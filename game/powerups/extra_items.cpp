@@ -7,7 +7,7 @@
 
 #include "base/platform.h"
 #include "board/board.h"
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "shell/log.h"
 #include "sound/sound.h"
 

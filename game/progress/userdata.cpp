@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "prefs/prefsdb.h"
 #include "shell/log.h"
 
@@ -114,7 +114,7 @@ userData::~userData() {
 }
 
 TPrefsDB* userData::prefs() const {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     return settings ? settings->GetPrefs() : nullptr;
 }
 
@@ -205,7 +205,7 @@ void userData::loadUserData() {
 }
 
 void userData::logLoaded() const {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     str name = settings ? settings->GetCurrentUserName() : str();
     writeLog("userData::loadUserData: Loaded Data:", LOG_INFO);
     writeLog(str::getFormatted("  User Name: %s", name.c_str()), LOG_INFO);

@@ -2,7 +2,7 @@
 // progress; the board operations are not asked by them and do nothing.
 #pragma once
 
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "progress/userdata.h"
 
 namespace challenge_test {

@@ -10,7 +10,7 @@
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
 #include "prefs/prefsdb.h"
-#include "progress/worldmap.h"
+#include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "ui/text.h"
 

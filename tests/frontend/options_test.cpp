@@ -1,7 +1,7 @@
 // The options dialog: toggles and sliders as the settings stand, the volume heard while a slider moves,
 // and the levels stored by "SaveVolumes".
 #include "base/platform.h"
-#include "frontend/cursor.h"
+#include "app/cursor.h"
 #include "frontend/options.h"
 #include "frontend_fixture.h"
 #include "sound/sound.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "board/globe_time_graphics.h"
+#include "play/globe_time_graphics.h"
 #include "harness.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "shell/log.h"
 #include "text/font.h"
 #include "ttf_measurer.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/info_page.h"
-#include "progress/worldmap.h"
+#include "worldmap/info_page.h"
+#include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "worldmap_fixture.h"
 

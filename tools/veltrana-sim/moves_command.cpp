@@ -11,7 +11,7 @@
 
 #include "base/debug.h"
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "board_json.h"
 #include "json_writer.h"
 #include "play_bot.h"
