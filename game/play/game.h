@@ -1,12 +1,13 @@
 // TGame: the play window, in which one level is played. One class over several files by concern:
-// game.cpp (construction, the board's animation step), game_level.cpp (level and style files),
-// game_tiles.cpp (tile hits), game_swap.cpp (swaps, runs, filling and sweeping), game_fall.cpp (fall,
+// game.cpp (construction, sounds, the board's part of the animation step), game_level.cpp (level and style
+// files), game_tiles.cpp (tile hits), game_swap.cpp (swaps, runs, filling and sweeping), game_fall.cpp (fall,
 // fade-out and fade-in lists), game_score.cpp (points, labels, resource pictures), game_moves.cpp (the
 // move finder, hint and reshuffle), game_timer.cpp (time-out, resource locks, tile count),
 // game_lifecycle.cpp (level start and end, Lua functions, pause and restart), game_frame.cpp (drawing and
-// the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_dump.cpp (the dumps),
-// game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes and the
-// quick challenge as the level drives them).
+// the animation step), game_input.cpp (mouse, keys and the power-up buttons), game_weapons.cpp (power-up
+// charges, aiming and the target click), game_panel.cpp (the panel under the board), game_dump.cpp (the
+// dumps), game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes
+// and the quick challenge as the level drives them).
 //
 // Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
 // challenge work on the same board the play window animates.
@@ -99,6 +100,8 @@ public:
     static constexpr float kHoverAlpha = kHighlightTileAlpha;
     static constexpr PG50::TColor kNormalTileColour = ::veltrana::kNormalTileColour;
     static constexpr PG50::TColor kHoverTileColour = kHighlightTileColour;
+    // The points labels' text, as made and after a restart.
+    static constexpr PG50::TColor kLabelColour{1, 0, 0, 1};
     // The move finder and the hint.
     static constexpr int32_t kIdleHintMs = 10000;
     static constexpr size_t kMinPossibleMoves = 3;
@@ -158,6 +161,8 @@ public:
     void weaponButtonPushed(int w);
     void pauseButtonPressed();
     void restartButtonPressed(int choice);
+    // The pause menu's "pause" and "pause_ended" messages: the power-up and challenge sounds and the aim
+    // cursor wait with the game.
     void setWeaponSoundPaused(bool paused);
 
     // Move finder, hint and reshuffle (game_moves.cpp). Lock cells and cells without a playfield tile take
@@ -188,13 +193,13 @@ public:
     // Input (game_input.cpp).
     bool isBoardBusy() const;
     void updateHover();
-    // The tile of `cell` back to its own look (alpha of its type, white).
-    static void resetTileLook(boardPos cell);
     void setSelectionLook(boardPos cell, bool selected);
     // The cursor picture of the board, or of a power-up being aimed.
     static void setCursorKind(int8_t kind);
     // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
     static bool isValidWeaponTarget(int w, boardPos cell);
+    // A power-up waits for a target that takes none: its number is told, and the click does nothing more.
+    static void logUnknownTargetedWeapon(int w);
     // The state enableWeapon shows for button 1..8.
     static int weaponButtonState(int w);
 
@@ -310,8 +315,8 @@ public:
     int32_t boardOffsetX = kBoardOffsetX;
     int32_t boardOffsetY = kBoardOffsetY;
     int8_t foodLevel = 0, moneyLevel = 0, stoneLevel = 0, woodlevel = 0;   // 1..3 from the level file
-    boardPos hoverCell{22, 12};   // (-1, -1) when cleared
-    boardPos selectedCell{0, 0};  // (0, 0): nothing selected
+    boardPos hoverCell{22, 12};   // kClearedHover when cleared
+    boardPos selectedCell = kUnsetCell;   // nothing selected
     boardPos mouseCell{100, 100};
     PG50::TSoundInstanceRef musicInstance;
     std::array<PG50::TSoundRef, kGameSoundCount> sounds;

@@ -92,7 +92,7 @@ void TGame::stepExtraItems(int32_t dt, bool boardIdle) {
     // The tubes replaced whatever stood on their cells, a selected item among them.
     if (isTableCell(selectedCell.col, selectedCell.row) &&
         board[selectedCell.col][selectedCell.row].item.type.get() == IT_EXTRA)
-        selectedCell = boardPos{0, 0};
+        selectedCell = kUnsetCell;
     clearHint();
 }
 
@@ -114,7 +114,7 @@ WTYPE TGame::payExtraItemRun(int col1, int row1, int col2, int row2) {
 }
 
 void TGame::collectSweptExtraItems(const std::array<boardPos, 3>& cells) {
-    if (!extraItems.active || cells[0] == boardPos{0, 0}) return;
+    if (!extraItems.active || cells[0] == kUnsetCell) return;
     if (PG50::TSoundRef sound = PG50::TSound::Get(kExtraItemGoneSound, true))
         sound->Play(false);
     else

@@ -30,10 +30,6 @@ IFLAG fallFlagFor(int col, int row) {
     return IF_FALL_INIT;
 }
 
-void setItemSpritePos(itemData& item, PG50::TVec2 at) {
-    if (item.sprite) item.sprite->GetDrawSpec().SetPosition(at);
-}
-
 float itemAlpha(const itemData& item) { return item.sprite ? item.sprite->GetDrawSpec().alpha : 0.0f; }
 
 void setItemAlpha(itemData& item, float alpha) {
@@ -230,14 +226,14 @@ TGame::listMove TGame::fallOntoObstacle(boardPos place) {
     if (belowTile == TT_NONE || !isInsideBoard(col, row + 1)) {
         writeLog("!E! Game::stepFallAnim: Empty tile shouldn't be here", LOG_ERROR);
         item.flag = IF_IDLE;
-        setItemSpritePos(item, board[col][row].pos);
+        placeSprite(item.sprite, board[col][row].pos);
         return listMove::kDrop;
     }
     // A border piece or a lock below: the item lands, and is carried past the obstacle when there is room
     // below it.
     playLandingSound();
     item.flag = IF_IDLE;
-    setItemSpritePos(item, board[col][row].pos);
+    placeSprite(item.sprite, board[col][row].pos);
     if (findProperItemUnder(col, row + 1, TC_FALL) < kBoardRows)
         addToFadeOutVector(col, row, true, TC_FALL);
     else
@@ -250,7 +246,7 @@ TGame::listMove TGame::fallFreely(fallData& element, int32_t dt) {
     itemData& item = board[col][row].item;
     element.speed += static_cast<float>(dt) * kFallAcceleration;
     element.currPos.y += element.speed;
-    setItemSpritePos(item, element.currPos);
+    placeSprite(item.sprite, element.currPos);
     if (element.currPos.y >= board[col][row + 1].pos.y) {
         board[col][row + 1].item = item;
         item = itemData();
@@ -266,7 +262,7 @@ TGame::listMove TGame::fallOntoItem(fallData& element) {
     if (belowFlag == IF_IDLE) {
         playLandingSound();
         item.flag = IF_IDLE;
-        setItemSpritePos(item, board[col][row].pos);
+        placeSprite(item.sprite, board[col][row].pos);
         checkMatchesAt(col, row, true);
         return listMove::kDrop;
     }
@@ -277,7 +273,7 @@ TGame::listMove TGame::fallOntoItem(fallData& element) {
     if ((isFallingFlag(belowFlag) || isFadingOutFlag(belowFlag)) && element.speed != 0) {
         playLandingSound();
         item.flag = IF_FALL_INIT;
-        setItemSpritePos(item, board[col][row].pos);
+        placeSprite(item.sprite, board[col][row].pos);
         element.speed = 0;
     }
     return listMove::kKeep;   // below fading in or locked: wait

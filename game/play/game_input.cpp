@@ -21,8 +21,6 @@ constexpr char kDebugDumpKey = 'l';
 
 bool isTargetedWeapon(int w) { return Weapons::isTargeted(w); }
 
-bool hasPlayfieldTile(int col, int row) { return isInsideBoard(col, row) && !isNoTile(board[col][row].tile.type.raw()); }
-
 bool adjacent(boardPos a, boardPos b) {
     return (std::abs(a.col - b.col) == 1 && a.row == b.row) || (std::abs(a.row - b.row) == 1 && a.col == b.col);
 }
@@ -39,7 +37,6 @@ bool TGame::isBoardBusy() const {
     return (weapons.active && weaponWaitingForPosition.get() != FREEZETIME) || weapons.done || swapData.active || fadeOutActive || fallActive || fadeInActive || simpleFadeInActive || simpleFadeOutActive;
 }
 
-void TGame::resetTileLook(boardPos cell) { veltrana::resetTileLook(cell.col, cell.row); }
 
 void TGame::updateHover() {
     if (hoverCell == mouseCell) return;
@@ -83,13 +80,13 @@ bool TGame::OnMouseDown(const PG50::TVec2& point) {
     if (canMoveItem(selectedCell.col, selectedCell.row)) {
         setSelectionLook(selectedCell, false);
         if (!canMoveItem(c.col, c.row)) {
-            selectedCell = boardPos{0, 0};
+            selectedCell = kUnsetCell;
         } else if (adjacent(c, selectedCell)) {
             resetTileLook(hoverCell);
             startSwap(c, selectedCell);
-            selectedCell = boardPos{0, 0};
+            selectedCell = kUnsetCell;
         } else if (c == selectedCell) {
-            selectedCell = boardPos{0, 0};
+            selectedCell = kUnsetCell;
         } else {
             selectedCell = c;
             setSelectionLook(c, true);
@@ -116,9 +113,13 @@ bool TGame::isValidWeaponTarget(int w, boardPos c) {
         case LANDSLIDE:
             return hasPlayfieldTile(c.col, c.row);
         default:
-            writeLog(str::getFormatted("!E! Game::OnMouseUp: Unhandled weapon number: %d", w), LOG_ERROR);
+            logUnknownTargetedWeapon(w);
             return false;
     }
+}
+
+void TGame::logUnknownTargetedWeapon(int w) {
+    writeLog(str::getFormatted("!E! Game::OnMouseUp: Unhandled weapon number: %d", w), LOG_ERROR);
 }
 
 bool TGame::OnMouseUp(const PG50::TVec2& point) {
@@ -128,8 +129,8 @@ bool TGame::OnMouseUp(const PG50::TVec2& point) {
         // A valid target fires the power-up and takes its charge; an invalid click leaves it waiting.
         if (weapons.active)
             fireAt(c);
-        else
-            isValidWeaponTarget(waiting, c);
+        else if (!isTargetedWeapon(waiting))
+            logUnknownTargetedWeapon(waiting);
         return true;
     }
     if (isBoardBusy() || gameEnded || !canMoveItem(selectedCell.col, selectedCell.row)) return true;
@@ -145,7 +146,7 @@ bool TGame::OnMouseUp(const PG50::TVec2& point) {
     resetTileLook(selectedCell);
     startSwap(target, selectedCell);
     setSelectionLook(selectedCell, false);
-    selectedCell = boardPos{0, 0};
+    selectedCell = kUnsetCell;
     return true;
 }
 
@@ -230,9 +231,9 @@ void TGame::weaponButtonPushed(int w) {
             takeWeaponCharge(weapon);
         }
         if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-        selectedCell = boardPos{0, 0};
+        selectedCell = kUnsetCell;
         resetTileLook(hoverCell);
-        hoverCell = boardPos{-1, -1};
+        hoverCell = kClearedHover;
         writeLog(str::getFormatted("Game: weaponButtonPushed weapon active: %d", w), LOG_INFO);
     } else {
         // It did not start: nothing waits for a target and the player may leave again.

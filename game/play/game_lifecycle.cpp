@@ -30,7 +30,6 @@ constexpr uint32_t kAnimationMs = TGame::kStepMs;
 constexpr int kAnimationRepeat = 3;   // for ever
 constexpr int kFinishedStation = kStationCount;
 constexpr int kMusicCount = 5;
-const PG50::TColor kLabelColour(1, 0, 0, 1);
 // The level's first quick challenge starts this far in.
 constexpr uint32_t kFirstChallengeMinMs = 60000, kFirstChallengeMaxMs = 180000;
 
@@ -134,7 +133,7 @@ void TGame::startup(bool firstTime) {
         fadeInData.clear();
         fallStartCol = fallEndCol = 0;
         foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
-        selectedCell = boardPos{0, 0};
+        selectedCell = kUnsetCell;
         mouseCell = boardPos{100, 100};
         // A power-up being aimed is put away; its charge was never taken.
         if (weapons.active) weapons.stopActiveWeapon();
@@ -323,9 +322,9 @@ void TGame::finishLevel() {
     }
 
     resetTileLook(hoverCell);
-    hoverCell = boardPos{-1, -1};
+    hoverCell = kClearedHover;
     if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-    selectedCell = boardPos{0, 0};
+    selectedCell = kUnsetCell;
 
     if (PG50::TSoundRef sound = PG50::TSound::Get(kResultSound, true)) sound->Play(false);
     PG50::TModalWindow* dialog = windows()->DoModal("scripts/gameover.lua");

@@ -201,9 +201,9 @@ void TGame::doReShuffle(bool useCard) {
         writeLog("Game::weaponButtonPushed: no more matches window called for a reshuffle", LOG_INFO);
     }
     resetTileLook(hoverCell);
-    hoverCell = boardPos{-1, -1};
+    hoverCell = kClearedHover;
     if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-    selectedCell = boardPos{0, 0};
+    selectedCell = kUnsetCell;
     reshufflePending = true;
     simpleFadeOutActive = true;
     exitAllowed = false;

@@ -16,7 +16,6 @@ namespace veltrana {
 namespace {
 
 constexpr int kRun3 = 3, kRun4 = 4;
-const PG50::TColor kLabelColour(1, 0, 0, 1);
 constexpr int kLabelWidth = 130, kLabelHeight = 30, kLabelFontSize = 12;
 constexpr const char* kLabelFont = "fonts/main_font.mvec";
 

@@ -52,10 +52,6 @@ void forEachStateField(TGame& game, snapshotState& state, Visit visit) {
     visit(game.weaponChargeDelta, state.weaponChargeDelta);
 }
 
-void placeSprite(const PG50::TSpriteRef& sprite, PG50::TVec2 at) {
-    if (sprite) sprite->GetDrawSpec().SetPosition(at);
-}
-
 }  // namespace
 
 bool TGame::saveAllGameData() {

@@ -17,17 +17,6 @@ constexpr float kCellDistance = static_cast<float>(kCellSize);   // one pass of 
 // draws instead of drawing for ever.
 constexpr int kMaxFillDraws = 64;
 
-void resetTileHighlight(boardPos cell) {
-    if (!isInsideBoard(cell.col, cell.row) || !hasTileAt(cell.col, cell.row)) return;
-    setTileAlpha(cell.col, cell.row);
-    if (const PG50::TSpriteRef& sprite = board[cell.col][cell.row].tile.sprite)
-        sprite->GetDrawSpec().color = TGame::kNormalTileColour;
-}
-
-void placeItemSprite(boardPos cell, PG50::TVec2 at) {
-    if (const PG50::TSpriteRef& sprite = board[cell.col][cell.row].item.sprite) sprite->GetDrawSpec().SetPosition(at);
-}
-
 }  // namespace
 
 bool TGame::startSwap(boardPos a, boardPos b) {
@@ -58,11 +47,10 @@ bool TGame::startSwap(boardPos a, boardPos b) {
 void TGame::swapStep(int32_t dt) {
     const boardPos one = swapData.item1, two = swapData.item2;
     if (swapData.swapDistance == 0) {
-        resetTileHighlight(hoverCell);
-        resetTileHighlight(mouseCell);
-        hoverCell = boardPos{-1, -1};
-        resetTileHighlight(one);
-        resetTileHighlight(two);
+        // Only a playfield tile can carry the highlight the swap takes away.
+        for (const boardPos cell : {hoverCell, mouseCell, one, two})
+            if (hasPlayfieldTile(cell.col, cell.row)) resetTileLook(cell);
+        hoverCell = kClearedHover;
     }
     const float d = static_cast<float>(dt) * kSwapSpeed;
     swapData.swapDistance += d;
@@ -74,8 +62,8 @@ void TGame::swapStep(int32_t dt) {
         swapData.i2currpos.x += d;
     }
     if (swapData.swapDistance < kCellDistance) {
-        placeItemSprite(one, swapData.i1currpos);
-        placeItemSprite(two, swapData.i2currpos);
+        placeSprite(board[one.col][one.row].item.sprite, swapData.i1currpos);
+        placeSprite(board[two.col][two.row].item.sprite, swapData.i2currpos);
         return;
     }
 
@@ -84,8 +72,8 @@ void TGame::swapStep(int32_t dt) {
     std::swap(cell1.item, cell2.item);
     cell1.item.flag = IF_IDLE;
     cell2.item.flag = IF_IDLE;
-    placeItemSprite(one, cell1.pos);
-    placeItemSprite(two, cell2.pos);
+    placeSprite(board[one.col][one.row].item.sprite, cell1.pos);
+    placeSprite(board[two.col][two.row].item.sprite, cell2.pos);
     // Both cells are checked even when the first one already made a run.
     const bool matchedAt1 = checkMatchesAt(one, true);
     const bool matchedAt2 = checkMatchesAt(two, true);

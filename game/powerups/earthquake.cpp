@@ -48,7 +48,7 @@ void TEarthquake::reset() {
     replaced = false;
     itemAlpha = tileAlpha = 0;
     state = EffectStateTag::NONE;
-    target = highlighted = boardPos{0, 0};
+    target = highlighted = kUnsetCell;
     cells.clear();
     highlightBuilt = false;
 }

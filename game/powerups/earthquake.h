@@ -33,8 +33,8 @@ public:
 
     uint32_t startTime = 0;
     ESTATE state;
-    boardPos target{0, 0};
-    boardPos highlighted{0, 0};
+    boardPos target = kUnsetCell;
+    boardPos highlighted = kUnsetCell;
     bool replaced = false;
     float itemAlpha = 0, tileAlpha = 0;
     std::vector<boardPos> cells;

@@ -248,7 +248,7 @@ void extraItemData::collect(const std::array<boardPos, 3>& cells) {
     sparkleRising = true;
     for (int i = 0; i < 3; ++i) {
         const boardPos p = cells[static_cast<size_t>(i)];
-        if (!(p == boardPos{0, 0}))
+        if (!(p == kUnsetCell))
             placeSparkle(i, p);
         else if (sparkleCount == 3)
             sparkleCount = static_cast<uint8_t>(i);

@@ -64,8 +64,8 @@ public:
 
     uint32_t startTime = 0;
     LSTATE state;
-    boardPos target{0, 0};
-    boardPos highlighted{0, 0};
+    boardPos target = kUnsetCell;
+    boardPos highlighted = kUnsetCell;
     TFxSpriteRef rumble;
     TFxSpriteRef boom;
     std::array<PG50::TSpriteRef, 3> bolts;

@@ -228,7 +228,7 @@ bool readExtraItems(const snapshotBytes& bytes, extraItemRecord& out, std::strin
         r.within(e.appearDelay, kMinStoredAppearDelay, kMaxStoredAppearDelay, "appearDelay");
     for (size_t i = 0; i < e.places.size(); ++i) {
         e.places[i] = r.cell(kExPlaces + 8 * i);
-        if (!(e.places[i] == boardPos{0, 0}) && !isPlayfieldCell(e.places[i]))
+        if (!(e.places[i] == kUnsetCell) && !isPlayfieldCell(e.places[i]))
             r.refuse("place", std::to_string(e.places[i].col) + "," + std::to_string(e.places[i].row));
     }
     const bool counting = e.appearDelay != extraItemRecord::kNoCountdown;

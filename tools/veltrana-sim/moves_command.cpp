@@ -54,19 +54,6 @@ void printUsage() {
                  "  left. Exit 2: a malformed FILE or --swap; 1: the board stayed busy for 60 s of game time.\n";
 }
 
-// "C,R" with C in 0..21 and R in 0..11.
-bool parseCell(const std::string& text, boardPos& cell) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    int64_t col = 0, row = 0;
-    if (!parseWhole(text.substr(0, comma), 0, kBoardCols - 1, col) ||
-        !parseWhole(text.substr(comma + 1), 0, kBoardRows - 1, row)) {
-        return false;
-    }
-    cell = boardPos{static_cast<int>(col), static_cast<int>(row)};
-    return true;
-}
-
 // False with the one line that says what is wrong with the swap.
 bool parseSwap(const std::string& text, cellSwap& swap, std::string& problem) {
     const size_t colon = text.find(':');
