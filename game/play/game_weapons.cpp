@@ -27,11 +27,7 @@ bool TGame::takeWeaponCharge(WTYPE w) {
 }
 
 void TGame::addEarnings(const resourceSet& prize) {
-    earnings.points += prize.points;
-    earnings.food += prize.food;
-    earnings.money += prize.money;
-    earnings.stone += prize.stone;
-    earnings.wood += prize.wood;
+    earnings += prize;
     updatePointLabels();
 }
 

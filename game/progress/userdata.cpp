@@ -525,11 +525,7 @@ void userData::setLevelResult(const resourceSet& earned, const levelStats& stats
 }
 
 void userData::addResources(int32_t points, int32_t food, int32_t money, int32_t stone, int32_t wood) {
-    resources.points += points;
-    resources.food += food;
-    resources.money += money;
-    resources.stone += stone;
-    resources.wood += wood;
+    resources += resourceSet{points, food, money, stone, wood};
 }
 
 void userData::spendPoints(int32_t n) { resources.points -= n; }

@@ -213,9 +213,7 @@ private:
         if (!list.empty() && state == TS_SUCCESSFUL) {
             challengeReport& current = list.back();
             const resourceSet& left = task.info().prize;
-            current.paid = resourceSet{current.prize.points - left.points, current.prize.food - left.food,
-                                       current.prize.money - left.money, current.prize.stone - left.stone,
-                                       current.prize.wood - left.wood};
+            current.paid = current.prize - left;
         }
         previous_ = state;
     }
