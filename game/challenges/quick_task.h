@@ -55,6 +55,10 @@ public:
     void setActivationTime(uint32_t minMs, uint32_t maxMs, uint32_t levelTimeMs);
     void stepTimers(uint32_t elapsedMs, bool paused);
     void addPoint(ITYPE item, int runLength);
+    // What addPoint would make of a run of `runLength` items of `item`, asked without making it: the run
+    // counts towards a goal, or it fails the challenge. Both false while no challenge runs or it has ended.
+    bool wouldCount(ITYPE item, int runLength) const;
+    bool wouldFail(ITYPE item, int runLength) const;
     void weaponUsed(WTYPE w);
     resourceSet getSomePoints();
     resourceSet takeWholePrize();

@@ -168,7 +168,12 @@ public:
     // Move finder, hint and reshuffle (game_moves.cpp). Lock cells and cells without a playfield tile take
     // no part in the search.
     static bool takesPartInMoves(int col, int row);
+    // The hint's list of moves, found afresh on the board as it stands.
     void findPossibleMoves();
+    // Every swap of a cell with its right or lower neighbour that would make a run, row by row and the right
+    // neighbour first: the moves the hint chooses from, for whoever asks without changing the hint.
+    std::vector<std::pair<boardPos, boardPos>> possibleMoves() const;
+    void listPossibleMoves(std::vector<std::pair<boardPos, boardPos>>& moves) const;
     bool virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const;
     bool wouldSwapMatch(int x1, int y1, int x2, int y2) const;
     // Fills the board until it offers kMinPossibleMoves moves; a level that cannot keeps the best board found.

@@ -104,8 +104,8 @@ bool TGame::isValidWeaponTarget(int w, boardPos c) {
     switch (w) {
         case EARTHQUAKE:
             // Any cell of the 3 x 3 block will do, so an empty cell next to the playfield still aims it.
-            for (int dc = -1; dc <= 1; ++dc)
-                for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -TEarthquake::kReach; dc <= TEarthquake::kReach; ++dc)
+                for (int dr = -TEarthquake::kReach; dr <= TEarthquake::kReach; ++dr)
                     if (hasPlayfieldTile(c.col + dc, c.row + dr)) return true;
             return false;
         case LIGHTNING:

@@ -71,8 +71,15 @@ bool TGame::wouldSwapMatch(int x1, int y1, int x2, int y2) const {
     return virtualChecker(x1, y1, x2, y2, x1, y1) || virtualChecker(x1, y1, x2, y2, x2, y2);
 }
 
-void TGame::findPossibleMoves() {
-    std::vector<std::pair<boardPos, boardPos>>& moves = hint.moves;
+void TGame::findPossibleMoves() { listPossibleMoves(hint.moves); }
+
+std::vector<std::pair<boardPos, boardPos>> TGame::possibleMoves() const {
+    std::vector<std::pair<boardPos, boardPos>> moves;
+    listPossibleMoves(moves);
+    return moves;
+}
+
+void TGame::listPossibleMoves(std::vector<std::pair<boardPos, boardPos>>& moves) const {
     moves.clear();
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
         for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {

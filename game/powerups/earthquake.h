@@ -15,6 +15,8 @@ public:
     static constexpr uint32_t kSpinMs = 4500;         // tiles shake too until this
     static constexpr uint32_t kReplaceMs = 7500;      // the block shrinks and spins until this
     static constexpr float kItemFadeStep = 0.06f, kTileFadeStep = 0.04f;
+    // Cells on each side of the target that the block takes in: 1, the 3 x 3 block.
+    static constexpr int kReach = 1;
 
     TEarthquake();
     ~TEarthquake() override;

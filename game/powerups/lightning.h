@@ -43,6 +43,8 @@ public:
     // The cloud sits this far beside and above the cell; near the right or top edge it moves to the other side.
     static constexpr float kCloudDx = 60, kCloudDy = 100;
     static constexpr float kRightEdgeX = 800, kTopEdgeY = 300;
+    // It strikes the one cell aimed at, nothing beside it.
+    static constexpr int kReach = 0;
 
     TLightning();
     ~TLightning() override;

@@ -257,6 +257,61 @@ TEST_F(ChallengeTest, ARunCountsOnlyForAGoalOfItsLength) {
     }
 }
 
+// The queries a player (the headless bot) asks before a move say what addPoint then does: a run that
+// "would fail" fails the challenge, one that "would count" takes a goal's count down or wins, any other
+// changes nothing. Every type and state, the last run of a goal, every item and run length.
+TEST_F(ChallengeTest, WouldCountAndWouldFailForeseeWhatARunDoes) {
+    const quickTaskRecord tasks[] = {
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2)),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH4, 1)),
+        Task(QT_MATCH, Goal(IT_FOOD, MT_MATCH5P, 0)),
+        Task(QT_TWO_MATCHES, Goal(IT_FOOD, MT_MATCH3, 1), Goal(IT_MONEY, MT_MATCH4, 2)),
+        Task(QT_TWO_MATCHES, Goal(IT_FOOD, MT_MATCH3, 0), Goal(IT_MONEY, MT_MATCH3, 1)),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 3)),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 0)),
+        Task(QT_MATCH_AVOID, Goal(IT_FOOD, MT_MATCH3, 2), Goal(IT_STONE, MT_MATCH3, 0)),
+        Task(QT_MATCH_AVOID, Goal(IT_FOOD, MT_MATCH3, 1), Goal(IT_STONE, MT_MATCH3, 0)),
+        Task(QT_RESHUFFLE, taskGoal()),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_WAITING, 5000),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_SUCCESSFUL),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 3), taskGoal(), resourceSet(), 20000, TS_FAILED),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_DISABLED),
+    };
+    int counted = 0, failed = 0;
+    for (size_t t = 0; t < std::size(tasks); ++t) {
+        for (int item = IT_FOOD; item <= IT_EXTRA; ++item) {
+            for (int length = 3; length <= 6; ++length) {
+                quickTask task;
+                task.setServices(&services);
+                task.resumeTask(tasks[t], styles);
+                const bool wouldCount = task.wouldCount(ITYPE(item), length);
+                const bool wouldFail = task.wouldFail(ITYPE(item), length);
+                const taskStates before = task.state();
+                const int goalsBefore = task.info().goal1.count + task.info().goal2.count;
+                task.addPoint(ITYPE(item), length);
+                const int goalsAfter = task.info().goal1.count + task.info().goal2.count;
+                const bool failedNow = before.get() != TS_FAILED && task.state().get() == TS_FAILED;
+                const bool countedNow = !failedNow && (goalsAfter < goalsBefore || (before.get() != TS_SUCCESSFUL &&
+                                                                                    task.isSuccessful()));
+                const std::string where = "task " + std::to_string(t) + ", item " + std::to_string(item) + ", run " +
+                                          std::to_string(length);
+                EXPECT_EQ(wouldFail, failedNow) << where;
+                EXPECT_EQ(wouldCount, countedNow) << where;
+                EXPECT_FALSE(wouldCount && wouldFail) << where;
+                if (!wouldCount && !wouldFail) {
+                    EXPECT_EQ(task.state().get(), before.get()) << where;
+                    EXPECT_EQ(goalsAfter, goalsBefore) << where;
+                }
+                counted += wouldCount;
+                failed += wouldFail;
+            }
+        }
+    }
+    // The table reaches both answers, so neither query can pass by always saying no.
+    EXPECT_GT(counted, 0);
+    EXPECT_GT(failed, 0);
+}
+
 TEST_F(ChallengeTest, APausedChallengeKeepsItsClocks) {
     for (const int state : {TS_WAITING, TS_ACTIVE}) {
         quickTask task;

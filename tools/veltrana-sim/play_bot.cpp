@@ -15,7 +15,10 @@
 #include "board/board.h"
 #include "board/board_rules.h"
 #include "play/game.h"
+#include "powerups/chain_lightning.h"
+#include "powerups/earthquake.h"
 #include "powerups/landslide.h"
+#include "powerups/lightning.h"
 #include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
 #include "progress/userdata.h"
@@ -140,25 +143,16 @@ struct bonusStanding {
 
 bonusStanding standingOf(const botMove& move, const quickTask& task) {
     bonusStanding s;
-    const taskInfo& info = task.info();
-    const bool running = task.isActive();
     for (const botRun& run : move.runs) {
         if (run.item == IT_EXTRA) s.tubes = true;
-        if (!running) continue;
-        const QT_TYPE::Value type = info.type.get();
-        const int forbiddenItem = type == QT_AVOID        ? info.goal1.item.raw()
-                                  : type == QT_MATCH_AVOID ? info.goal2.item.raw()
-                                                           : IT_NONE;
-        if (forbiddenItem != IT_NONE && run.item == forbiddenItem) {
+        // The play window hands its runs to the challenge only while it runs.
+        if (!task.isActive()) continue;
+        const ITYPE item(run.item);
+        if (task.wouldFail(item, run.length)) {
             s.forbidden = true;
             continue;
         }
-        if (type == QT_AVOID && info.goal1.count > 0) s.counts = true;
-        for (const taskGoal* goal : {&info.goal1, &info.goal2}) {
-            if (type == QT_AVOID || (goal == &info.goal2 && type != QT_TWO_MATCHES)) continue;
-            if (goal->count > 0 && goal->item.raw() == run.item && runFitsMatchType(goal->matchType, run.length))
-                s.counts = true;
-        }
+        if (task.wouldCount(item, run.length)) s.counts = true;
     }
     return s;
 }
@@ -251,8 +245,8 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
         if (progress->getWeaponCharges(WTYPE(w)) <= 0) continue;
         switch (w) {
             case CHAINLIGHTNING:
-                // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
-                consider(w, std::nullopt, std::min(15, uncleared));
+                // Cells at random: what it hits on the whole board, as far as its strikes go.
+                consider(w, std::nullopt, std::min(TChainLightning::kTargetCount, uncleared));
                 break;
             case HURRICANE:
                 // It hits nothing itself but stirs up new moves: the last resort while tiles are left.
@@ -276,7 +270,7 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
                 break;
             }
             default: {
-                const int reach = w == EARTHQUAKE ? 1 : 0;
+                const int reach = w == EARTHQUAKE ? TEarthquake::kReach : TLightning::kReach;
                 for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
                     for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
                         if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
@@ -294,18 +288,10 @@ void firePowerup(botSession& session, const powerupUse& use) {
 
 std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
-    for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-        for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-            if (!TGame::takesPartInMoves(col, row)) continue;
-            const int type = board[col][row].item.type.raw();
-            for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
-                if (!TGame::takesPartInMoves(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
-                if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
-                botMove move{boardPos{col, row}, next, 0, {}};
-                move.tilesHit = tilesHitBySwap(move.first, next, move.runs);
-                moves.push_back(std::move(move));
-            }
-        }
+    for (const auto& [first, second] : game.possibleMoves()) {
+        botMove move{first, second, 0, {}};
+        move.tilesHit = tilesHitBySwap(first, second, move.runs);
+        moves.push_back(std::move(move));
     }
     return moves;
 }
