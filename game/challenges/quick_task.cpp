@@ -440,6 +440,14 @@ resourceSet quickTask::takeWholePrize() {
     return whole;
 }
 
+void quickTask::payPrizeStep() {
+    if (isSuccessful() && services_) services_->addEarnings(getSomePoints());
+}
+
+void quickTask::payWholePrize() {
+    if (isSuccessful() && services_) services_->addEarnings(takeWholePrize());
+}
+
 quickTaskRecord quickTask::getCoreRecord() const {
     quickTaskRecord record;
     record.state = state_;

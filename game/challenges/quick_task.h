@@ -62,6 +62,10 @@ public:
     void weaponUsed(WTYPE w);
     resourceSet getSomePoints();
     resourceSet takeWholePrize();
+    // A won challenge pays its prize into the play window's earnings: the next part of it every step while
+    // it is counted out, or all that is left at once. Nothing while it is not won.
+    void payPrizeStep();
+    void payWholePrize();
     quickTaskRecord getCoreRecord() const;
     static int getMatchLimits(int level, int limit);
     static int getMatchLimits(int matchType, int level, int limit);

@@ -191,7 +191,7 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
-    void recountTiles() override;
+    void recountTiles();
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
 
@@ -209,9 +209,9 @@ public:
     static int weaponButtonState(int w);
 
     // Power-ups (game_weapons.cpp). The rest of playWindowServices.
-    bool takeWeaponCharge(WTYPE w) override;
+    bool takeWeaponCharge(WTYPE w);
     void addEarnings(const resourceSet& prize) override;
-    void settleBoard() override { sweepBoard(); }
+    void settleBoard() { sweepBoard(); }
     // The player holds a charge of power-up w.
     static bool hasWeaponCharge(int w);
     // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).

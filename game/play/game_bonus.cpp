@@ -62,7 +62,7 @@ void TGame::stepQuickTask(int32_t realMs) {
     // room for another.
     if (!quickTask.isDisabled()) {
         if (quickTask.isActive()) showOneTimeDialogOnce(kChallengeTutorial);
-        if (quickTask.isSuccessful()) addEarnings(quickTask.getSomePoints());
+        quickTask.payPrizeStep();
         // A running power-up holds the challenge's clocks.
         quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active);
     }
@@ -76,10 +76,7 @@ void TGame::scheduleNextQuickTask(const char* logLine) {
     scheduleQuickTask(kNextChallengeMinMs, kNextChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
 }
 
-void TGame::payWholePrize() {
-    if (!quickTask.isSuccessful()) return;
-    addEarnings(quickTask.takeWholePrize());
-}
+void TGame::payWholePrize() { quickTask.payWholePrize(); }
 
 void TGame::offerExtraItems() {
     if (!extraItems.checkAvailableWeapons()) return;

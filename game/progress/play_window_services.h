@@ -13,18 +13,11 @@ class playWindowServices {
 public:
     virtual ~playWindowServices() = default;
 
-    // Takes one charge of power-up `w` from the player and notes it for a restart; false (nothing taken)
-    // when the player has none.
-    virtual bool takeWeaponCharge(WTYPE w) = 0;
-    // Adds to the level's earnings and shows them.
+    // Adds to the level's earnings and shows them: a won challenge's prize.
     virtual void addEarnings(const resourceSet& prize) = 0;
     // Wears the tile of a cell down one step by the board's own rule (its sound, picture and tile count);
     // false while a lock still holds the item.
     virtual bool hitTile(int col, int row) = 0;
-    // Counts the tile hits the level still needs afresh, after a power-up changed tiles on its own.
-    virtual void recountTiles() = 0;
-    // Removes and scores every run of three or more that stands on the board.
-    virtual void settleBoard() = 0;
     // The player's charges of power-up `w` (the reshuffle card too), and whether it is unlocked.
     virtual int weaponCharges(WTYPE w) const = 0;
     virtual bool isWeaponUnlocked(WTYPE w) const = 0;

@@ -10,6 +10,7 @@
 using namespace veltrana;
 using challenge_test::ChallengeTest;
 using challenge_test::Goal;
+using challenge_test::progressServices;
 
 namespace {
 
@@ -416,6 +417,33 @@ TEST_F(ChallengeTest, TheClocksTakeTheChallengeThroughItsStates) {
     task.stepTimers(500, false);
     EXPECT_TRUE(task.isDisabled());
     EXPECT_EQ(Sounding(qt_labels::kCounterSound), 0u);
+}
+
+// The prize goes to the play window through its services: two of each count a step, or the rest at once,
+// and not a point while the challenge is not won.
+TEST_F(ChallengeTest, TheWonPrizeIsPaidIntoThePlayWindowsEarnings) {
+    const resourceSet prize{5, 3, 0, 1, 2};
+    for (const int state : {TS_ACTIVE, TS_FAILED, TS_SUCCESSFUL}) {
+        for (const int stepsBeforeWhole : {0, 1, 3}) {
+            progressServices paidTo;
+            quickTask task;
+            task.setServices(&paidTo);
+            task.resumeTask(Task(QT_MATCH, Goal(IT_WOOD, 1, 0), taskGoal(), prize, 7000, state), styles);
+            for (int i = 0; i < stepsBeforeWhole; ++i) task.payPrizeStep();
+            const resourceSet stepped = paidTo.earned;
+            task.payWholePrize();
+            const bool won = state == TS_SUCCESSFUL;
+            const int32_t firstSteps = std::min(stepsBeforeWhole, 1) * 2;
+            EXPECT_EQ(stepped.points, won ? std::min(5, 2 * stepsBeforeWhole) : 0) << state << " " << stepsBeforeWhole;
+            EXPECT_EQ(stepped.money, 0);
+            EXPECT_EQ(stepped.wood, won ? std::min(2, firstSteps) : 0);
+            EXPECT_EQ(paidTo.earned.points, won ? 5 : 0) << state << " " << stepsBeforeWhole;
+            EXPECT_EQ(paidTo.earned.food, won ? 3 : 0);
+            EXPECT_EQ(paidTo.earned.stone, won ? 1 : 0);
+            EXPECT_EQ(paidTo.earned.wood, won ? 2 : 0);
+            EXPECT_EQ(task.prizeIsPaid(), won);
+        }
+    }
 }
 
 TEST_F(ChallengeTest, TheWholePrizeAndDisablingStopTheCountingSound) {
