@@ -176,6 +176,9 @@ public:
     void listPossibleMoves(std::vector<std::pair<boardPos, boardPos>>& moves) const;
     bool virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const;
     bool wouldSwapMatch(int x1, int y1, int x2, int y2) const;
+    // The run the item of `moving` (first or second, of two different items, first left of or above
+    // second) would stand in once the swap has put it on the other cell, found without making the swap.
+    runReach swapRunReach(boardPos first, boardPos second, boardPos moving) const;
     // Fills the board until it offers kMinPossibleMoves moves; a level that cannot keeps the best board found.
     void generateBoard();
     void clearHint();

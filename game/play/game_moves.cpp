@@ -44,27 +44,28 @@ bool TGame::takesPartInMoves(int col, int row) {
 
 bool TGame::virtualChecker(int x1, int y1, int x2, int y2, int checkCol, int checkRow) const {
     if (!isTableCell(x1, y1) || !isTableCell(x2, y2) || !isTableCell(checkCol, checkRow)) return false;
-    const int t = itemTypeAt(checkCol, checkRow);
-    if (t == IT_NONE) return false;
-    boardPos target;
-    if (checkCol == x1 && checkRow == y1) {
-        target = boardPos{x2, y2};
-    } else if (checkCol == x2 && checkRow == y2) {
-        target = boardPos{x1, y1};
-    } else {
+    if (itemTypeAt(checkCol, checkRow) == IT_NONE) return false;
+    const boardPos first{x1, y1}, second{x2, y2}, check{checkCol, checkRow};
+    if (!(check == first) && !(check == second)) {
         writeLog(str::getFormatted("!E! Game::virtualChecker: Wrong itemToCheck parameter: %d, %d", checkCol, checkRow),
                  LOG_ERROR);
         return false;
     }
-    const bool horizontalSwap = y1 == y2;
-    const int type1 = itemTypeAt(x1, y1), type2 = itemTypeAt(x2, y2);
+    return swapRunReach(first, second, check).anyRun();
+}
+
+runReach TGame::swapRunReach(boardPos first, boardPos second, boardPos moving) const {
+    const int t = itemTypeAt(moving.col, moving.row);
+    const boardPos target = moving == first ? second : first;
+    const bool horizontalSwap = first.row == second.row;
+    const int type1 = itemTypeAt(first.col, first.row), type2 = itemTypeAt(second.col, second.row);
     // The side that faces the item's own starting cell would hold the other item after the swap.
     runReach reach = scanRunAround(target.col, target.row, t);
     if (horizontalSwap && t == type1) reach.left = 0;
     if (horizontalSwap && t == type2) reach.right = 0;
     if (!horizontalSwap && t == type1) reach.up = 0;
     if (!horizontalSwap && t == type2) reach.down = 0;
-    return reach.anyRun();
+    return reach;
 }
 
 bool TGame::wouldSwapMatch(int x1, int y1, int x2, int y2) const {

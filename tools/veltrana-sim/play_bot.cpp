@@ -36,25 +36,14 @@ constexpr uint32_t kFrameMs = TGame::kStepMs;
 // The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
 constexpr int kStartFrames = 2000;
 
-// The runs of the swap a <-> b, and the tiles not yet cleared they would hit.
-int tilesHitBySwap(boardPos a, boardPos b, std::vector<botRun>& runs) {
-    int types[kBoardCols][kBoardRows];
-    bool joins[kBoardCols][kBoardRows];
-    for (int col = 0; col < kBoardCols; ++col) {
-        for (int row = 0; row < kBoardRows; ++row) {
-            const itemData& item = board[col][row].item;
-            types[col][row] = item.type.raw();
-            joins[col][row] = flagJoinsRuns(item.flag.raw());
-        }
-    }
-    std::swap(types[a.col][a.row], types[b.col][b.row]);
-    joins[a.col][a.row] = joins[b.col][b.row] = true;
+// The runs of the move a <-> b as the play window would find them, and the tiles not yet cleared they
+// would hit.
+int tilesHitBySwap(const TGame& game, boardPos a, boardPos b, std::vector<botRun>& runs) {
     std::set<std::pair<int, int>> hit;
-    for (boardPos p : {a, b}) {
-        const int type = types[p.col][p.row];
+    for (const auto& [p, from] : {std::pair{a, b}, std::pair{b, a}}) {
+        const int type = board[from.col][from.row].item.type.raw();
         if (type == IT_NONE) continue;
-        const runReach reach =
-            scanRunAround(p.col, p.row, [&](int col, int row) { return types[col][row] == type && joins[col][row]; });
+        const runReach reach = game.swapRunReach(a, b, from);
         if (reach.horizontalRun()) {
             runs.push_back(botRun{type, reach.horizontalLength()});
             for (int col = p.col - reach.left; col <= p.col + reach.right; ++col) hit.insert({col, p.row});
@@ -290,7 +279,7 @@ std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
     for (const auto& [first, second] : game.possibleMoves()) {
         botMove move{first, second, 0, {}};
-        move.tilesHit = tilesHitBySwap(first, second, move.runs);
+        move.tilesHit = tilesHitBySwap(game, first, second, move.runs);
         moves.push_back(std::move(move));
     }
     return moves;
