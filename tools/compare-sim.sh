@@ -25,7 +25,7 @@ for station in $(seq 0 19); do
     done
   done
 done
-for name in 1-new 7-new 25-new 48-new 60-new 75-new 90-new 101-new 120-new 150-new; do
+for name in 1-new 7-new 25-new 48-new 60-new 75-new 90-new 101-new 115-new 120-new; do
   name=levels/$name
   for seed in 1 2 3 4 5 6; do
     runs+=("level-${name#levels/}-seed$seed level $name --seed $seed")
