@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders one sound recipe into an OGG Vorbis file.
 # Usage: render.sh RECIPE OUTPUT.ogg
-# The recipe is planned by plan.awk, the plan's sox lines run one by one (never through a shell),
-# and the result is levelled (music to its RMS target, effects to their peak) before encoding.
+# An effect is planned by plan.awk and the plan's sox lines run one by one (never through a shell).
+# A piece of music is turned by plan.awk into a score, by score2mid.py into a MIDI file, and played
+# by FluidSynth with the FluidR3 General MIDI soundfont. The result is levelled (music to its
+# integrated loudness, measured by loudness.py, effects to their peak) before encoding.
 set -euo pipefail
 
 recipe=${1:?recipe}
@@ -19,6 +21,16 @@ case "$recipe" in
   *) die "a recipe ends in .music or .sfx" ;;
 esac
 [ -r "$recipe" ] || die "cannot read $recipe"
+
+# Debian's own Python, which has the packaged mido; the soundfont named, not whichever GM
+# soundfont the system's default-GM alternative points to.
+python=/usr/bin/python3
+soundfont=${VELTRANA_SOUNDFONT:-/usr/share/sounds/sf2/FluidR3_GM.sf2}
+if [ "$kind" = music ]; then
+  command -v fluidsynth >/dev/null 2>&1 || die "fluidsynth is missing; install the Debian package fluidsynth"
+  [ -r "$soundfont" ] || die "the soundfont $soundfont is missing; install the Debian package fluid-soundfont-gm"
+  [ -x "$python" ] || die "$python is missing; install the Debian package python3"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrana-sound.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -43,6 +55,13 @@ measure() {
     END { if (pk == "" || rms == "") exit 1; print pk, rms }'
 }
 
+# Prints the integrated loudness in LUFS of a file (EBU R 128, see loudness.py).
+loudness() {
+  local out
+  out=$("$python" "$lib/loudness.py" "$1" 2>"$work/lerr") || die "$(cat "$work/lerr")"
+  echo "${out%% *}"
+}
+
 # A fast peak limiter with 10 ms of look-ahead: it trims only the loudest hits, so the track can
 # reach its RMS target under the peak ceiling. Looping music is limited as three copies in a row
 # and the middle copy kept, so the limiter's state is the same on both sides of the loop point.
@@ -57,24 +76,26 @@ limit() { # in out loop(0/1) samples curve
   fi
 }
 
+# Music is brought to its integrated loudness under a -1.5 dBFS peak: when the peak ceiling leaves
+# it too quiet, the limiter trims the loudest hits, a little more each round.
 finish_music() { # mode level samples
-  local mode=$1 level=$2 samples=$3 loop=0 pk rms low step=0 curve
+  local mode=$1 level=$2 samples=$3 loop=0 lufs low step=0 curve
   [ "$mode" = loop ] && loop=1
   run_sox "$work/final.wav" "$work/lv0.wav" gain -n -1.5
   local cur="$work/lv0.wav"
-  for curve in 3:-90,-90,-9,-9,0,-5 3:-90,-90,-12,-12,0,-7 3:-90,-90,-15,-15,0,-9 3:-90,-90,-18,-18,0,-11; do
-    read -r pk rms < <(measure "$cur") || die "cannot measure the mix"
-    low=$(awk -v l="$level" -v r="$rms" 'BEGIN { print (l - r > 0.5) ? 1 : 0 }')
+  for curve in 3:-90,-90,-9,-9,0,-4 3:-90,-90,-12,-12,0,-6 3:-90,-90,-15,-15,0,-8 3:-90,-90,-18,-18,0,-10; do
+    lufs=$(loudness "$cur")
+    low=$(awk -v l="$level" -v r="$lufs" 'BEGIN { print (l - r > 0.3) ? 1 : 0 }')
     [ "$low" = 1 ] || break
     step=$((step + 1))
     limit "$cur" "$work/c$step.wav" "$loop" "$samples" "$curve"
     run_sox "$work/c$step.wav" "$work/lv$step.wav" gain -n -1.5
     cur="$work/lv$step.wav"
   done
-  read -r pk rms < <(measure "$cur") || die "cannot measure the mix"
+  lufs=$(loudness "$cur")
   # Louder than the target: turn it down rather than up.
   local down
-  down=$(awk -v l="$level" -v r="$rms" 'BEGIN { d = l - r; printf "%.2f", (d < 0) ? d : 0 }')
+  down=$(awk -v l="$level" -v r="$lufs" 'BEGIN { d = l - r; printf "%.2f", (d < 0) ? d : 0 }')
   if [ "$mode" = once ]; then
     run_sox "$cur" "$work/out.wav" gain "$down" fade t 0.01 -0 1.5
   else
@@ -102,12 +123,44 @@ finish_sfx() { # mode peak samples
   fi
 }
 
+# Plays the score with FluidSynth, then folds the ring-out of a loop into its start.
+render_music() {
+  local header mode level total tail rev room damp amount
+  header=$(head -n 1 plan)
+  read -r _ _ _ total tail mode level _ <<<"$header"
+  read -r _ amount damp room < <(sed -n 2p plan)
+  "$python" "$lib/score2mid.py" plan piece.mid 2>"$work/err" || die "$(cat "$work/err")"
+  # the recipe's reverb (0-100 each) on FluidSynth's reverb: room scale sets the room size,
+  # reverberance the level, high-frequency damping the damping
+  rev=(-o "synth.reverb.room-size=$(awk -v r="$room" 'BEGIN { printf "%.3f", 0.25 + 0.7 * r / 100 }')"
+    -o "synth.reverb.damp=$(awk -v d="$damp" 'BEGIN { printf "%.3f", d / 100 }')"
+    -o "synth.reverb.level=$(awk -v a="$amount" 'BEGIN { printf "%.3f", 0.3 + 0.7 * a / 100 }')"
+    -o synth.reverb.width=0.9)
+  if ! fluidsynth -n -i -q -R 1 -C 1 -g 0.25 -r 44100 -O float -T wav -F fluid.wav \
+    -o synth.midi-bank-select=xg -o synth.polyphony=512 -o synth.cpu-cores=1 "${rev[@]}" \
+    "$soundfont" piece.mid >"$work/err" 2>&1 || [ ! -s fluid.wav ]; then
+    die "fluidsynth failed: $(tr '\n' ' ' <"$work/err")"
+  fi
+  # exactly the piece and its tail, whatever FluidSynth added after the last event
+  run_sox fluid.wav full.wav pad 0 "$((total + tail))s" trim 0 "$((total + tail))s"
+  if [ "$mode" = loop ]; then
+    # the ring-out after the last bar belongs at the start of the next pass of the loop
+    run_sox full.wav body.wav trim 0 "${total}s"
+    run_sox full.wav tailpart.wav trim "${total}s"
+    run_sox -m -v 1 body.wav -v 1 tailpart.wav final.wav trim 0 "${total}s"
+  else
+    run_sox full.wav final.wav
+  fi
+}
+
 cd "$work"
 finished=0
+[ "$kind" = music ] && render_music
 while read -r -a words; do
   [ ${#words[@]} -gt 0 ] || continue
   case "${words[0]}" in
-    sox) run_sox "${words[@]:1}" ;;
+    sox) [ "$kind" = sfx ] || die "bad plan line: ${words[*]}"; run_sox "${words[@]:1}" ;;
+    score | reverb | inst | note) [ "$kind" = music ] || die "bad plan line: ${words[0]}" ;;
     FINISH)
       [ ${#words[@]} -eq 5 ] || die "bad plan line: ${words[*]}"
       if [ "${words[1]}" = music ]; then finish_music "${words[2]}" "${words[3]}" "${words[4]}"
@@ -122,8 +175,10 @@ done <plan
 # Vorbis can push a peak up a little: the decoded file must still peak below -1 dBFS, so a file
 # that comes out hotter is encoded again from a slightly quieter copy.
 cp out.wav enc.wav
+quality=4
+[ "$kind" = music ] && quality=3
 for attempt in 1 2 3 4; do
-  run_sox enc.wav -C 4 out.ogg
+  run_sox enc.wav -C "$quality" out.ogg
   read -r pk rms < <(measure out.ogg) || die "the encoded file does not decode"
   over=$(awk -v p="$pk" 'BEGIN { printf "%.2f", (p > -1.05) ? p + 1.25 : 0 }')
   [ "$over" = 0.00 ] && break
