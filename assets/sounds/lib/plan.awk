@@ -30,7 +30,7 @@ BEGIN {
 	revAmount = 40; revDamp = 50; revRoom = 70; level = -16
 	ninst = 0; nsec = 0; nplay = 0; curSec = ""
 	# sfx defaults
-	sfxLength = 0; sfxLoop = 0; peak = -3; nlayers = 0; postChain = ""; havePost = 0
+	sfxLength = 0; sfxLoop = 0; peak = -3; nlayers = 0; postChain = ""; havePost = 0; sfxLevel = "none"; nsf = 0
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -765,6 +765,21 @@ function sfxLine(    key, chain, start, gain, chans, i, v, dur, mids, c, k, f, p
 		sfxLoop = (W[2] == "yes")
 	}
 	else if (key == "peak") { needWords(2, "peak DBFS"); peak = needNumber(W[2], "peak", -40, -1.5) }
+	else if (key == "level") { needWords(2, "level LUFS"); sfxLevel = needNumber(W[2], "level", -40, -6) }
+	else if (key == "sf") {
+		# a note played by the soundfont: rendered with the others by FluidSynth into one layer
+		needWords(6, "sf START GAIN_DB VOICE PITCH[+PITCH...] SECONDS")
+		start = needNumber(W[2], "note start", 0, 120)
+		gain = needNumber(W[3], "soundfont note gain", -40, 6)
+		v = W[4]
+		if (!(v in GMKIND) || GMKIND[v] == "drum") fail("unknown soundfont voice '" v "'")
+		dur = needNumber(W[6], "note length", 0.005, 60)
+		if (nsf >= 16) fail("an effect has at most 16 soundfont notes, one MIDI channel each")
+		c = split(W[5], pt, "+")
+		for (k = 1; k <= c; k++) sfNote[nsf, k] = noteMidi(pt[k])
+		sfKeys[nsf] = c; sfStart[nsf] = start; sfDur[nsf] = dur; sfGain[nsf] = gain; sfVoice[nsf] = v
+		nsf++
+	}
 	else if (key == "layer") {
 		needWords(5, "layer START GAIN_DB [ch=N] : EFFECTS")
 		start = needNumber(W[2], "layer start", 0, 120)
@@ -803,11 +818,26 @@ function sfxLine(    key, chain, start, gain, chans, i, v, dur, mids, c, k, f, p
 		postChain = chainAfterColon()
 		havePost = 1
 	}
-	else fail("unknown word '" key "' (length, loop, peak, layer, note, post)")
+	else fail("unknown word '" key "' (length, loop, peak, level, layer, note, sf, post)")
 }
 
-function sfxEnd(    i, cmd) {
-	if (nlayers == 0) failEnd("no layer or note lines")
+function sfxEnd(    i, k, cmd, len, on, end) {
+	if (nsf > 0) {
+		# the soundfont's notes, as a score of their own (see musicEnd), with 0.8 s after the last
+		# one ends for its release (render.sh fades that out, as some GM chimes ring for seconds)
+		len = 0
+		for (i = 0; i < nsf; i++) { end = (sfStart[i] + sfDur[i] + 0.8) * SR; if (end > len) len = int(end) }
+		plan("score " SR " 1 " len " 0 once 0 " len)
+		for (i = 0; i < nsf; i++)
+			plan("inst " i " sf" i " " GMKIND[sfVoice[i]] " " GMPROG[sfVoice[i]] " " sfGain[i] " 0 0 0")
+		for (i = 0; i < nsf; i++) {
+			on = int(sfStart[i] * SR)
+			for (k = 1; k <= sfKeys[i]; k++) plan("note " i " " on " " (on + int(sfDur[i] * SR)) " " sfNote[i, k] " 0.9")
+		}
+		plan("FLUID SF.wav " len)
+		layerFile[++nlayers] = "SF.wav"; layerGain[nlayers] = 0
+	}
+	if (nlayers == 0) failEnd("no layer, note or sf lines")
 	cmd = "sox"
 	if (nlayers == 1) cmd = cmd " -v " sprintf("%.5f", exp(layerGain[1] / 20 * log(10))) " " layerFile[1]
 	else {
@@ -818,7 +848,7 @@ function sfxEnd(    i, cmd) {
 	plan(cmd " mix.wav gain -n -6")
 	if (havePost) plan("sox mix.wav final.wav" postChain)
 	else plan("sox mix.wav final.wav")
-	plan("FINISH sfx " (sfxLoop ? "loop" : "once") " " peak " " int(sfxLength * SR))
+	plan("FINISH sfx " (sfxLoop ? "loop" : "once") " " peak " " int(sfxLength * SR) " " sfxLevel)
 }
 
 END {

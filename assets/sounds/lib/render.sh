@@ -26,7 +26,7 @@ esac
 # soundfont the system's default-GM alternative points to.
 python=/usr/bin/python3
 soundfont=${VELTRANA_SOUNDFONT:-/usr/share/sounds/sf2/FluidR3_GM.sf2}
-if [ "$kind" = music ]; then
+if [ "$kind" = music ] || grep -q '^sf[[:space:]]' "$recipe"; then
   command -v fluidsynth >/dev/null 2>&1 || die "fluidsynth is missing; install the Debian package fluidsynth"
   [ -r "$soundfont" ] || die "the soundfont $soundfont is missing; install the Debian package fluid-soundfont-gm"
   [ -x "$python" ] || die "$python is missing; install the Debian package python3"
@@ -38,8 +38,10 @@ trap 'rm -rf "$work"' EXIT
 awk -v kind="$kind" -f "$lib/plan.awk" "$recipe" >"$work/plan" || die "the recipe is malformed (see above)"
 
 # Runs one sox command given as words; any sox warning about clipping is a fault of the recipe.
+# Repeatable mode (-R) seeds the noise generators the same every time, so a recipe always makes
+# the same sound: its levels cannot drift between builds, and the cache holds what a render gives.
 run_sox() {
-  if ! sox "$@" 2>"$work/err"; then
+  if ! sox -R "$@" 2>"$work/err"; then
     die "sox failed: $(tr '\n' ' ' <"$work/err")"
   fi
   if grep -qi 'clip' "$work/err"; then
@@ -63,7 +65,7 @@ loudness() {
 }
 
 # A fast peak limiter with 10 ms of look-ahead: it trims only the loudest hits, so the track can
-# reach its RMS target under the peak ceiling. Looping music is limited as three copies in a row
+# reach its loudness target under the peak ceiling. Looping music is limited as three copies in a row
 # and the middle copy kept, so the limiter's state is the same on both sides of the loop point.
 limit() { # in out loop(0/1) samples curve
   local in=$1 out=$2 loop=$3 samples=$4 curve=$5
@@ -103,8 +105,10 @@ finish_music() { # mode level samples
   fi
 }
 
-finish_sfx() { # mode peak samples
-  local mode=$1 peak=$2 samples=$3
+# An effect is brought to its peak, or to its level (the effect loudness of loudness.py) when the
+# recipe gives one; a level that would push the peak over -1.5 dBFS stops the build.
+finish_sfx() { # mode peak samples level
+  local mode=$1 peak=$2 samples=$3 level=$4
   run_sox "$work/final.wav" "$work/norm.wav" gain -n -1
   local cur="$work/norm.wav"
   if [ "$samples" -gt 0 ]; then
@@ -117,10 +121,40 @@ finish_sfx() { # mode peak samples
   fi
   if [ "$mode" = once ]; then
     # and close with a click-free fade
-    run_sox "$cur" "$work/out.wav" fade t 0.002 -0 0.012 gain -n "$peak"
-  else
-    run_sox "$cur" "$work/out.wav" gain -n "$peak"
+    run_sox "$cur" "$work/faded.wav" fade t 0.002 -0 0.012
+    cur="$work/faded.wav"
   fi
+  if [ "$level" = none ]; then
+    run_sox "$cur" "$work/out.wav" gain -n "$peak"
+    return
+  fi
+  local e pk gain
+  run_sox "$cur" "$work/unit.wav" gain -n -20
+  read -r -a e < <("$python" "$lib/loudness.py" "$work/unit.wav" 2>"$work/lerr") || die "$(cat "$work/lerr")"
+  gain=$(awk -v l="$level" -v m="${e[6]}" 'BEGIN { printf "%.2f", l - m }')
+  pk=$(awk -v g="$gain" 'BEGIN { printf "%.2f", -20 + g }')
+  awk -v p="$pk" 'BEGIN { exit !(p <= -1.5) }' ||
+    die "level $level would put the peak at $pk dBFS, over the -1.5 ceiling: ask for less, or shape the sound"
+  run_sox "$work/unit.wav" "$work/out.wav" gain "$gain"
+}
+
+# Plays a MIDI file with FluidSynth into a float WAV file.
+fluid() { # MIDI OUT.wav [FluidSynth options]
+  local mid=$1 wav=$2
+  shift 2
+  if ! fluidsynth -n -i -q -g 0.25 -r 44100 -O float -T wav -F "$wav" -o synth.midi-bank-select=xg \
+    -o synth.polyphony=512 -o synth.cpu-cores=1 "$@" "$soundfont" "$mid" >"$work/err" 2>&1 || [ ! -s "$wav" ]; then
+    die "fluidsynth failed: $(tr '\n' ' ' <"$work/err")"
+  fi
+}
+
+# An effect's soundfont notes: their score lines of the plan, played dry into one mono layer.
+render_sf_notes() { # OUT.wav SAMPLES
+  grep -E '^(score|inst|note) ' plan >sf.score
+  "$python" "$lib/score2mid.py" sf.score sf.mid 2>"$work/err" || die "$(cat "$work/err")"
+  fluid sf.mid sf-fluid.wav -R 0 -C 0
+  # brought to the peak of one loud sox note, so the recipe gains balance it against the other layers
+  run_sox sf-fluid.wav "$1" remix 1v0.5,2v0.5 pad 0 "$2s" trim 0 "$2s" fade t 0 "$2s" 0.6 gain -n -6
 }
 
 # Plays the score with FluidSynth, then folds the ring-out of a loop into its start.
@@ -136,11 +170,7 @@ render_music() {
     -o "synth.reverb.damp=$(awk -v d="$damp" 'BEGIN { printf "%.3f", d / 100 }')"
     -o "synth.reverb.level=$(awk -v a="$amount" 'BEGIN { printf "%.3f", 0.3 + 0.7 * a / 100 }')"
     -o synth.reverb.width=0.9)
-  if ! fluidsynth -n -i -q -R 1 -C 1 -g 0.25 -r 44100 -O float -T wav -F fluid.wav \
-    -o synth.midi-bank-select=xg -o synth.polyphony=512 -o synth.cpu-cores=1 "${rev[@]}" \
-    "$soundfont" piece.mid >"$work/err" 2>&1 || [ ! -s fluid.wav ]; then
-    die "fluidsynth failed: $(tr '\n' ' ' <"$work/err")"
-  fi
+  fluid piece.mid fluid.wav -R 1 -C 1 "${rev[@]}"
   # exactly the piece and its tail, whatever FluidSynth added after the last event
   run_sox fluid.wav full.wav pad 0 "$((total + tail))s" trim 0 "$((total + tail))s"
   if [ "$mode" = loop ]; then
@@ -160,11 +190,15 @@ while read -r -a words; do
   [ ${#words[@]} -gt 0 ] || continue
   case "${words[0]}" in
     sox) [ "$kind" = sfx ] || die "bad plan line: ${words[*]}"; run_sox "${words[@]:1}" ;;
-    score | reverb | inst | note) [ "$kind" = music ] || die "bad plan line: ${words[0]}" ;;
+    score | reverb | inst | note) ;;
+    FLUID)
+      [ "$kind" = sfx ] && [ ${#words[@]} -eq 3 ] || die "bad plan line: ${words[*]}"
+      render_sf_notes "${words[1]}" "${words[2]}"
+      ;;
     FINISH)
-      [ ${#words[@]} -eq 5 ] || die "bad plan line: ${words[*]}"
-      if [ "${words[1]}" = music ]; then finish_music "${words[2]}" "${words[3]}" "${words[4]}"
-      else finish_sfx "${words[2]}" "${words[3]}" "${words[4]}"; fi
+      if [ "${words[1]}" = music ] && [ ${#words[@]} -eq 5 ]; then finish_music "${words[2]}" "${words[3]}" "${words[4]}"
+      elif [ "${words[1]}" = sfx ] && [ ${#words[@]} -eq 6 ]; then finish_sfx "${words[2]}" "${words[3]}" "${words[4]}" "${words[5]}"
+      else die "bad plan line: ${words[*]}"; fi
       finished=1
       ;;
     *) die "bad plan line: ${words[*]}" ;;

@@ -94,6 +94,15 @@ audit() { # DATA_TREE
         seam=""
         ;;
       *)
+        # every effect has a level of its own, and none of them drowns the music (-16 LUFS) or
+        # is lost under it: from 11 LU below it to 4 LU above
+        r=$sounds/sfx/$(basename "$name" .ogg).sfx
+        want=$(awk '$1 == "level" { print $2 }' "$r")
+        if [ -z "$want" ]; then bad "$(basename "$r") has no level line"
+        else
+          within "${line[6]}" "$((want - 1))" "$((want + 1))" || bad "$name is at ${line[6]} LUFS, its recipe asks $want"
+        fi
+        within "${line[6]}" -27 -12 || bad "$name is at ${line[6]} LUFS, outside the effects' -27 to -12"
         echo "     $name: $secs s, effect level ${line[6]} LUFS, peak $pk dBFS"
         ;;
     esac
@@ -172,7 +181,10 @@ cases=(
   "sfx|layer 0 0 synth 1 sine 440|expected ':' before the sox effects"
   "sfx|note 0 0 bell Q9 1|'Q9' is not a note"
   "sfx|boom 1|unknown word 'boom'"
-  "sfx|peak -3|no layer or note lines"
+  "sfx|peak -3|no layer, note or sf lines"
+  "sfx|sf 0 0 kazoo C5 1|unknown soundfont voice 'kazoo'"
+  "sfx|sf 0 0 kick C5 1|unknown soundfont voice 'kick'"
+  "sfx|sf 0 0 glock C5 1\nlevel -3|level must lie between -40 and -6"
 )
 i=0
 for c in "${cases[@]}"; do
@@ -245,6 +257,20 @@ if "$render" "$work/tiny.sfx" "$work/tiny-sfx.ogg" 2>"$work/err" && read -r pk r
 else
   bad "a well-formed effect recipe failed: $(cat "$work/err")"
 fi
+
+# levelled by loudness, with notes of the soundfont beside a sox note
+printf 'sf 0 0 glock C6 0.3\nsf 0.1 -4 marimba E5+G5 0.3\nnote 0.05 -6 sparkle C7 0.2\npost : reverb 20 50 30\nlevel -18\n' >"$work/sf.sfx"
+if "$render" "$work/sf.sfx" "$work/sf.ogg" 2>"$work/err" && read -r -a line < <(loud "$work/sf.ogg"); then
+  within "${line[6]}" -18.5 -17.5 && ok "an effect with soundfont notes meets its level (${line[6]} LUFS)" ||
+    bad "the soundfont effect is at ${line[6]} LUFS, not -18"
+  within "${line[5]}" 0.5 2 && ok "its soundfont notes ring out and end (${line[5]} s)" || bad "the soundfont effect lasts ${line[5]} s"
+else
+  bad "an effect with soundfont notes failed: $(cat "$work/err")"
+fi
+printf 'note 0 0 sparkle C7 0.2\nlevel -8\n' >"$work/loud.sfx"
+if "$render" "$work/loud.sfx" "$work/loud.ogg" 2>"$work/err"; then bad "a level over the peak ceiling was accepted"
+elif grep -q "over the -1.5 ceiling" "$work/err"; then ok "a level the sound cannot reach under the peak ceiling stops its build"
+else bad "an unreachable level said: $(cat "$work/err")"; fi
 
 printf 'length 0.25\nloop yes\nnote 0 0 sparkle C7 0.05\nnote 0.125 0 sparkle G7 0.05\npeak -8\n' >"$work/loop.sfx"
 if "$render" "$work/loop.sfx" "$work/loop.ogg" 2>"$work/err" && read -r pk rms n ch < <(measure "$work/loop.ogg"); then
