@@ -693,12 +693,14 @@ function musicEnd(    i, s, p, offset, total, stepS, totalS, k, tailS, ch, j, n,
 		p = instOrder[k]
 		if (!(p in evCount)) continue
 		ring = GMRING[instVoice[p]] * SR
+		# a held note sounds for its gated length, a struck one rings at least its voice's time, and a
+		# drum's key is let go after a second, so cymbals ring on (a new hit of the key ends it sooner)
 		for (i = 1; i <= evCount[p]; i++) {
 			on = evStart[p, i] * stepS
 			held = evHeld[p, i] * stepS
 			if (GMKIND[instVoice[p]] == "held") held = int(held * instGate[p])
 			else if (GMKIND[instVoice[p]] == "struck") { if (held < ring) held = ring }
-			else held = int(0.25 * SR)
+			else held = SR
 			if (held < 0.03 * SR) held = int(0.03 * SR)
 			off = on + held
 			vel = evVel[p, i]
