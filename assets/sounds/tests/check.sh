@@ -95,14 +95,14 @@ audit() { # DATA_TREE
         ;;
       *)
         # every effect has a level of its own, and none of them drowns the music (-16 LUFS) or
-        # is lost under it: from 11 LU below it to 4 LU above
+        # is lost under it: from 9 LU below it to 4 LU above
         r=$sounds/sfx/$(basename "$name" .ogg).sfx
         want=$(awk '$1 == "level" { print $2 }' "$r")
         if [ -z "$want" ]; then bad "$(basename "$r") has no level line"
         else
           within "${line[6]}" "$((want - 1))" "$((want + 1))" || bad "$name is at ${line[6]} LUFS, its recipe asks $want"
         fi
-        within "${line[6]}" -27 -12 || bad "$name is at ${line[6]} LUFS, outside the effects' -27 to -12"
+        within "${line[6]}" -25 -12 || bad "$name is at ${line[6]} LUFS, outside the effects' -25 to -12"
         echo "     $name: $secs s, effect level ${line[6]} LUFS, peak $pk dBFS"
         ;;
     esac
