@@ -4,7 +4,8 @@
 # An effect is planned by plan.awk and the plan's sox lines run one by one (never through a shell).
 # A piece of music is turned by plan.awk into a score, by score2mid.py into a MIDI file, and played
 # by FluidSynth with the FluidR3 General MIDI soundfont. The result is levelled (music to its
-# integrated loudness, measured by loudness.py, effects to their peak) before encoding.
+# integrated loudness, effects to their level, both measured by loudness.py, or to their peak)
+# before encoding.
 set -euo pipefail
 
 recipe=${1:?recipe}
@@ -159,9 +160,8 @@ render_sf_notes() { # OUT.wav SAMPLES
 
 # Plays the score with FluidSynth, then folds the ring-out of a loop into its start.
 render_music() {
-  local header mode level total tail rev room damp amount
-  header=$(head -n 1 plan)
-  read -r _ _ _ total tail mode level _ <<<"$header"
+  local mode total tail rev room damp amount
+  read -r _ _ _ total tail mode _ < <(head -n 1 plan)
   read -r _ amount damp room < <(sed -n 2p plan)
   "$python" "$lib/score2mid.py" plan piece.mid 2>"$work/err" || die "$(cat "$work/err")"
   # the recipe's reverb (0-100 each) on FluidSynth's reverb: room scale sets the room size,
