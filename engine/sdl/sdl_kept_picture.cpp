@@ -93,18 +93,14 @@ void TSdlBackend::RecordQuad(BackendTextureId texture, const TQuad& quad, const 
     std::memcpy(command.rgba, rgba, 4);
     command.clipped = recordClipped_;
     command.clip = recordClip_;
-    float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
-    for (const TVec2& c : quad.corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    // Far off the display a quad touches nothing (and its corners might not fit an int).
-    minX = std::clamp(minX, -1.0f, kDisplayWidth + 1.0f);
-    maxX = std::clamp(maxX, -1.0f, kDisplayWidth + 1.0f);
-    minY = std::clamp(minY, -1.0f, kDisplayHeight + 1.0f);
-    maxY = std::clamp(maxY, -1.0f, kDisplayHeight + 1.0f);
+    const TQuad::Box box = quad.Bounds();
+    // Far off the display a quad touches nothing (and its corners might not fit an int); a corner that is
+    // not a number at all gives a box over the whole display.
+    const bool sane = std::isfinite(box.minX + box.maxX + box.minY + box.maxY);
+    const float minX = sane ? std::clamp(box.minX, -1.0f, kDisplayWidth + 1.0f) : -1.0f;
+    const float maxX = sane ? std::clamp(box.maxX, -1.0f, kDisplayWidth + 1.0f) : kDisplayWidth + 1.0f;
+    const float minY = sane ? std::clamp(box.minY, -1.0f, kDisplayHeight + 1.0f) : -1.0f;
+    const float maxY = sane ? std::clamp(box.maxY, -1.0f, kDisplayHeight + 1.0f) : kDisplayHeight + 1.0f;
     const TRect bounds(static_cast<int>(std::floor(minX)) - kBoundsMargin, static_cast<int>(std::floor(minY)) - kBoundsMargin,
                        static_cast<int>(std::ceil(maxX)) + kBoundsMargin, static_cast<int>(std::ceil(maxY)) + kBoundsMargin);
     Remember(command, bounds);

@@ -198,16 +198,10 @@ void TRenderer::DrawQuad(BackendTextureId id, const TQuad& quad, const TColor& c
     const TVec2 o = GetOffset();
     for (TVec2& corner : placed.corners) corner += o;
     if (gCulling) {
-        float minX = placed.corners[0].x, maxX = minX, minY = placed.corners[0].y, maxY = minY;
-        for (const TVec2& c : placed.corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
+        const TQuad::Box box = placed.Bounds();
         TRect visible(0, 0, kDisplayWidth, kDisplayHeight);
         if (!clips_.empty()) visible = Intersect(visible, clips_.back());
-        if (maxX <= visible.x1 || minX >= visible.x2 || maxY <= visible.y1 || minY >= visible.y2) {
+        if (box.maxX <= visible.x1 || box.minX >= visible.x2 || box.maxY <= visible.y1 || box.minY >= visible.y2) {
             ++stats_.culled;
             return;
         }
