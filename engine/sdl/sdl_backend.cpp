@@ -108,6 +108,7 @@ TSdlBackend::~TSdlBackend() {
     if (ttfReady_) TTF_Quit();
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
     textures_.clear();
+    DropKeptTarget();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoReady_) {
@@ -199,6 +200,7 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         pfWriteDbg(str::getFormatted("SDL: renderer %s%s", info.name, vsync_ ? ", vsync" : ", paced by sleeping"));
     }
+    ReadKeepSettings();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() == 0) ttfReady_ = true;
     else pfWriteDbg(SdlError("TTF_Init"));
@@ -323,9 +325,11 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
         case SDL_RENDER_DEVICE_RESET:
             pfWriteDbg("!E! SDL: the render device was reset; pictures may have to be loaded again");
             pictureLost_ = true;
+            DropKeptTarget();   // the kept picture went with the device: it is made again whole
             return false;
         case SDL_RENDER_TARGETS_RESET:
             pictureLost_ = true;
+            keptValid_ = false;
             return false;
         case SDL_MOUSEMOTION:
             mouse_ = ToLogical(in.motion.x, in.motion.y);
@@ -445,6 +449,12 @@ void TSdlBackend::BeginFrame() {
     if (!renderer_) return;
     if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
+    if (keep_) {
+        commands_.clear();
+        items_.clear();
+        recordClipped_ = false;
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -453,14 +463,19 @@ void TSdlBackend::BeginFrame() {
 void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!renderer_) return;
     if (textures_.find(texture) == textures_.end()) return;
+    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (keep_) RecordQuad(texture, quad, rgba, blend);
+    else EmitQuad(texture, quad, rgba, blend);
+}
+
+void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const uint8_t rgba[4], BlendMode blend) {
     if (batch_.vertices > 0 && (batch_.texture != texture || batch_.blend != blend || batch_.vertices >= 4096)) Flush();
     batch_.texture = texture;
     batch_.blend = blend;
-    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const int base = batch_.vertices;
     for (int i = 0; i < 4; ++i) {
-        batch_.xy.push_back(quad.corners[i].x);
-        batch_.xy.push_back(quad.corners[i].y);
+        batch_.xy.push_back(drawingKept_ ? quad.corners[i].x * keptScaleX_ : quad.corners[i].x);
+        batch_.xy.push_back(drawingKept_ ? quad.corners[i].y * keptScaleY_ : quad.corners[i].y);
         batch_.colors.insert(batch_.colors.end(), rgba, rgba + 4);
         batch_.uv.push_back(quad.uv[i].x);
         batch_.uv.push_back(quad.uv[i].y);
@@ -491,15 +506,33 @@ void TSdlBackend::Flush() {
 
 void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
     if (!renderer_) return;
+    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (keep_) RecordFill(rect, rgba);
+    else EmitFill(rect, rgba);
+}
+
+void TSdlBackend::EmitFill(const TRect& rect, const uint8_t rgba[4]) {
     Flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+    if (drawingKept_) {
+        const SDL_FRect scaled{static_cast<float>(rect.x1) * keptScaleX_, static_cast<float>(rect.y1) * keptScaleY_,
+                               static_cast<float>(rect.GetWidth()) * keptScaleX_,
+                               static_cast<float>(rect.GetHeight()) * keptScaleY_};
+        SDL_RenderFillRectF(renderer_, &scaled);
+        return;
+    }
     const SDL_Rect r{rect.x1, rect.y1, rect.GetWidth(), rect.GetHeight()};
     SDL_RenderFillRect(renderer_, &r);
 }
 
 void TSdlBackend::SetClip(const TRect* rect) {
     if (!renderer_) return;
+    if (keep_) RecordClip(rect);
+    else EmitClip(rect);
+}
+
+void TSdlBackend::EmitClip(const TRect* rect) {
     Flush();
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -518,6 +551,11 @@ void TSdlBackend::SetClip(const TRect* rect) {
 void TSdlBackend::EndFrame() {
     if (renderer_) {
         Flush();
+        if (keep_) {
+            ComposeKept();
+            if (checkKept_) CheckKept();
+            else ShowKept();
+        }
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         SDL_RenderPresent(renderer_);
@@ -532,8 +570,20 @@ void TSdlBackend::EndFrame() {
 
 bool TSdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    if (!renderer_) return false;
     Flush();
+    if (keep_) {
+        // The frame so far is in the kept texture once it is brought up to date; shown, it is what the
+        // window will show.
+        ComposeKept();
+        ShowKept();
+    }
+    return ReadOutputPixels(rgba, width, height);
+}
+
+bool TSdlBackend::ReadOutputPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     // Read in output pixels: drop the logical scaling for the moment.
     int lw = 0, lh = 0;

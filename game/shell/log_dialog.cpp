@@ -1,5 +1,6 @@
 // The on-screen half of the log: collected errors and warnings shown in the warning dialog.
 #include "base/str.h"
+#include "gfx/renderer.h"
 #include "shell/log.h"
 #include "shell/log_internal.h"
 #include "ui/text.h"
@@ -29,6 +30,8 @@ bool showWarningDialog(const str& text) {
 }  // namespace
 
 void showPendingMessages() {
+    // A screen drawn only to see whether it changed opens nothing: the message waits for a real picture.
+    if (PG50::TRenderer::IsProbing()) return;
     str text;
     int8_t shown = 0;
     if (detail::takePendingError(text, shown) && !text.empty() && shown <= kMaxErrorDialogs) {

@@ -721,7 +721,15 @@ void TWindowManager::DrawWindow(TWindow* window) {
 void TWindowManager::DrawStack() {
     DispatchScope scope;
     TRenderer::Reset();   // a bracket a broken draw left open must not leak into this frame
+    TRenderer::ResetPicture();
     TRenderer::Begin2d();
+    DrawLayers();
+    TRenderer::End2d();
+    shownPicture_ = TRenderer::GetPicture();
+    invalidated_ = false;
+}
+
+void TWindowManager::DrawLayers() {
     for (size_t i = 0; i < modals_.size(); ++i) {
         TModalWindow* modal = modals_[i].get();
         if (modal->GetDim().a > 0 && modal->IsVisible() && !modal->IsClosing())
@@ -729,8 +737,16 @@ void TWindowManager::DrawStack() {
         DrawWindow(modal);
     }
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
-    TRenderer::End2d();
-    invalidated_ = false;
+}
+
+uint64_t TWindowManager::ProbeStack() {
+    DispatchScope scope;
+    return TRenderer::Probe([this] { DrawLayers(); });
+}
+
+void TWindowManager::InvalidateIfChanged() {
+    if (invalidated_) return;   // a picture is coming anyway
+    if (ProbeStack() != shownPicture_) InvalidateScreen();
 }
 
 }  // namespace PG50

@@ -86,6 +86,13 @@ public:
     // only when something asked. IsScreenInvalidated tells whether anything did since the last DrawStack.
     void InvalidateScreen();
     bool IsScreenInvalidated() const { return invalidated_; }
+    // Asks for a picture only when the screen would look different from the one shown last: a window that
+    // animates by itself calls it from its animation step instead of InvalidateScreen, so a step that moved
+    // nothing costs no picture. It draws the stack without drawing (TRenderer::Probe), a few microseconds.
+    void InvalidateIfChanged();
+    // The picture number (TRenderer::GetPicture) the stack would draw now, and the one it drew last.
+    uint64_t ProbeStack();
+    uint64_t GetShownPicture() const { return shownPicture_; }
 
     // Overlays: drawn above every modal window, given every mouse move; the manager owns them until orphaned.
     void AdoptOverlayWindow(TWindow* window);
@@ -133,6 +140,7 @@ private:
     void Bury(std::unique_ptr<TWindow> window);
     void FlushGraveyard();
     void DrawWindow(TWindow* window);
+    void DrawLayers();
     TWindow* HitTest(TWindow* window, const TVec2& screenPoint) const;
     bool DeliverMouse(const TEvent& event);
     bool DeliverKey(const TEvent& event);
@@ -151,6 +159,7 @@ private:
     int dispatchDepth_ = 0;
     int buildDepth_ = 0;
     bool invalidated_ = false;
+    uint64_t shownPicture_ = 0;
     bool destroying_ = false;
     int hoverId_ = 0;
     int captureId_ = 0;                // the window a mouse press went to; it gets the release and the moves
