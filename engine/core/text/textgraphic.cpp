@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "base/platform.h"
+#include "gfx/pixelscale.h"
 #include "gfx/renderer.h"
 
 namespace PG50 {
@@ -31,6 +32,9 @@ struct Item {
 };
 
 bool IsBlank(char c) { return c == ' '; }
+
+// The size the pieces are rasterized at, times 100: the draw's scale times the display's pixels per layout pixel.
+int RasterScaleKey(float scale, float pixels) { return std::max(1, static_cast<int>(std::lround(scale * pixels * 100))); }
 
 std::vector<Item> SplitItems(const std::vector<TTextRun>& runs) {
     std::vector<Item> items;
@@ -415,8 +419,11 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         TRenderer::DrawImageRect(background->GetId(), area, TColor(1, 1, 1, alpha * color_.a));
     }
 
-    // The rasterized size follows the scale so that scaled text stays sharp.
-    const int scaleKey = static_cast<int>(std::lround(scale * 100));
+    // The rasterized size follows the scale and the display's pixels, so that scaled text stays sharp and a
+    // screen that shows a layout pixel as several draws its letters with all of them. Layout, wrapping and the
+    // places below stay in layout pixels; each piece is drawn at its raster size shrunk back by the display's.
+    const float pixels = pfPixelScale();
+    const int scaleKey = RasterScaleKey(scale, pixels);
     if (scaleKey != renderedScaleKey_) {
         for (auto& line : rendered_) line.clear();
         renderedScaleKey_ = scaleKey;
@@ -461,7 +468,8 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
             if (colour.a <= 0) continue;
             TVec2 at(position.x + static_cast<float>(piece.x) * scale,
                      position.y + top + static_cast<float>(line.height - piece.style.size) * scale);
-            at = TVec2(std::round(at.x), std::round(at.y));
+            // On whole drawable pixels, where the raster's pixels fall one to one.
+            at = TVec2(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels);
             if (outline > 0) {
                 const float d = static_cast<float>(outline) * scale;
                 const TColor shade(0, 0, 0, colour.a);
@@ -470,10 +478,10 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
                 for (const auto& dir : kDirs) {
                     TRenderer::DrawImage(r.texture->GetId(), r.width, r.height,
                                          at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d),
-                                         shade);
+                                         shade, 1 / pixels);
                 }
             }
-            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour);
+            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour, 1 / pixels);
         }
     }
     TRenderer::PopClip();
