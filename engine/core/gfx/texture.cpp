@@ -77,9 +77,10 @@ struct LoadedPicture {
 // (one line per picture for the whole run). The backend has said why a file it found could not be decoded.
 LoadedPicture LoadFromSet(TBackend& backend, const str& file, int set) {
     LoadedPicture out;
-    if (set == 2) {
+    if (set == 2 && !Cache().missingTwoX.count(file.std_str())) {
         const str twin = FileInSet(file, 2);
-        std::optional<std::string> path = pfFileExists(twin) ? pfResolvePath(twin) : std::nullopt;
+        const bool exists = pfFileExists(twin);
+        std::optional<std::string> path = exists ? pfResolvePath(twin) : std::nullopt;
         int width = 0, height = 0;
         const BackendTextureId id = path ? backend.LoadTexture(*path, width, height) : 0;
         if (id != 0 && width > 0 && height > 0) {
@@ -90,8 +91,9 @@ LoadedPicture LoadFromSet(TBackend& backend, const str& file, int set) {
             return out;
         }
         if (id != 0) backend.DestroyTexture(id);
-        if (Cache().missingTwoX.insert(file.std_str()).second)
-            pfWriteDbg("!W! TTexture: no 2x picture " + twin + ", the 1x picture is drawn enlarged");
+        // Not tried again this run. A twin that is there but unreadable has been named by the backend.
+        Cache().missingTwoX.insert(file.std_str());
+        if (!exists) pfWriteDbg("!W! TTexture: no 2x picture " + twin + ", the 1x picture is drawn enlarged");
     }
     std::optional<std::string> path = pfResolvePath(file);
     if (!path) return out;

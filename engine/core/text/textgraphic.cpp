@@ -364,18 +364,38 @@ TRect TTextGraphic::GetTextBounds(float scale) const {
     return TRect(s(left), s(top), s(right), s(top + textHeight_));
 }
 
-void TTextGraphic::RenderLine(size_t index, int scaleKey) const {
+void TTextGraphic::RenderLine(size_t index, int scaleKey, int drawScaleKey) const {
     std::vector<Rendered>& out = rendered_[index];
     if (!out.empty()) return;
     const float scale = static_cast<float>(scaleKey) / 100.0f;
+    const float pixels = static_cast<float>(scaleKey) / static_cast<float>(drawScaleKey);   // raster per drawn pixel
     for (const Piece& piece : lines_[index].pieces) {
         Rendered r;
-        int size = static_cast<int>(std::lround(static_cast<float>(piece.style.size) * scale));
-        BackendTextureId id =
-            font_->Render(piece.text, std::max(1, size), piece.style.bold, piece.style.underline, r.width, r.height);
+        const float wanted = static_cast<float>(piece.style.size) * scale;
+        const int size = std::max(1, static_cast<int>(std::lround(wanted)));
+        BackendTextureId id = font_->Render(piece.text, size, piece.style.bold, piece.style.underline, r.width, r.height);
         r.texture = TTexture::Adopt(id, r.width, r.height, "text");
+        r.toDrawnY = wanted / static_cast<float>(size) / pixels;
+        r.toDrawnX = r.toDrawnY;
+        const float laidOut = static_cast<float>(piece.width) * static_cast<float>(drawScaleKey) / 100.0f;
+        if (r.width > 0 && static_cast<float>(r.width) * r.toDrawnX > laidOut + 0.5f)
+            r.toDrawnX = laidOut / static_cast<float>(r.width);
         out.push_back(std::move(r));
     }
+}
+
+void TTextGraphic::DrawRendered(const Rendered& r, TVec2 topLeft, const TColor& colour) {
+    const float w = static_cast<float>(r.width) * r.toDrawnX, h = static_cast<float>(r.height) * r.toDrawnY;
+    TQuad quad;
+    quad.corners[0] = topLeft;
+    quad.corners[1] = topLeft + TVec2(w, 0);
+    quad.corners[2] = topLeft + TVec2(w, h);
+    quad.corners[3] = topLeft + TVec2(0, h);
+    quad.uv[0] = {0, 0};
+    quad.uv[1] = {1, 0};
+    quad.uv[2] = {1, 1};
+    quad.uv[3] = {0, 1};
+    TRenderer::DrawQuad(r.texture->GetId(), quad, colour, BlendMode::kAlpha);
 }
 
 void TTextGraphic::SetFadeEdges(int top, int bottom) {
@@ -424,9 +444,11 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
     // places below stay in layout pixels; each piece is drawn at its raster size shrunk back by the display's.
     const float pixels = pfPixelScale();
     const int scaleKey = RasterScaleKey(scale, pixels);
-    if (scaleKey != renderedScaleKey_) {
+    const int drawScaleKey = RasterScaleKey(scale, 1);
+    if (scaleKey != renderedScaleKey_ || drawScaleKey != renderedDrawScaleKey_) {
         for (auto& line : rendered_) line.clear();
         renderedScaleKey_ = scaleKey;
+        renderedDrawScaleKey_ = drawScaleKey;
     }
 
     // Where the start line puts the text: whole lines skipped, plus the fraction of the next one.
@@ -457,7 +479,7 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         lastDrawn = i;
         const float fade = EdgeFade(top + static_cast<float>(line.height) * 0.5f * scale, visible, scale);
         if (fade <= 0) continue;
-        RenderLine(i, scaleKey);
+        RenderLine(i, scaleKey, drawScaleKey);
         const std::vector<Rendered>& rendered = rendered_[i];
         for (size_t p = 0; p < line.pieces.size() && p < rendered.size(); ++p) {
             const Piece& piece = line.pieces[p];
@@ -476,12 +498,10 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
                 static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
                 for (const auto& dir : kDirs) {
-                    TRenderer::DrawImage(r.texture->GetId(), r.width, r.height,
-                                         at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d),
-                                         shade, 1 / pixels);
+                    DrawRendered(r, at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d), shade);
                 }
             }
-            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour, 1 / pixels);
+            DrawRendered(r, at, colour);
         }
     }
     TRenderer::PopClip();
