@@ -375,27 +375,12 @@ void TTextGraphic::RenderLine(size_t index, int scaleKey, int drawScaleKey) cons
         const int size = std::max(1, static_cast<int>(std::lround(wanted)));
         BackendTextureId id = font_->Render(piece.text, size, piece.style.bold, piece.style.underline, r.width, r.height);
         r.texture = TTexture::Adopt(id, r.width, r.height, "text");
-        r.toDrawnY = wanted / static_cast<float>(size) / pixels;
-        r.toDrawnX = r.toDrawnY;
+        r.toDrawn = wanted / static_cast<float>(size) / pixels;
         const float laidOut = static_cast<float>(piece.width) * static_cast<float>(drawScaleKey) / 100.0f;
-        if (r.width > 0 && static_cast<float>(r.width) * r.toDrawnX > laidOut + 0.5f)
-            r.toDrawnX = laidOut / static_cast<float>(r.width);
+        if (r.width > 0 && static_cast<float>(r.width) * r.toDrawn > laidOut + 0.5f)
+            r.toDrawn = laidOut / static_cast<float>(r.width);
         out.push_back(std::move(r));
     }
-}
-
-void TTextGraphic::DrawRendered(const Rendered& r, TVec2 topLeft, const TColor& colour) {
-    const float w = static_cast<float>(r.width) * r.toDrawnX, h = static_cast<float>(r.height) * r.toDrawnY;
-    TQuad quad;
-    quad.corners[0] = topLeft;
-    quad.corners[1] = topLeft + TVec2(w, 0);
-    quad.corners[2] = topLeft + TVec2(w, h);
-    quad.corners[3] = topLeft + TVec2(0, h);
-    quad.uv[0] = {0, 0};
-    quad.uv[1] = {1, 0};
-    quad.uv[2] = {1, 1};
-    quad.uv[3] = {0, 1};
-    TRenderer::DrawQuad(r.texture->GetId(), quad, colour, BlendMode::kAlpha);
 }
 
 void TTextGraphic::SetFadeEdges(int top, int bottom) {
@@ -498,10 +483,12 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
                 static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
                 for (const auto& dir : kDirs) {
-                    DrawRendered(r, at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d), shade);
+                    TRenderer::DrawImage(r.texture->GetId(), r.width, r.height,
+                                         at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d),
+                                         shade, r.toDrawn);
                 }
             }
-            DrawRendered(r, at, colour);
+            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour, r.toDrawn);
         }
     }
     TRenderer::PopClip();

@@ -99,10 +99,10 @@ private:
     struct Rendered {
         TTextureRef texture;   // empty for blanks or when the face could not render
         int width = 0, height = 0;   // raster pixels
-        // Raster pixels to the coordinates drawn in (at the scale it was rasterized for), across and down:
-        // the size asked over the whole pixel size the face was rasterized at, and across no wider than the
-        // piece was laid out, so the letters stay inside the places the layout gave them at any size.
-        float toDrawnX = 1, toDrawnY = 1;
+        // Raster pixels to the coordinates drawn in (at the scale it was rasterized for): the size asked over
+        // the whole pixel size the face was rasterized at, and never wider than the piece was laid out, so the
+        // letters stay inside the places the layout gave them at any size.
+        float toDrawn = 1;
     };
 
     void Invalidate();
@@ -112,7 +112,6 @@ private:
     float EdgeFade(float centre, float visible, float scale) const;
     // Rasterizes a line's pieces at the raster scale (x100) for drawing at the draw scale (x100).
     void RenderLine(size_t index, int scaleKey, int drawScaleKey) const;
-    static void DrawRendered(const Rendered& r, TVec2 topLeft, const TColor& colour);
 
     str text_;
     int width_ = 0, height_ = 0;
