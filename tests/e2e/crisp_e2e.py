@@ -21,15 +21,6 @@ MIN_DETAIL_RATIO = 1.4
 MAX_SHARE_MOVED = 0.05   # of the pixels, between the large screen shrunk back and the small one
 
 
-def log_text(run):
-    texts = []
-    for name in sorted(os.listdir(run.user_dir)):
-        if name.startswith("vltlog_"):
-            with open(os.path.join(run.user_dir, name), encoding="utf-8", errors="replace") as f:
-                texts.append(f.read())
-    return "\n".join(texts)
-
-
 def root_shot(path):
     subprocess.run(["import", "-window", "root", path], check=True, capture_output=True)
     return path
@@ -53,7 +44,7 @@ def first_screen(args, size, folder):
     run = None
     try:
         run = GameRun(args.game, args.data, args.close_request, ["-loglevel", "3", "-ownlogfile"])
-        check(wait_until(lambda: FIRST_DIALOG in log_text(run) or run.proc.poll() is not None, timeout=STEP_WAIT_S)
+        check(wait_until(lambda: FIRST_DIALOG in run.log_text() or run.proc.poll() is not None, timeout=STEP_WAIT_S)
               and run.proc.poll() is None, f"the game starts on a {size} screen")
         x, y, w, h = run.placement()
         check((x, y, f"{w}x{h}") == (0, 0, size), f"full screen, the window covers the whole {size} screen")
@@ -65,7 +56,7 @@ def first_screen(args, size, folder):
             return run.difference(shots[-2], shots[-1]) < 0.002
 
         check(wait_until(settled, timeout=STEP_WAIT_S, step=0.5), f"the first screen on {size} stands still")
-        missing = [line for line in run.stderr_text().splitlines() + log_text(run).splitlines()
+        missing = [line for line in run.stderr_text().splitlines() + run.log_text().splitlines()
                    if "no 2x picture" in line]
         check(not missing, "every picture has its 2x twin" + (f" (not {missing[0]})" if missing else ""))
         return shots[-1]
