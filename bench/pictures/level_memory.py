@@ -3,8 +3,9 @@
 
 A new player names themself, goes through the main menu and the intro to the map and plays the first level,
 as tests/e2e/play_e2e.py does; once the level's tutorial shows, the game's resident memory (VmRSS) and its
-peak (VmHWM) are read from /proc. The level's load time is from the Play click on the map to the log line of
-the level's start. Usage (after a Release build):
+peak (VmHWM) are read from /proc. The level's load time is from the Play click on the map to the end of the play
+window's start-up (its board written to the trace, every picture of the level loaded); the time to its
+tutorial adds the level's fade-in and the first frames. Usage (after a Release build):
     bench/pictures/level_memory.py --game build-bench/bin/Game --data build-bench/data \
         --close-request build-bench/bin/x11_close_request [--sizes 1024x768 2048x1536] [--runs 3]
 """
@@ -58,12 +59,16 @@ def one_level(args, size):
         run.wait_dialog("dialog_large", TUTORIAL, shown=False, timeout=STEP_WAIT_S, name="tutorial-gone")
         clicked = time.time()
         run.click(*MAP_PLAY)
-        wait_for(run, "Game::startup: starting level")
+        # The play window writes its board to the trace at the end of its start-up, pictures loaded.
+        if not wait_until(lambda: "[ITEM TYPES]" in run.newest_text("vlttrace_*.trc"), timeout=STEP_WAIT_S, step=0.02):
+            raise AssertionError("the level never wrote its board to the trace")
         loaded = time.time() - clicked
-        wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)   # the level's first tutorial
+        wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)   # the level's first tutorial: shown
+        shown = time.time() - clicked
         time.sleep(2)
         values = memory(run.proc.pid)
         values["load_s"] = loaded
+        values["shown_s"] = shown
         shot = run.screenshot("level")
         return values, shot
     finally:
@@ -85,7 +90,9 @@ def main():
         rss = statistics.median(r["VmRSS"] for r, _ in results)
         hwm = statistics.median(r["VmHWM"] for r, _ in results)
         load = statistics.median(r["load_s"] for r, _ in results)
-        print(f"{size}: in a level VmRSS {rss:.0f} MB, peak VmHWM {hwm:.0f} MB, level load {load * 1000:.0f} ms "
+        shown = statistics.median(r["shown_s"] for r, _ in results)
+        print(f"{size}: in a level VmRSS {rss:.0f} MB, peak VmHWM {hwm:.0f} MB, level load {load * 1000:.0f} ms, "
+              f"tutorial shown after {shown * 1000:.0f} ms "
               f"(medians of {args.runs}; last screenshot {results[-1][1]})")
     return 0
 
