@@ -128,6 +128,19 @@ TEST_F(PictureSetTest, AMissingOrBroken2xPictureGivesThe1xOneToldOncePerPicture)
     EXPECT_EQ(LinesWith("no 2x picture"), 2);
 }
 
+TEST_F(PictureSetTest, ATreeWithNo2xSetIsToldOnceAndDrawsThe1xPictures) {
+    Backend().SetDrawableSize(2048, 1536);
+    for (const char* name : {"pics/a", "pics/b", "pics/c"}) WritePicture(std::string(name) + ".png", 10, 10);
+    for (const char* name : {"pics/a", "pics/b", "pics/c"}) {
+        auto texture = TTexture::Get(name);
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(texture->GetPictureSet(), 1) << name;
+    }
+    EXPECT_EQ(TTexture::WantedPictureSet(), 1);
+    EXPECT_EQ(LinesWith("this data tree has no 2x pictures"), 1);
+    EXPECT_EQ(LinesWith("no 2x picture 2x/"), 0) << "not once for every picture";
+}
+
 TEST_F(PictureSetTest, HeldPicturesKeepTheirSetUntilTheyFollowTheDisplay) {
     WriteBothSets("pics/tile", 40, 40);
     WriteBothSets("anim/spark/00", 8, 8);

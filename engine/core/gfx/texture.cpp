@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -27,6 +29,8 @@ struct TextureCache {
     std::unordered_map<std::string, std::weak_ptr<TTexture>> live;
     std::set<std::string> missing;
     std::set<std::string> missingTwoX;   // 1x files whose 2x twin is missing or unreadable (told once each)
+    std::optional<std::string> twoXCheckedRoot;   // the data root whose 2x/ folder was looked for
+    bool twoXPresent = false;
 };
 
 TextureCache& Cache() {
@@ -183,7 +187,28 @@ TTextureRef TTexture::Get(const str& name) {
 
 bool TTexture::IsLive() const { return OwningBackend(owner_, ownerSerial_) != nullptr; }
 
-int TTexture::WantedPictureSet() { return pfPictureSetFor(pfPixelScale()); }
+namespace {
+
+// A data tree made without the 2x set (a small download, say) has no 2x/ folder at all: it is told once for
+// the tree instead of once for each of its pictures, and the 1x set is used.
+bool HasTwoXSet() {
+    TextureCache& cache = Cache();
+    const std::string root = pfGetDataRoot();
+    if (cache.twoXCheckedRoot == root) return cache.twoXPresent;
+    cache.twoXCheckedRoot = root;
+    std::error_code ec;
+    const std::optional<std::string> folder = pfResolvePath("2x");
+    const bool present = cache.twoXPresent = folder && std::filesystem::is_directory(*folder, ec);
+    if (!present) pfWriteDbg("!W! TTexture: this data tree has no 2x pictures (no folder 2x/), the 1x ones are drawn enlarged");
+    return present;
+}
+
+}  // namespace
+
+int TTexture::WantedPictureSet() {
+    const int set = pfPictureSetFor(pfPixelScale());
+    return set == 2 && !HasTwoXSet() ? 1 : set;
+}
 
 bool TTexture::ReadSet(int set) {
     if (file_.empty() || askedSet_ == set) return false;
@@ -246,6 +271,7 @@ TTextureRef TTexture::Adopt(BackendTextureId id, int width, int height, const st
 void TTexture::ForgetMissing() {
     Cache().missing.clear();
     Cache().missingTwoX.clear();
+    Cache().twoXCheckedRoot.reset();
 }
 
 size_t TTexture::GetLiveCount() {
