@@ -353,6 +353,9 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     out.position = mouse_;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Moved to a screen of another density, the drawable may have other pixels for the same
+                    // points: the scaling is set again and the letters are drawn for the new pixels.
                     UpdateScaling();
                     pictureLost_ = true;
                     return false;

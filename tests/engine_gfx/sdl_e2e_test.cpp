@@ -245,6 +245,29 @@ TEST_F(SdlTest, MousePositionsArriveInDisplayCoordinatesInBothScalingModes) {
     }
 }
 
+// A window shown again, resized or moved to a screen of another density must be drawn again (for its new
+// pixels); a focus change alone needs no new picture.
+TEST_F(SdlTest, WindowEventsThatLoseThePictureAskForANewOne) {
+    Pump({});
+    (void)backend->TakeLostPicture();
+    struct Case {
+        Uint8 event;
+        bool lost;
+    };
+    const Case cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},          {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+                          {SDL_WINDOWEVENT_DISPLAY_CHANGED, true},  {SDL_WINDOWEVENT_RESTORED, true},
+                          {SDL_WINDOWEVENT_FOCUS_GAINED, false},    {SDL_WINDOWEVENT_MOVED, false}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(backend->GetWindow());
+        e.window.event = c.event;
+        Pump({e});
+        EXPECT_EQ(backend->TakeLostPicture(), c.lost) << "window event " << static_cast<int>(c.event);
+        EXPECT_FALSE(backend->TakeLostPicture()) << "told once";
+    }
+}
+
 TEST_F(SdlTest, SystemAndKeyEventsAreTranslated) {
     std::vector<SDL_Event> in;
     SDL_Event e{};
