@@ -43,6 +43,7 @@ public:
     void SetTitle(const std::string& title) override;
     bool SetDisplayMode(const TDisplayMode& mode) override;
     bool IsFullscreen() const override;
+    void GetDrawableSize(int& width, int& height) const override;
     void ShowCursor(bool show) override;
 
     bool PollEvent(TEvent& event) override;
@@ -174,6 +175,9 @@ private:
     void Flush();
     void OpenAudio();
     void UpdateScaling();
+    // The window of the game, and its switch to and from full screen (which also works with no window manager).
+    bool CreateGameWindow(const std::string& title, bool fullscreen);
+    bool SwitchFullscreen(bool on);
     void UpdateRamps();
     bool HasRamps() const;
     bool Translate(const SDL_Event& in, TEvent& out);
@@ -191,6 +195,9 @@ private:
     bool pictureLost_ = false;
     bool presented_ = false;
     TDisplayMode mode_;
+    struct WindowPlace {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;   // where the window was before full screen
     TVec2 mouse_;
 
     std::chrono::steady_clock::time_point started_;

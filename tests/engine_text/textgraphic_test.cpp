@@ -1,9 +1,11 @@
 // TTextGraphic: line breaking, alignment, bounds, clipping, scrolling, scale and the rendered-line cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "gfx/renderer.h"
 #include "text/textgraphic.h"
 #include "text_fixture.h"
@@ -292,3 +294,71 @@ TEST_F(TextGraphicTest, BackgroundCoversTheVisibleArea) {
 }
 
 }  // namespace
+
+// The display's drawable decides the raster, never the layout: a text that fits at 1x fits at every size.
+TEST_F(TextGraphicTest, TheDrawableSizeSetsTheRasterAndNothingElse) {
+    ASSERT_TRUE(PG50::TPlatform::GetInstance()->OpenDisplay());
+    const char* kText = "Hello wide world";
+    struct Raster {
+        int width = 0, height = 0;      // the texture's pixels
+        float drawnWidth = 0, drawnHeight = 0;   // its quad on the display, in layout pixels
+        std::string lines;
+    };
+    auto rasterAt = [&](int drawableWidth, int drawableHeight) {
+        harness->Backend().SetDrawableSize(drawableWidth, drawableHeight);
+        harness->Backend().BeginFrame();
+        TTextGraphic text(kText, 120, 60, 0, kFont, kSize, TColor(1, 1, 1, 1));
+        text.Draw(TVec2(10, 20));
+        Raster r;
+        r.lines = LinesOf(text);
+        auto draws = harness->FrameDrawsOf("text:Hello wide");
+        if (draws.size() != 1) return r;
+        const auto* texture = harness->Backend().FindTexture(draws[0].texture);
+        if (texture == nullptr) return r;
+        r.width = texture->width;
+        r.height = texture->height;
+        const PG50::TQuad& q = draws[0].quad;
+        r.drawnWidth = q.corners[1].x - q.corners[0].x;
+        r.drawnHeight = q.corners[3].y - q.corners[0].y;
+        return r;
+    };
+    const Raster one = rasterAt(1024, 768);
+    ASSERT_EQ(one.lines, "Hello wide|world");
+    ASSERT_EQ(one.width, 10 * kAdvance);
+    ASSERT_EQ(one.height, 24);
+    struct Case {
+        int width, height;
+        float pixels;   // drawable pixels per layout pixel
+    };
+    for (const Case& c : {Case{2048, 1536, 2}, Case{3072, 2304, 3}, Case{1920, 1080, 1.875f}, Case{512, 384, 0.5f}}) {
+        const Raster r = rasterAt(c.width, c.height);
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(r.lines, one.lines) << "wrapping is in layout pixels at " << where;
+        // Rasterized at the whole pixel size nearest to 20 px times the display's pixels (headless glyph metrics).
+        const float size = std::round(kSize * c.pixels);
+        EXPECT_EQ(r.width, std::lround(PG50::THeadlessBackend::kGlyphWidth * size * 10)) << where;
+        EXPECT_EQ(r.height, std::lround(PG50::THeadlessBackend::kLineHeight * size)) << where;
+        EXPECT_NEAR(r.drawnWidth, one.drawnWidth, 0.6f) << "the same place on the display at " << where;
+        EXPECT_NEAR(r.drawnHeight, one.drawnHeight, 0.6f) << where;
+    }
+    const Raster two = rasterAt(2048, 1536);
+    EXPECT_EQ(two.width, 2 * one.width) << "twice the pixels each way";
+    EXPECT_EQ(two.height, 2 * one.height);
+}
+
+TEST_F(TextGraphicTest, AShownTextIsRasterizedAgainWhenTheDrawableChanges) {
+    ASSERT_TRUE(PG50::TPlatform::GetInstance()->OpenDisplay());
+    TTextGraphic text("ab", 110, 30, 0, kFont, kSize, TColor(1, 1, 1, 1));
+    auto heightNow = [&] {
+        harness->Backend().BeginFrame();
+        text.Draw(TVec2(0, 0));
+        auto draws = harness->FrameDrawsOf("text:ab");
+        const auto* texture = draws.size() == 1 ? harness->Backend().FindTexture(draws[0].texture) : nullptr;
+        return texture ? texture->height : -1;
+    };
+    EXPECT_EQ(heightNow(), 24);
+    harness->Backend().SetDrawableSize(2048, 1536);   // moved to a dense screen
+    EXPECT_EQ(heightNow(), 48);
+    harness->Backend().SetDrawableSize(1024, 768);
+    EXPECT_EQ(heightNow(), 24);
+}

@@ -70,6 +70,7 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
     backend_->ClearRecords();
     backend_->SetAutoAdvance(0);
     backend_->SetAudioAvailable(true);
+    backend_->SetDrawableSize(PG50::kDisplayWidth, PG50::kDisplayHeight);   // a screen of the layout's own size
 
     PG50::pfPGInit();
     gDebugLines.clear();   // what pfPGInit said about the default data folder is not this test's business

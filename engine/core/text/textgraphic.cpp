@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "base/platform.h"
+#include "gfx/pixelscale.h"
 #include "gfx/renderer.h"
 
 namespace PG50 {
@@ -31,6 +32,9 @@ struct Item {
 };
 
 bool IsBlank(char c) { return c == ' '; }
+
+// The size the pieces are rasterized at, times 100: the draw's scale times the display's pixels per layout pixel.
+int RasterScaleKey(float scale, float pixels) { return std::max(1, static_cast<int>(std::lround(scale * pixels * 100))); }
 
 std::vector<Item> SplitItems(const std::vector<TTextRun>& runs) {
     std::vector<Item> items;
@@ -360,16 +364,21 @@ TRect TTextGraphic::GetTextBounds(float scale) const {
     return TRect(s(left), s(top), s(right), s(top + textHeight_));
 }
 
-void TTextGraphic::RenderLine(size_t index, int scaleKey) const {
+void TTextGraphic::RenderLine(size_t index, int scaleKey, int drawScaleKey) const {
     std::vector<Rendered>& out = rendered_[index];
     if (!out.empty()) return;
     const float scale = static_cast<float>(scaleKey) / 100.0f;
+    const float pixels = static_cast<float>(scaleKey) / static_cast<float>(drawScaleKey);   // raster per drawn pixel
     for (const Piece& piece : lines_[index].pieces) {
         Rendered r;
-        int size = static_cast<int>(std::lround(static_cast<float>(piece.style.size) * scale));
-        BackendTextureId id =
-            font_->Render(piece.text, std::max(1, size), piece.style.bold, piece.style.underline, r.width, r.height);
+        const float wanted = static_cast<float>(piece.style.size) * scale;
+        const int size = std::max(1, static_cast<int>(std::lround(wanted)));
+        BackendTextureId id = font_->Render(piece.text, size, piece.style.bold, piece.style.underline, r.width, r.height);
         r.texture = TTexture::Adopt(id, r.width, r.height, "text");
+        r.toDrawn = wanted / static_cast<float>(size) / pixels;
+        const float laidOut = static_cast<float>(piece.width) * static_cast<float>(drawScaleKey) / 100.0f;
+        if (r.width > 0 && static_cast<float>(r.width) * r.toDrawn > laidOut + 0.5f)
+            r.toDrawn = laidOut / static_cast<float>(r.width);
         out.push_back(std::move(r));
     }
 }
@@ -415,11 +424,16 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         TRenderer::DrawImageRect(background->GetId(), area, TColor(1, 1, 1, alpha * color_.a));
     }
 
-    // The rasterized size follows the scale so that scaled text stays sharp.
-    const int scaleKey = static_cast<int>(std::lround(scale * 100));
-    if (scaleKey != renderedScaleKey_) {
+    // The rasterized size follows the scale and the display's pixels, so that scaled text stays sharp and a
+    // screen that shows a layout pixel as several draws its letters with all of them. Layout, wrapping and the
+    // places below stay in layout pixels; each piece is drawn at its raster size shrunk back by the display's.
+    const float pixels = pfPixelScale();
+    const int scaleKey = RasterScaleKey(scale, pixels);
+    const int drawScaleKey = RasterScaleKey(scale, 1);
+    if (scaleKey != renderedScaleKey_ || drawScaleKey != renderedDrawScaleKey_) {
         for (auto& line : rendered_) line.clear();
         renderedScaleKey_ = scaleKey;
+        renderedDrawScaleKey_ = drawScaleKey;
     }
 
     // Where the start line puts the text: whole lines skipped, plus the fraction of the next one.
@@ -450,7 +464,7 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         lastDrawn = i;
         const float fade = EdgeFade(top + static_cast<float>(line.height) * 0.5f * scale, visible, scale);
         if (fade <= 0) continue;
-        RenderLine(i, scaleKey);
+        RenderLine(i, scaleKey, drawScaleKey);
         const std::vector<Rendered>& rendered = rendered_[i];
         for (size_t p = 0; p < line.pieces.size() && p < rendered.size(); ++p) {
             const Piece& piece = line.pieces[p];
@@ -461,7 +475,8 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
             if (colour.a <= 0) continue;
             TVec2 at(position.x + static_cast<float>(piece.x) * scale,
                      position.y + top + static_cast<float>(line.height - piece.style.size) * scale);
-            at = TVec2(std::round(at.x), std::round(at.y));
+            // On whole drawable pixels, where the raster's pixels fall one to one.
+            at = TVec2(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels);
             if (outline > 0) {
                 const float d = static_cast<float>(outline) * scale;
                 const TColor shade(0, 0, 0, colour.a);
@@ -470,10 +485,10 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
                 for (const auto& dir : kDirs) {
                     TRenderer::DrawImage(r.texture->GetId(), r.width, r.height,
                                          at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d),
-                                         shade);
+                                         shade, r.toDrawn);
                 }
             }
-            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour);
+            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour, r.toDrawn);
         }
     }
     TRenderer::PopClip();

@@ -98,7 +98,11 @@ public:
 private:
     struct Rendered {
         TTextureRef texture;   // empty for blanks or when the face could not render
-        int width = 0, height = 0;
+        int width = 0, height = 0;   // raster pixels
+        // Raster pixels to the coordinates drawn in (at the scale it was rasterized for): the size asked over
+        // the whole pixel size the face was rasterized at, and never wider than the piece was laid out, so the
+        // letters stay inside the places the layout gave them at any size.
+        float toDrawn = 1;
     };
 
     void Invalidate();
@@ -106,7 +110,8 @@ private:
     int VerticalOffset() const;
     // How much of a line whose middle is `centre` pixels below the visible top shows (1 away from the edges).
     float EdgeFade(float centre, float visible, float scale) const;
-    void RenderLine(size_t index, int scaleKey) const;
+    // Rasterizes a line's pieces at the raster scale (x100) for drawing at the draw scale (x100).
+    void RenderLine(size_t index, int scaleKey, int drawScaleKey) const;
 
     str text_;
     int width_ = 0, height_ = 0;
@@ -122,7 +127,8 @@ private:
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable int textHeight_ = 0;
-    mutable int renderedScaleKey_ = 0;             // the scale (x100) the rendered pieces were made at
+    mutable int renderedScaleKey_ = 0;             // the raster scale (x100: draw scale times display pixels)
+    mutable int renderedDrawScaleKey_ = 0;         // the draw scale (x100) they were made for
     mutable std::vector<std::vector<Rendered>> rendered_;   // per line, per piece; empty until drawn
 };
 

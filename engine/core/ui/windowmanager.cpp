@@ -14,6 +14,7 @@ extern "C" {
 #include "base/platform.h"
 #include "button.h"
 #include "gfx/renderer.h"
+#include "gfx/texture.h"
 #include "image.h"
 #include "modalwindow.h"
 #include "slider.h"
@@ -515,6 +516,9 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
         Bury(screen->RemoveChild(screen->GetChild(screen->GetChildCount() - 1)));
     }
     FlushGraveyardIfIdle();
+    // A new screen is where the pictures follow the display (a window moved to a denser screen, a switch to
+    // full screen): what the old screen held is gone, so only the pictures that stay are read again.
+    TTexture::FollowDisplay();
     screen->SetVisible(true);   // a loading screen may have hidden it
     std::vector<OpenHook> hooks;
     std::vector<OpenHook>* outerHooks = gOpenHooks;
