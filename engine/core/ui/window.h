@@ -100,6 +100,8 @@ public:
     // character and answers false to everything else.
     virtual bool KeyHit(int kind, int key);
     virtual bool OnMessage(const TMessage& message) { (void)message; return false; }
+    // True for widgets that Tab, the arrows and a pad can move the focus to (buttons, sliders, text fields).
+    virtual bool IsFocusable() const { return false; }
 
     // Identity.
     int GetID() const { return id_; }

@@ -13,6 +13,7 @@ extern "C" {
 #include "base/engine.h"
 #include "base/platform.h"
 #include "button.h"
+#include "focus.h"
 #include "gfx/renderer.h"
 #include "image.h"
 #include "modalwindow.h"
@@ -640,14 +641,53 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
     }
 }
 
+void TWindowManager::SetFocusShown(bool shown) {
+    if (focusShown_ == shown) return;
+    focusShown_ = shown;
+    InvalidateScreen();
+}
+
+bool TWindowManager::MoveFocus(int key, int modifiers) {
+    TModalWindow* modal = GetTopModalWindow();
+    if (!modal) return false;
+    TWindow* focus = modal->GetFocus();
+    const bool onWidget = focus != modal && focus->IsFocusable() && focus->TakesInput();
+    TWindow* next = nullptr;
+    constexpr int kShift = 1;
+    switch (key) {
+        case TEvent::kTab: next = pfFocusNext(modal, onWidget ? focus : nullptr, (modifiers & kShift) ? -1 : 1); break;
+        case TEvent::kLeft: next = onWidget ? pfFocusToward(modal, focus, -1, 0) : pfFocusNext(modal, nullptr, 1); break;
+        case TEvent::kRight: next = onWidget ? pfFocusToward(modal, focus, 1, 0) : pfFocusNext(modal, nullptr, 1); break;
+        case TEvent::kUp: next = onWidget ? pfFocusToward(modal, focus, 0, -1) : pfFocusNext(modal, nullptr, 1); break;
+        case TEvent::kDown: next = onWidget ? pfFocusToward(modal, focus, 0, 1) : pfFocusNext(modal, nullptr, 1); break;
+        default: return false;
+    }
+    // The first press only shows where the focus already is: the player sees the glow before it moves.
+    if (onWidget && !focusShown_) next = focus;
+    if (!next) return onWidget;   // nothing that way: the key is still the focus's, not the screen's
+    if (next != focus) {
+        modal->SetFocus(next);
+        InvalidateScreen();
+    }
+    SetFocusShown(true);
+    return true;
+}
+
 bool TWindowManager::DeliverKey(const TEvent& event) {
     TWindow* focus = GetFocus();
     if (!focus) return false;
     if (event.type == TEvent::kKeyDown) {
+        const int key = event.param1;
+        const bool presses = key == TEvent::kEnter || key == ' ';
+        if (presses && focus->IsFocusable()) SetFocusShown(true);
         for (TWindow* w = focus; w; w = w->IsModal() ? nullptr : w->GetParent()) {
-            if (w->KeyHit(TWindow::kKeyOther, event.param1)) return true;
+            if (w->KeyHit(TWindow::kKeyOther, key)) {
+                // A focused slider moved by an arrow is keyboard use too.
+                if (w == focus && focus->IsFocusable() && key != TEvent::kEscape) SetFocusShown(true);
+                return true;
+            }
         }
-        return false;
+        return MoveFocus(key, event.param2);
     }
     if (event.type == TEvent::kChar) {
         const str text(event.text, strnlen(event.text, sizeof(event.text)));
@@ -666,6 +706,7 @@ bool TWindowManager::HandleEvent(const TEvent& event) {
         case TEvent::kMouseDown:
         case TEvent::kMouseUp:
         case TEvent::kMouseLeave:
+            if (event.type == TEvent::kMouseMove && pointerSeen_ && !(event.position == mouse_)) SetFocusShown(false);
             mouse_ = event.position;
             pointerSeen_ = event.type != TEvent::kMouseLeave;
             return DeliverMouse(event);
@@ -727,6 +768,11 @@ void TWindowManager::DrawStack() {
         if (modal->GetDim().a > 0 && modal->IsVisible() && !modal->IsClosing())
             TRenderer::FillRect(modals_[0]->GetParentRelativeRect(), modal->GetDim());
         DrawWindow(modal);
+    }
+    if (focusShown_) {
+        TModalWindow* top = GetTopModalWindow();
+        TWindow* focus = top ? top->GetFocus() : nullptr;
+        if (focus && focus != top && focus->IsFocusable() && focus->TakesInput()) pfDrawFocusGlow(focus->GetScreenRect());
     }
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
     TRenderer::End2d();
