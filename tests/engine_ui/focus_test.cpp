@@ -85,9 +85,15 @@ TEST_F(FocusTest, ArrowsGoToTheWidgetInLineInTheirDirection) {
         const char* expected;
     };
     const std::vector<Move> moves = {
-        {"a", TEvent::kRight, "b"},   {"b", TEvent::kRight, "c"},    {"c", TEvent::kRight, "c"},   // "help" is far off to the side: stays
-        {"c", TEvent::kLeft, "b"},    {"a", TEvent::kDown, "d"},     {"b", TEvent::kDown, "e"},
-        {"f", TEvent::kUp, "c"},      {"d", TEvent::kDown, "volume"}, {"a", TEvent::kUp, "title"},
+        {"a", TEvent::kRight, "b"},
+        {"b", TEvent::kRight, "c"},
+        {"c", TEvent::kRight, "c"},   // "help" is far off to the side: the focus stays
+        {"c", TEvent::kLeft, "b"},
+        {"a", TEvent::kDown, "d"},
+        {"b", TEvent::kDown, "e"},
+        {"f", TEvent::kUp, "c"},
+        {"d", TEvent::kDown, "volume"},
+        {"a", TEvent::kUp, "title"},
         {"e", TEvent::kLeft, "d"},
     };
     for (const Move& move : moves) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/event.h"
 #include "gfx/renderer.h"
 #include "modalwindow.h"
 
@@ -74,9 +75,9 @@ TWindow* pfFocusToward(TModalWindow* modal, TWindow* from, int dx, int dy) {
     for (TWindow* candidate : pfFocusOrder(modal)) {
         if (candidate == from) continue;
         const TVec2 centre = CentreOf(candidate->GetScreenRect());
-        const float along = (centre.x - origin.x) * static_cast<float>(dx) + (centre.y - origin.y) * static_cast<float>(dy);
-        const float across = std::abs((centre.x - origin.x) * static_cast<float>(dy)) +
-                             std::abs((centre.y - origin.y) * static_cast<float>(dx));
+        const float offX = centre.x - origin.x, offY = centre.y - origin.y;
+        const float along = offX * static_cast<float>(dx) + offY * static_cast<float>(dy);
+        const float across = std::abs(offX * static_cast<float>(dy)) + std::abs(offY * static_cast<float>(dx));
         // Within about 63 degrees of the arrow: a widget far off to the side is not "that way".
         if (along < 1.0f || across > 2.0f * along) continue;
         // Sideways distance counts three times: the player expects the widget in line, not the nearest corner.
@@ -87,6 +88,11 @@ TWindow* pfFocusToward(TModalWindow* modal, TWindow* from, int dx, int dy) {
         }
     }
     return best;
+}
+
+bool pfIsSkipKey(int kind, int key) {
+    if (kind == TWindow::kKeyChar) return key == ' ';
+    return key == TEvent::kEnter || key == TEvent::kEscape;
 }
 
 void pfDrawFocusGlow(const TRect& rect) {

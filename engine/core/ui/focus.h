@@ -25,6 +25,10 @@ TWindow* pfFocusNext(TModalWindow* modal, TWindow* from, int step);
 // to the side. Null when none lies that way.
 TWindow* pfFocusToward(TModalWindow* modal, TWindow* from, int dx, int dy);
 
+// Enter, Escape (as kKeyOther keys) or Space (as a typed character): the keys that skip a scene or close a
+// screen that has nothing to choose.
+bool pfIsSkipKey(int kind, int key);
+
 // Draws the warm glow round a focused widget's rectangle (display coordinates).
 void pfDrawFocusGlow(const TRect& rect);
 

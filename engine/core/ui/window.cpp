@@ -86,6 +86,8 @@ void TWindow::Init(TWindowStyle& style) {
     if (style.Has("background"))
         SetBackgroundTexture(TWindowManager::GetInstance()->GetGUITexture(style.GetString("background")));
     if (style.Has("command")) command_ = style.GetString("command");
+    escapeCommand_ = style.GetString("escape");
+    enterCommand_ = style.GetString("enter");
 }
 
 void TWindow::PostChildrenInit(TWindowStyle& style) {
@@ -120,6 +122,11 @@ bool TWindow::OnChar(const str& text) {
 
 bool TWindow::KeyHit(int kind, int key) {
     if (kind != kKeyOther) return false;
+    const str& command = key == TEvent::kEscape ? escapeCommand_ : key == TEvent::kEnter ? enterCommand_ : str();
+    if (!command.empty()) {
+        TWindowManager::GetInstance()->DoLuaString(this, command);
+        return true;
+    }
     switch (key) {
         case TEvent::kEscape:
         case TEvent::kEnter:

@@ -70,9 +70,9 @@ public:
     // Building (see the top of this file). The base Init reads: name, x, y, w, h (see FixSize; x or y
     // "centre" centres the window in its parent; a missing w or h fills the parent), visible, enabled,
     // background (a picture stretched over the window), fill (a colour drawn when there is no background
-    // picture), command (Lua run on a
-    // click, where the class has clicks). PostChildrenInit applies "focus = true" (default focus of the
-    // modal window).
+    // picture), command (Lua run on a click, where the class has clicks), escape and enter (Lua run when that
+    // key reaches the window unused on its way up from the focus: a dialog's Cancel and OK, a screen's way
+    // back). PostChildrenInit applies "focus = true" (default focus of the modal window).
     virtual void Init(TWindowStyle& style);
     virtual void PostChildrenInit(TWindowStyle& style);
     // Called once the window has a parent (or, for an overlay, once adopted). False: the window asks to stay
@@ -96,8 +96,9 @@ public:
     // One character of text input as UTF-8; also Escape, Enter, Tab and Backspace as their control
     // characters. The base passes it to KeyHit(kKeyChar, code point).
     virtual bool OnChar(const str& text);
-    // The base turns the keys Escape, Enter, Tab and Backspace (kKeyOther) into OnChar with their control
-    // character and answers false to everything else.
+    // The base runs the window's escape or enter command for those keys; without one it turns the keys
+    // Escape, Enter, Tab and Backspace (kKeyOther) into OnChar with their control character and answers false
+    // to everything else.
     virtual bool KeyHit(int kind, int key);
     virtual bool OnMessage(const TMessage& message) { (void)message; return false; }
     // True for widgets that Tab, the arrows and a pad can move the focus to (buttons, sliders, text fields).
@@ -202,6 +203,8 @@ private:
     TColor background_;
     TTextureRef backgroundTexture_;
     str command_;
+    str escapeCommand_;
+    str enterCommand_;
     std::shared_ptr<AnimTask> anim_;
 };
 

@@ -654,14 +654,17 @@ bool TWindowManager::MoveFocus(int key, int modifiers) {
     const bool onWidget = focus != modal && focus->IsFocusable() && focus->TakesInput();
     TWindow* next = nullptr;
     constexpr int kShift = 1;
+    int dx = 0, dy = 0;
     switch (key) {
         case TEvent::kTab: next = pfFocusNext(modal, onWidget ? focus : nullptr, (modifiers & kShift) ? -1 : 1); break;
-        case TEvent::kLeft: next = onWidget ? pfFocusToward(modal, focus, -1, 0) : pfFocusNext(modal, nullptr, 1); break;
-        case TEvent::kRight: next = onWidget ? pfFocusToward(modal, focus, 1, 0) : pfFocusNext(modal, nullptr, 1); break;
-        case TEvent::kUp: next = onWidget ? pfFocusToward(modal, focus, 0, -1) : pfFocusNext(modal, nullptr, 1); break;
-        case TEvent::kDown: next = onWidget ? pfFocusToward(modal, focus, 0, 1) : pfFocusNext(modal, nullptr, 1); break;
+        case TEvent::kLeft: dx = -1; break;
+        case TEvent::kRight: dx = 1; break;
+        case TEvent::kUp: dy = -1; break;
+        case TEvent::kDown: dy = 1; break;
         default: return false;
     }
+    // An arrow with nothing focused yet starts at the first widget, as Tab does.
+    if (dx != 0 || dy != 0) next = onWidget ? pfFocusToward(modal, focus, dx, dy) : pfFocusNext(modal, nullptr, 1);
     // The first press only shows where the focus already is: the player sees the glow before it moves.
     if (onWidget && !focusShown_) next = focus;
     if (!next) return onWidget;   // nothing that way: the key is still the focus's, not the screen's
@@ -772,7 +775,8 @@ void TWindowManager::DrawStack() {
     if (focusShown_) {
         TModalWindow* top = GetTopModalWindow();
         TWindow* focus = top ? top->GetFocus() : nullptr;
-        if (focus && focus != top && focus->IsFocusable() && focus->TakesInput()) pfDrawFocusGlow(focus->GetScreenRect());
+        if (focus && focus != top && focus->IsFocusable() && focus->TakesInput())
+            pfDrawFocusGlow(focus->GetScreenRect());
     }
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
     TRenderer::End2d();
