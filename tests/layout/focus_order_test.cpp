@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "shell/entry.h"
-#include "shell/log.h"
+#include "booted_game.h"
 #include "ui/focus.h"
 #include "ui/modalwindow.h"
 #include "ui/windowmanager.h"
@@ -94,24 +92,7 @@ const std::map<std::string, std::string>& NotWalked() {
     return scripts;
 }
 
-class FocusOrderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vtest::HarnessOptions options;
-        options.callbacks = gameCallbacks();
-        options.beforeStart = setupEngineConfig;
-        harness = std::make_unique<vtest::Harness>(options);
-        ASSERT_TRUE(harness->IsEngineRunning());
-        harness->Step(3000);   // the loading screen has gone
-    }
-    void TearDown() override {
-        harness.reset();
-        PG50::TWindowManager::Destroy();
-        resetLogState();
-    }
-    static PG50::TWindowManager& Windows() { return *PG50::TWindowManager::GetInstance(); }
-    std::unique_ptr<vtest::Harness> harness;
-};
+using FocusOrderTest = layout_test::BootedGameTest;
 
 TEST_F(FocusOrderTest, EveryLayoutOpensOnItsMainActionAndTabReadsItInOrder) {
     for (const FocusCase& c : Cases()) {
