@@ -9,6 +9,8 @@
 #include "probe.h"
 #include "ui/button.h"
 #include "ui/focus.h"
+#include "ui/lettergrid.h"
+#include "ui/textedit.h"
 #include "ui/slider.h"
 #include "ui_harness.h"
 
@@ -168,6 +170,105 @@ TEST_F(FocusTest, AWindowThatUsesTheArrowsKeepsThemAndAScreenWithoutWidgetsIgnor
     ASSERT_NE(OpenModal("scripts/empty.lua", "return { type = 'ModalWindow', name = 'empty' }"), nullptr);
     Press(TEvent::kDown);
     EXPECT_EQ(FocusName(), "empty");
+}
+
+}  // namespace
+}  // namespace vtest
+
+namespace vtest {
+namespace {
+
+using PG50::TEvent;
+
+constexpr int kPad = TEvent::kFromPad;
+
+// A name prompt as the game has it: a help text for mouse and keys, a letter grid for the pad.
+class DeviceTest : public UiHarnessTest {
+protected:
+    void SetUp() override {
+        UiHarnessTest::SetUp();
+        modal = OpenModal("scripts/name.lua", R"(
+            return { type = "ModalWindow", name = "prompt", x = 0, y = 0, w = 600, h = 400,
+              enter = "gDone = (gDone or 0) + 1",
+              { type = "Text", name = "help", x = 20, y = 20, w = 560, h = 100, text = "Type your name",
+                device = "mouse, keys" },
+              { type = "LetterGrid", name = "letters", x = 20, y = 20, w = 560, h = 100, field = "name",
+                columns = 10, letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-", space = "_", delete = "<", done = "OK",
+                device = "pad", focus = true },
+              { type = "TextInput", name = "name", x = 20, y = 150, w = 300, h = 40, focus = true },
+              { type = "Button", name = "ok", x = 20, y = 300, w = 100, h = 40, label = "OK" } })");
+        ASSERT_NE(modal, nullptr);
+        grid = static_cast<PG50::TLetterGrid*>(Find("letters"));
+        ASSERT_NE(grid, nullptr);
+    }
+    void Pad(int key) {
+        harness->Key(key, kPad);
+        Frame();
+    }
+    std::string Typed() { return static_cast<PG50::TTextEdit*>(Find("name"))->GetText().std_str(); }
+    PG50::TModalWindow* modal = nullptr;
+    PG50::TLetterGrid* grid = nullptr;
+};
+
+TEST_F(DeviceTest, WindowsShowForTheDeviceUsedLastAndTheGridTakesTheFocusAsItComesUp) {
+    EXPECT_TRUE(Find("help")->IsVisible());
+    EXPECT_FALSE(grid->IsVisible());
+    EXPECT_EQ(Manager().GetFocus(), Find("name"));
+    Pad(TEvent::kDown);
+    EXPECT_EQ(Manager().GetInputDevice(), PG50::TInputDevice::kPad);
+    EXPECT_FALSE(Find("help")->IsVisible());
+    EXPECT_TRUE(grid->IsVisible());
+    EXPECT_EQ(Manager().GetFocus(), grid);
+    // A prompt opened while the pad is in use starts with its grid and the focus on it.
+    PG50::TModalWindow* second = Manager().DoModal("scripts/name.lua");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Manager().GetFocus(), second->GetChildWindow("letters"));
+    EXPECT_FALSE(second->GetChildWindow("help")->IsVisible());
+    Manager().PopModal(second->GetID());
+    Frame();
+    harness->Key(TEvent::kTab);   // the keyboard: the help comes back, the grid goes
+    Frame();
+    EXPECT_TRUE(Find("help")->IsVisible());
+    EXPECT_FALSE(grid->IsVisible());
+    Pad(TEvent::kUp);
+    harness->MouseDown(500, 390);
+    harness->MouseUp(500, 390);
+    Frame();
+    EXPECT_EQ(Manager().GetInputDevice(), PG50::TInputDevice::kMouse);
+    EXPECT_FALSE(grid->IsVisible());
+}
+
+TEST_F(DeviceTest, TheGridTypesCapitalsAtWordStartsDeletesAndHandsDoneToTheDialog) {
+    Pad(TEvent::kDown);   // shows the grid, which takes the focus on its first cell, A
+    ASSERT_EQ(Manager().GetFocus(), grid);
+    struct Step {
+        int key;
+        const char* typed;
+    };
+    // 10 columns: A..J, K..T, U..Z - _ < OK.
+    const std::vector<Step> steps = {
+        {TEvent::kEnter, "A"},         {TEvent::kRight, "A"},   {TEvent::kEnter, "Ab"},  {TEvent::kDown, "Ab"},
+        {TEvent::kEnter, "Abl"},       {TEvent::kDown, "Abl"},  {TEvent::kRight, "Abl"}, {TEvent::kRight, "Abl"},
+        {TEvent::kRight, "Abl"},       {TEvent::kRight, "Abl"}, {TEvent::kRight, "Abl"}, {TEvent::kEnter, "Abl-"},
+        {TEvent::kLeft, "Abl-"},       {TEvent::kEnter, "Abl-Z"}, {TEvent::kRight, "Abl-Z"}, {TEvent::kRight, "Abl-Z"},
+        {TEvent::kEnter, "Abl-Z "},    {TEvent::kLeft, "Abl-Z "}, {TEvent::kLeft, "Abl-Z "},
+        {TEvent::kEnter, "Abl-Z Z"},
+        {TEvent::kRight, "Abl-Z Z"},   {TEvent::kRight, "Abl-Z Z"}, {TEvent::kRight, "Abl-Z Z"},
+        {TEvent::kEnter, "Abl-Z "},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Pad(steps[i].key);
+        EXPECT_EQ(Typed(), steps[i].typed) << "step " << i;
+    }
+    EXPECT_EQ(grid->GetCellKind(grid->GetCell()), PG50::TLetterGrid::kDelete);
+    Pad(TEvent::kRight);   // done
+    EXPECT_EQ(grid->GetCellKind(grid->GetCell()), PG50::TLetterGrid::kDone);
+    Pad(TEvent::kEnter);
+    EXPECT_EQ(Global("gDone"), 1);
+    EXPECT_EQ(Typed(), "Abl-Z ");
+    // Down from the last row leaves the grid for the widget below it.
+    Pad(TEvent::kDown);
+    EXPECT_EQ(Manager().GetFocus(), Find("name"));
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace PG50 {
 class TWindow;
 class TModalWindow;
 
+// What the player used last: the windows of a layout can show for some of them only ("device").
+enum class TInputDevice : uint8_t { kMouse = 1, kKeys = 2, kPad = 4 };
+
 // A type identifier for IsKindOf: the address of something unique to the class (engine widgets use a
 // static member, the game's windows the address of their factory).
 using TClassId = const void*;
@@ -72,7 +75,9 @@ public:
     // background (a picture stretched over the window), fill (a colour drawn when there is no background
     // picture), command (Lua run on a click, where the class has clicks), escape and enter (Lua run when that
     // key reaches the window unused on its way up from the focus: a dialog's Cancel and OK, a screen's way
-    // back). PostChildrenInit applies "focus = true" (default focus of the modal window).
+    // back), device (a comma list of "mouse", "keys", "pad": the window shows only while the player's last
+    // input came from one of them; with "focus = true" it takes the focus whenever it comes up). PostChildrenInit
+    // applies "focus = true" (default focus of the modal window).
     virtual void Init(TWindowStyle& style);
     virtual void PostChildrenInit(TWindowStyle& style);
     // Called once the window has a parent (or, for an overlay, once adopted). False: the window asks to stay
@@ -103,6 +108,9 @@ public:
     virtual bool OnMessage(const TMessage& message) { (void)message; return false; }
     // True for widgets that Tab, the arrows and a pad can move the focus to (buttons, sliders, text fields).
     virtual bool IsFocusable() const { return false; }
+    // The input devices the window shows for (TInputDevice bits); 0, the default, shows for all.
+    uint8_t GetDevices() const { return devices_; }
+    bool TakesFocusWhenShown() const { return focusWhenShown_; }
 
     // Identity.
     int GetID() const { return id_; }
@@ -205,6 +213,8 @@ private:
     str command_;
     str escapeCommand_;
     str enterCommand_;
+    uint8_t devices_ = 0;
+    bool focusWhenShown_ = false;
     std::shared_ptr<AnimTask> anim_;
 };
 

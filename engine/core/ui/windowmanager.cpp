@@ -16,6 +16,7 @@ extern "C" {
 #include "focus.h"
 #include "gfx/renderer.h"
 #include "image.h"
+#include "lettergrid.h"
 #include "modalwindow.h"
 #include "slider.h"
 #include "text.h"
@@ -63,6 +64,7 @@ TWindowManager::TWindowManager() {
     AddWindowType("Button", &MakeWindow<TButton>);
     AddWindowType("Slider", &MakeWindow<TSlider>);
     AddWindowType("TextInput", &MakeWindow<TTextEdit>);
+    AddWindowType("LetterGrid", &MakeWindow<TLetterGrid>);
     auto screen = std::make_unique<TModalWindow>();
     screen->SetName("screen");
     screen->SetParentRelativeRect(TRect(0, 0, kDisplayWidth, kDisplayHeight));
@@ -449,6 +451,7 @@ TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
         InitTree(window, root, file, 1);
     }
     gOpenHooks = outerHooks;
+    ShowForDevice(modal, true);
     script_->SetTopWindow(modal);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -492,6 +495,7 @@ TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
         pfWriteDbg("!E! BuildLayout: " + file + " was not opened");
         return nullptr;
     }
+    ShowForDevice(window, true);
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -523,6 +527,7 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
     TWindow* window = BuildWindow(root, screen, file, 1);
     gOpenHooks = outerHooks;
     if (!window) return nullptr;
+    ShowForDevice(window, true);
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -641,6 +646,28 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
     }
 }
 
+void TWindowManager::ShowForDevice(TWindow* window, bool opening) {
+    if (window->IsClosing()) return;
+    if (const uint8_t devices = window->GetDevices()) {
+        const bool show = (devices & static_cast<uint8_t>(device_)) != 0;
+        const bool comesUp = show && (opening || !window->IsVisible());
+        window->SetVisible(show);
+        if (comesUp && window->TakesFocusWhenShown()) window->FindParentModal()->SetFocus(window);
+    }
+    for (size_t i = 0; i < window->GetChildCount(); ++i) ShowForDevice(window->GetChild(i), opening);
+}
+
+bool TWindowManager::SetInputDevice(TInputDevice device) {
+    if (device_ == device) return false;
+    device_ = device;
+    TWindow* focus = GetFocus();
+    for (auto& modal : modals_) ShowForDevice(modal.get(), false);
+    for (TWindow* overlay : overlays_) ShowForDevice(overlay, false);
+    InvalidateScreen();
+    hoverStale_ = true;
+    return GetFocus() != focus;
+}
+
 void TWindowManager::SetFocusShown(bool shown) {
     if (focusShown_ == shown) return;
     focusShown_ = shown;
@@ -705,15 +732,27 @@ bool TWindowManager::DeliverKey(const TEvent& event) {
 bool TWindowManager::HandleEvent(const TEvent& event) {
     DispatchScope scope;
     switch (event.type) {
-        case TEvent::kMouseMove:
         case TEvent::kMouseDown:
         case TEvent::kMouseUp:
+            SetInputDevice(TInputDevice::kMouse);
+            [[fallthrough]];
+        case TEvent::kMouseMove:
         case TEvent::kMouseLeave:
-            if (event.type == TEvent::kMouseMove && pointerSeen_ && !(event.position == mouse_)) SetFocusShown(false);
+            if (event.type == TEvent::kMouseMove && pointerSeen_ && !(event.position == mouse_)) {
+                SetFocusShown(false);
+                SetInputDevice(TInputDevice::kMouse);
+            }
             mouse_ = event.position;
             pointerSeen_ = event.type != TEvent::kMouseLeave;
             return DeliverMouse(event);
         case TEvent::kKeyDown:
+            // A key that brought up a window that took the focus has done its work: the player sees where
+            // the focus went before the next key moves it.
+            if (SetInputDevice((event.param2 & TEvent::kFromPad) ? TInputDevice::kPad : TInputDevice::kKeys)) {
+                SetFocusShown(true);
+                return true;
+            }
+            return DeliverKey(event);
         case TEvent::kChar:
             return DeliverKey(event);
         default:
