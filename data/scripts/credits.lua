@@ -1,6 +1,6 @@
 -- scripts/credits.lua: the scrolling credits, with a way back to the main menu
 return {
-  type = "Window", name = "creditsScreen", x = 0, y = 0, w = 1024, h = 768,
+  type = "Window", name = "creditsScreen", x = 0, y = 0, w = 1024, h = 768, escape = "showMainMenu()",
   { type = "Image", name = "background", x = 0, y = 0, texture = "backgrounds/intro/i_00_mainmenu" },
   { type = "Window", name = "shade", x = 0, y = 0, w = 1024, h = 768, fill = "141a28b0" },
   -- The scroll starts 600 pixels before the end of the text's first copy, which ends with a window's height of
@@ -13,5 +13,5 @@ return {
     font = "fonts/title_font.mvec", align = "centre", valign = "centre" },
   { type = "Button", name = "back", x = "centre", y = 694, w = 220, h = 60, label = GetString("common_back"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", command = "showMainMenu()" },
+    hover = "ui/buttons/button_hover", command = "showMainMenu()", focus = true },
 }

@@ -85,6 +85,7 @@ TSdlBackend::TSdlBackend() : started_(std::chrono::steady_clock::now()) {
     // dialog; a signal from the system or the terminal should end the program as usual.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) pfWriteDbg(SdlError("SDL_Init"));
+    pads_ = std::make_unique<TSdlGamepads>();
     OpenAudio();
 }
 
@@ -115,6 +116,7 @@ TSdlBackend::~TSdlBackend() {
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    pads_.reset();
     SDL_Quit();
 }
 
@@ -141,11 +143,11 @@ void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
     // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
     if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
     // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.
+    // A held pad direction repeats: wake for its next repeat.
+    if (const std::optional<uint32_t> repeat = pads_->MsUntilRepeat(Milliseconds()))
+        milliseconds = std::min(milliseconds, *repeat);
     SDL_Event in;
-    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) TakeEvent(in);
     // The frame pacing starts again from here: a frame drawn after the wait is not held back.
     nextFrameDue_ = 0;
 }
@@ -323,13 +325,17 @@ TVec2 TSdlBackend::ToLogical(int x, int y) const {
 
 // ---- input ----
 
+void TSdlBackend::TakeEvent(const SDL_Event& in) {
+    if (pads_->Translate(in, Milliseconds(), pending_)) return;
+    TEvent out;
+    if (Translate(in, out)) pending_.push_back(out);
+}
+
 bool TSdlBackend::PollEvent(TEvent& event) {
     UpdateRamps();
+    if (pending_.empty()) pads_->Repeat(Milliseconds(), pending_);
     SDL_Event in;
-    while (pending_.empty() && SDL_PollEvent(&in)) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    while (pending_.empty() && SDL_PollEvent(&in)) TakeEvent(in);
     if (pending_.empty()) return false;
     event = pending_.front();
     pending_.pop_front();

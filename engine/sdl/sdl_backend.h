@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/backend.h"
 #include "gfx/damage.h"
+#include "sdl_gamepad.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -181,6 +183,7 @@ private:
     void UpdateRamps();
     bool HasRamps() const;
     bool Translate(const SDL_Event& in, TEvent& out);
+    void TakeEvent(const SDL_Event& in);   // a pad's events or one translated event onto the queue
     TVec2 ToLogical(int x, int y) const;
     void ApplyVoiceVolume(const Voice& voice, float volume);
     int FreeChannel();
@@ -206,6 +209,7 @@ private:
     double lastFrameWorkMs_ = 0;
 
     std::deque<TEvent> pending_;
+    std::unique_ptr<TSdlGamepads> pads_;
 
     struct Batch {
         BackendTextureId texture = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/globe_time_graphics.h"
+#include "booted_game.h"
 #include "harness.h"
 #include "shell/entry.h"
 #include "shell/log.h"
@@ -83,7 +84,7 @@ std::vector<DialogCase> Dialogs() {
     return cases;
 }
 
-class TextFitTest : public ::testing::Test {
+class TextFitTest : public layout_test::BootedGameTest {
 protected:
     static void SetUpTestSuite() {
         gMeasurer = std::make_shared<layout_test::TtfMeasurer>();
@@ -99,20 +100,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(gMeasurer->Ready()) << "SDL_ttf could not start";
-        vtest::HarnessOptions options;
-        options.callbacks = gameCallbacks();
-        options.beforeStart = setupEngineConfig;
-        harness = std::make_unique<vtest::Harness>(options);
-        ASSERT_TRUE(harness->IsEngineRunning());
-        harness->Step(3000);   // the loading screen has gone
+        BootedGameTest::SetUp();
     }
-    void TearDown() override {
-        harness.reset();
-        PG50::TWindowManager::Destroy();
-        resetLogState();
-    }
-
-    static PG50::TWindowManager& Windows() { return *PG50::TWindowManager::GetInstance(); }
 
     // Where a laid-out text leaves its box of width x height, as lines for the failure message.
     static void CheckText(const PG50::TTextGraphic& text, int width, int height, const std::string& where,
@@ -161,7 +150,6 @@ protected:
         }
     }
 
-    std::unique_ptr<vtest::Harness> harness;
 };
 
 TEST_F(TextFitTest, EveryDialogTextStaysInsideItsFrameWithTheRealFonts) {

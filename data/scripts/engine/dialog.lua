@@ -11,5 +11,5 @@ return {
     font = "fonts/text_font.mvec", color = "4a3218ff", align = "centre" },
   { type = "Button", name = "ok", x = "centre", y = -84, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "CloseWindow()" },
+    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "CloseWindow()", focus = true },
 }

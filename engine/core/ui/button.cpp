@@ -156,7 +156,8 @@ bool TButton::OnMouseLeave() {
 }
 
 bool TButton::KeyHit(int kind, int key) {
-    if ((kind == kKeyOther && key == TEvent::kEnter) || (kind == kKeyChar && key == ' ')) {
+    // A button that does not take input (disabled, or behind a hidden parent) ignores the keys as it does clicks.
+    if (((kind == kKeyOther && key == TEvent::kEnter) || (kind == kKeyChar && key == ' ')) && TakesInput()) {
         Click();
         return true;
     }

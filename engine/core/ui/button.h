@@ -31,6 +31,7 @@ public:
     void OnResize() override;
     // Enter and space click a focused button.
     bool KeyHit(int kind, int key) override;
+    bool IsFocusable() const override { return true; }
 
     bool IsToggle() const { return toggle_; }
     void SetToggle(bool toggle) { toggle_ = toggle; }
