@@ -14,7 +14,7 @@ end
 -- can be bought now.
 function refreshShop()
   local points = gUserWeaponPoints or 0
-  SetText("shopPoints", GetString("shop_points", tostring(points)))
+  SetText("shopPoints", GetString("shop_points", FormatNumber(points)))
   for w = 1, kWeapons do
     local state = gWUnlockArray and gWUnlockArray[w] or 2
     local cost = gWCostArray and gWCostArray[w] or 0
@@ -53,7 +53,7 @@ local function card(w)
       text = GetString("weaponName" .. w), font = "fonts/main_font.mvec", align = "centre", valign = "centre",
       color = "ffffffff", enabled = false },
     { type = "Text", name = "shopPrice" .. w, x = 6, y = 122, w = kCardW - 12, h = 22,
-      text = GetString("shop_price", tostring(cost)), font = "fonts/small_font.mvec", align = "centre",
+      text = GetString("shop_price", FormatNumber(cost)), font = "fonts/small_font.mvec", align = "centre",
       valign = "centre", color = "ffe9a0ff", enabled = false },
     { type = "Text", name = "shopStatus" .. w, x = 6, y = 144, w = kCardW - 12, h = 22, text = "",
       font = "fonts/small_font.mvec", align = "centre", valign = "centre", color = "f0f0f0ff", enabled = false },

@@ -93,8 +93,7 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
     platform.SetBackend(std::move(backend));
     // The string table follows the chosen data folder; a data folder without one is quietly empty.
     if (PG50::pfFileExists("strings/en.txt")) {
-        const char* lang = std::getenv("LANG");
-        platform.GetStringTable()->Load(lang ? lang : "");
+        platform.GetStringTable()->Load(PG50::TStringTable::LocaleFromEnvironment());
     }
 
     if (options_.startEngine) {
