@@ -75,6 +75,9 @@ void TButton::SetLabel(const str& label) {
                            TTextGraphic::kNoWrap;
     labelGraphic_ = std::make_unique<TTextGraphic>(label_, std::max(0, GetWindowWidth() - left), GetWindowHeight(),
                                                    flags, fontName_, fontSize_, textColor_);
+    // A label is one line on a picture of fixed size: one that comes out longer (another language) is drawn
+    // smaller, down to a readable floor, rather than cut at the button's edges.
+    labelGraphic_->SetShrinkFloor(TTextGraphic::DefaultShrinkFloor(labelGraphic_->GetFontSize()));
 }
 
 bool TButton::IsCheckBox() const { return toggle_ && !onPic_ && !offPic_ && !up_ && !down_; }

@@ -3,7 +3,8 @@
 // parents. Toggles of one "group" inside one modal window behave as radio buttons.
 // Style keys: label, font, fontsize, textcolor, toggle (true: a toggle), on (its first state), group,
 // command, and the pictures up, down, hover, disabled (push) or off, on (toggle; "onhover", "offhover"
-// optional). Without pictures it is drawn as filled rectangles with its label.
+// optional). Without pictures it is drawn as filled rectangles with its label. A label too wide for the button
+// shrinks to fit, down to TTextGraphic::DefaultShrinkFloor of its size.
 #pragma once
 
 #include <memory>
