@@ -31,8 +31,13 @@ end
 -- The texts change at once: the dialog opens again in the new language, and so does the main menu once
 -- the dialog is done (a level behind the pause menu shows it when it is next opened).
 function stepLanguage(step)
-  local index = (languageIndex() - 1 + step) % #kLanguages + 1
-  if not SetLanguage(kLanguages[index][1]) then return end
+  -- A language whose table is not in the data tree is refused: the arrows step over it.
+  local start = languageIndex()
+  local index = start
+  repeat
+    index = (index - 1 + step) % #kLanguages + 1
+    if index == start then return end   -- no other language ships
+  until SetLanguage(kLanguages[index][1])
   gLanguageChanged = true
   SaveVolumes()
   CloseWindow()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "board/globe_time_graphics.h"
+#include "base/file.h"
 #include "base/platform.h"
 #include "harness.h"
 #include "progress/userdata.h"
@@ -406,6 +407,43 @@ TEST_F(TextFitTest, EveryTextOfEveryLanguageStaysInsideItsBoxWithTheRealFonts) {
         EXPECT_TRUE(unseen.empty()) << language << ": texts that no checked box showed:" << list;
     }
     UseLanguage("en");
+}
+
+// Every letter of every table has a glyph in every face that draws the tables' texts (the clock and the
+// challenge bubble draw figures only, and the name font falls back to a face of its own).
+TEST_F(TextFitTest, EveryLetterOfEveryTableHasAGlyphInEveryTextFace) {
+    const char* const faces[] = {"fonts/button_font.mvec", "fonts/credits_font.mvec", "fonts/main_font.mvec",
+                                 "fonts/small_font.mvec", "fonts/text_font.mvec", "fonts/title_font.mvec"};
+    PG50::TBackend* backend = PG50::TPlatform::GetInstance()->GetBackend();
+    for (const char* language : kLanguages) {
+        std::ifstream in(std::string(std::getenv("VELTRANA_DATA") ? std::getenv("VELTRANA_DATA") : "data") +
+                         "/strings/" + language + ".txt");
+        ASSERT_TRUE(in) << language;
+        std::set<std::string> letters;
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t eq = line.find('=');
+            if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+            const std::string value = line.substr(eq + 1);
+            for (size_t pos = 0; pos < value.size();) {
+                const size_t start = pos;
+                PG50::pf_utf8::next(value, pos);
+                const std::string letter = value.substr(start, pos - start);
+                if (static_cast<unsigned char>(letter[0]) > ' ') letters.insert(letter);
+            }
+        }
+        EXPECT_GT(letters.size(), 40u) << language;
+        for (const char* face : faces) {
+            const PG50::TFontRef font = PG50::TFont::Get(face);
+            const PG50::BackendFontId id = font->GetBackendFont(font->GetDefaultSize());
+            ASSERT_NE(id, 0u) << face;
+            std::string missing;
+            for (const std::string& letter : letters)
+                if (!backend->HasGlyphs(id, letter)) missing += " " + letter;
+            EXPECT_TRUE(missing.empty()) << language << ": " << font->GetDescriptor().file.std_str()
+                                         << " has no glyph for" << missing;
+        }
+    }
 }
 
 // The level clock in its real face: a little room on both sides of the colon, the same either side.
