@@ -53,7 +53,9 @@ private:
     TTextureRef PictureNow() const;
     bool IsCheckBox() const;      // a toggle without pictures
     TRect CheckBoxRect() const;
-    int LabelLeft() const;        // where the label starts: beside the check box, else 0
+    int LabelLeft() const;        // where the label starts: beside the check box, else kLabelInset
+    // A centred label keeps this far from both edges, clear of a picture's rounded ends.
+    static constexpr int kLabelInset = 12;
 
     bool toggle_ = false;
     bool on_ = false;
