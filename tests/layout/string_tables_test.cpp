@@ -85,7 +85,7 @@ TEST(StringTables, EachTextKeepsTheEnglishParametersMarkupAndLineBreaks) {
 TEST(StringTables, OnlyNamesAndFiguresStayAsInEnglish) {
     const auto english = ReadTable("en");
     static const std::regex kNamesAndFigures(
-        R"(windowtitle|number_.*|zeroNumber|infoBar_LevelTimeEmpty|common_ok|common_no|StationName\d+|StationName\d+infoPage|BuildingName\d+|shop_price|)"
+        R"(windowtitle|credits_file|number_.*|zeroNumber|infoBar_LevelTimeEmpty|common_ok|common_no|StationName\d+|StationName\d+infoPage|BuildingName\d+|shop_price|)"
         R"(station(00|01|08|07|11|12|15|17)LongText|weaponName4|hud_points|hud_menu|pause_title|menu_options|)"
         R"(options_title|pause_options|map_menu|infoPage_level|options_voice|infoBar_Level\dText|levelChooser_level|)"
         R"(result_timePassed|infoPage_time|credits_title|menu_credits)");

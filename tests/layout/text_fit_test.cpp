@@ -380,7 +380,7 @@ protected:
     // Keys no box shows: the window's title, the table's own settings, the play window's and the map's
     // labels and tips that its pictures stand for, and the general new-look text the per-item ones replace.
     static inline const std::set<std::string> kShownNowhere = {
-        "windowtitle", "language_name", "number_groupSeparator", "number_groupFrom", "zeroNumber",
+        "windowtitle", "language_name", "number_groupSeparator", "number_groupFrom", "zeroNumber", "credits_file",
         "hud_points", "hud_menu", "hud_reshuffle", "hud_reshuffleTip", "hud_timeLocked",
         "resource_food", "resource_money", "resource_stone", "resource_wood",
         "itemName1", "itemName2", "itemName3", "itemName4", "weaponName8",
