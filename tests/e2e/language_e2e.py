@@ -49,7 +49,7 @@ def main():
         check(shot is not None, "the name prompt stands still")
         prompt = read_text(run, shot, PROMPT)
         print("     the prompt reads:", prompt)
-        check(re.search(r"Reise um die Welt", prompt) and re.search(r"Namen", prompt),
+        check(re.search(r"um die Welt reisen", prompt) and re.search(r"Namen", prompt),
               "the name prompt is in German")
         check(not re.search(r"your name|Type", prompt), "and not in English")
 

@@ -72,7 +72,7 @@ void TButton::SetLabel(const str& label) {
     }
     const int left = LabelLeft();
     const int right = IsCheckBox() ? 0 : kLabelInset;
-    const uint32_t flags = (left > 0 ? 0u : static_cast<uint32_t>(TTextGraphic::kAlignCentre)) | TTextGraphic::kVCentre |
+    const uint32_t flags = (IsCheckBox() ? 0u : static_cast<uint32_t>(TTextGraphic::kAlignCentre)) | TTextGraphic::kVCentre |
                            TTextGraphic::kNoWrap;
     labelGraphic_ = std::make_unique<TTextGraphic>(label_, std::max(0, GetWindowWidth() - left - right), GetWindowHeight(),
                                                    flags, fontName_, fontSize_, textColor_);

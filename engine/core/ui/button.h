@@ -45,6 +45,8 @@ public:
     bool IsHovered() const { return hover_; }
     // The laid-out label (layout checks read it); null without a label.
     const TTextGraphic* GetLabelGraphic() const { return labelGraphic_.get(); }
+    // A centred label keeps this far from both edges, clear of a picture's rounded ends.
+    static constexpr int kLabelInset = 12;
 
     // What a click does: toggles flip, the command runs, the message goes up. Also for the keyboard and tests.
     void Click();
@@ -54,8 +56,6 @@ private:
     bool IsCheckBox() const;      // a toggle without pictures
     TRect CheckBoxRect() const;
     int LabelLeft() const;        // where the label starts: beside the check box, else kLabelInset
-    // A centred label keeps this far from both edges, clear of a picture's rounded ends.
-    static constexpr int kLabelInset = 12;
 
     bool toggle_ = false;
     bool on_ = false;
