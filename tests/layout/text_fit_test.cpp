@@ -250,6 +250,10 @@ protected:
         }
     }
 
+    static std::string Large(long long n) {
+        return PG50::TPlatform::GetInstance()->GetStringTable()->FormatNumber(n).std_str();
+    }
+
     static std::vector<std::string> Keys(const std::string& format, int first, int last, const char* pad = "%d") {
         std::vector<std::string> out;
         for (int i = first; i <= last; ++i) {
@@ -285,7 +289,7 @@ protected:
         harness->RunFrames(1);
         CheckFilled(shop, language + ": shop", "shopStatus1",
                     {Text("shop_locked"), Text("shop_owned"), Text("shop_tooExpensive")});
-        CheckFilled(shop, language + ": shop", "shopPoints", {Text("shop_points", "1,234,567")});
+        CheckFilled(shop, language + ": shop", "shopPoints", {Text("shop_points", Large(9999999))});
         if (shop) Windows().PopModal(shop->GetID());
         {
             // The loading screen closes itself once the pictures are in: it is read before any frame runs.
@@ -314,6 +318,9 @@ protected:
                     Keys("StationName#", 0, 19));
         CheckFilled(Windows().GetScreenWindow(), language + ": world map", "play",
                     {Text("map_play"), Text("map_continue")});
+        // Totals as large as a whole game's, written as the language groups them.
+        for (const char* total : {"PointsNumber", "FoodNumber", "MoneyNumber", "StoneNumber", "WoodNumber"})
+            CheckFilled(Windows().GetScreenWindow(), language + ": world map", total, {Large(9999999)});
         PG50::TModalWindow* page = Windows().DoModal("scripts/info_page.lua");
         harness->RunFrames(1);
         CheckFilled(page, language + ": landmark page", "infoPage_stationName", Keys("StationName#infoPage", 0, 19));
