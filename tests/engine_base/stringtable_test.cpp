@@ -179,6 +179,13 @@ TEST_F(StringTableFiles, AKeyTheLanguageLacksIsEnglishAndNamedOnce) {
     EXPECT_EQ(t.GetString("only_en"), "English only");
     EXPECT_EQ(harness->DebugCount("lacks"), 1u);
     EXPECT_TRUE(harness->DebugContains("strings/de.txt lacks 1 texts, shown in English: only_en"));
+    // Several are named in one line, in the order of their keys.
+    harness->WriteDataFile("strings/de.txt", "hello = Hallo\n");
+    harness->ClearDebug();
+    ASSERT_TRUE(t.Load("de"));
+    EXPECT_EQ(harness->DebugCount("lacks"), 1u);
+    EXPECT_TRUE(harness->DebugContains("strings/de.txt lacks 2 texts, shown in English: bye, only_en"));
+    EXPECT_EQ(t.GetString("bye"), "Goodbye");
     // A table with everything says nothing.
     harness->WriteDataFile("strings/de.txt", "hello = Hallo\nbye = Tschüss\nonly_en = Nicht nur Englisch\n");
     harness->ClearDebug();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "debug.h"
 #include "file.h"
@@ -89,17 +90,19 @@ bool TStringTable::Load(const std::string& locale) {
     english.swap(entries_);
     Parse(*local, name);
     // What the language lacks is shown in English, and said once, naming every key.
-    std::string missing;
-    int count = 0;
+    std::vector<std::string> lacking;
     for (auto& [key, value] : english) {
         if (entries_.count(key)) continue;
-        missing += (missing.empty() ? "" : ", ") + key;
-        ++count;
+        lacking.push_back(key);
         entries_.emplace(key, std::move(value));
     }
-    if (count > 0)
+    if (!lacking.empty()) {
+        std::sort(lacking.begin(), lacking.end());   // the same line on every run
+        std::string list;
+        for (const std::string& key : lacking) list += (list.empty() ? "" : ", ") + key;
         pfWriteDbg(str::getFormatted("!W! TStringTable::Load: %s lacks %d texts, shown in English: %s", name.c_str(),
-                                     count, missing.c_str()));
+                                     static_cast<int>(lacking.size()), list.c_str()));
+    }
     language_ = lang;
     return true;
 }
