@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Under LANG=de_DE.UTF-8 the real Game asks for the player's name and shows its main menu in German."""
+"""Under LANG=de_DE.UTF-8 the real Game asks for the player's name and shows its main menu in German; a LANG
+that names no language it ships (or a path) gives English."""
 
 import os
 import re
@@ -64,6 +65,20 @@ def main():
         for word in ("Willkommen, Anna", "Spielen", "Optionen", "Spieler wechseln", "Beenden"):
             check(word in menu, f"the main menu shows \"{word}\"")
         check(not re.search(r"Play|Options|Quit", menu), "and no English caption")
+
+        # The same player again, with a locale that is no language of the game, then with a path.
+        for strange in ("xx_YY.UTF-8", "../../../etc/passwd"):
+            os.environ["LANG"] = strange
+            run = session.start()
+            check(wait_until(lambda: "--- TMainMenu Constructor ---" in run.log_text(), timeout=WAIT_S),
+                  f"with LANG={strange} the game starts at its main menu")
+            run.move_to(1000, 40)
+            shot = run.wait_still(run.crop_of(*MENU), timeout=30)
+            check(shot is not None, "the main menu stands still")
+            menu = read_text(run, shot, MENU, light_on_dark=True)
+            print("     the menu reads:", menu)
+            for word in ("Welcome", "Play", "Options", "Change player", "Quit"):
+                check(word in menu, f"the main menu shows \"{word}\" in English")
     return 0
 
 
