@@ -8,7 +8,8 @@ return {
   -- the first line comes up from the bottom at once.
   { type = "CreditsWindow", name = "credits", x = 0, y = 84, w = 1024, h = 600,
     font = "fonts/credits_font.mvec", fontsize = 22, columngap = 40, columnwidth = 420,
-    time = 60000, intropause = 0, fontcolor = "fff8e8ff", headercolor = "ffd24aff", file = "credits.txt" },
+    time = 60000, intropause = 0, fontcolor = "fff8e8ff", headercolor = "ffd24aff",
+    file = GetString("credits_file") },
   { type = "Text", name = "title", x = 0, y = 24, w = 1024, h = 56, text = GetString("credits_title"),
     font = "fonts/title_font.mvec", align = "centre", valign = "centre" },
   { type = "Button", name = "back", x = "centre", y = 694, w = 220, h = 60, label = GetString("common_back"),

@@ -1,6 +1,6 @@
 -- scripts/mainmenu.lua: the title screen with the welcome line and the menu buttons
 local function menuButton(name, y, label, command, focus)
-  return { type = "Button", name = name, x = "centre", y = y, w = 220, h = 60, label = GetString(label),
+  return { type = "Button", name = name, x = "centre", y = y, w = 260, h = 60, label = GetString(label),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = command, focus = focus }
 end

@@ -3,7 +3,7 @@
 local resume = "CloseWindow(); SendGameMessage('pause_ended')"
 
 local function button(name, label, y, command, focus)
-  return { type = "Button", name = name, x = "centre", y = y, w = 300, h = 60, label = GetString(label),
+  return { type = "Button", name = name, x = "centre", y = y, w = 340, h = 60, label = GetString(label),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = command, focus = focus }
 end

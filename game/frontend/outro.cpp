@@ -180,7 +180,7 @@ void TOutro::fillGameStatistics(PG50::TWindow* dialog) {
             tries += s.levelTries;
         }
     }
-    auto number = [](int64_t v) { return str::getFormatted("%" PRId64, v); };
+    auto number = [](int64_t v) { return localNumber(static_cast<double>(v)); };
     setChildText(dialog, "AllItemsValue", number(allItems));
     setChildText(dialog, "ItemsMatch3Value", number(match3));
     setChildText(dialog, "ItemsMatch4Value", number(match4));

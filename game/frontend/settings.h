@@ -21,6 +21,8 @@ constexpr const char* kPrefMusicLevel = "musiclevel";
 constexpr const char* kPrefVoiceOverLevel = "voiceoverlevel";
 constexpr const char* kPrefSoundOff = "soundoff";
 constexpr const char* kPrefHwMouseCursor = "hwmousecursor";
+// The language the player chose in the options (shared by every profile); empty: the environment's.
+constexpr const char* kPrefLanguage = "language";
 // Levels are thousandths of full volume.
 constexpr int kDefaultAudioLevel = 750;
 constexpr int kFullAudioLevel = 1000;
@@ -60,6 +62,13 @@ public:
     void ToggleMouseCursor();
     void ToggleTutorials();
     void ToggleSoundMute();
+    // The language of the texts: a table that ships ("en", "de", ...), or "" for the environment's choice.
+    // Anything else is refused with a line, stored nowhere and changes nothing. The texts of every window
+    // opened from now on are in the new language.
+    bool SetLanguage(const PG50::str& language);
+    PG50::str GetLanguage() const;
+    // The stored choice, loaded over the environment's at start-up (a damaged value is logged and ignored).
+    void ApplyLanguage();
     void SetCurrentGameMode(int mode);
     // A new profile with this name and the current player's audio settings, made current with fresh progress.
     void CreateNewUser(const PG50::str& name);

@@ -362,3 +362,55 @@ TEST_F(TextGraphicTest, AShownTextIsRasterizedAgainWhenTheDrawableChanges) {
     harness->Backend().SetDrawableSize(1024, 768);
     EXPECT_EQ(heightNow(), 24);
 }
+
+namespace {
+
+// The headless face: letters are 0.55 of the size wide, lines 1.2 of it high.
+struct ShrinkCase {
+    const char* name;
+    const char* text;
+    int width, height;
+    uint32_t flags;
+    int floor;
+    int fitted;   // the base size it is laid out at
+    bool fits;
+};
+
+class Shrink : public texttest::TextTest, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(Shrink, ATextTooBigForItsBoxIsLaidOutSmallerDownToTheFloor) {
+    const ShrinkCase& c = GetParam();
+    TTextGraphic text(c.text, c.width, c.height, c.flags, kFont, 20, TColor(1, 1, 1, 1));
+    text.SetShrinkFloor(c.floor);
+    EXPECT_EQ(text.GetFittedSize(), c.fitted);
+    EXPECT_EQ(text.FitsBox(), c.fits);
+    for (const auto& line : text.GetLines())
+        for (const auto& piece : line.pieces) EXPECT_EQ(piece.style.size, c.fitted) << piece.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shrink,
+    ::testing::Values(ShrinkCase{"OneLineTooWide", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 12, 16, true},
+                      ShrinkCase{"FloorReached", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 18, 18, false},
+                      ShrinkCase{"NoFloorKeepsTheSize", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 0, 20, false},
+                      ShrinkCase{"FitsAsItIs", "abc", 90, 40, TTextGraphic::kNoWrap, 12, 20, true},
+                      ShrinkCase{"WrappedLinesTooTall", "aaaa bbbb cccc dddd", 100, 40, 0, 12, 18, true},
+                      ShrinkCase{"WordBrokenBetweenLetters", "abcdefghijkl", 100, 200, 0, 12, 15, true}),
+    [](const ::testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextGraphicTest, AShrunkTextKeepsItsMarkupSizesInProportion) {
+    TTextGraphic text("a<font size='40'>b</font>", 30, 50, TTextGraphic::kNoWrap, kFont, 20, TColor(1, 1, 1, 1));
+    text.SetShrinkFloor(12);
+    ASSERT_EQ(text.GetLines().size(), 1u);
+    const auto& pieces = text.GetLines()[0].pieces;
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(text.GetFittedSize(), 18);
+    EXPECT_EQ(pieces[0].style.size, 18);
+    EXPECT_EQ(pieces[1].style.size, 36);
+    EXPECT_TRUE(text.FitsBox());
+    // A new box that is big enough gives the size back.
+    text.SetBox(200, 60);
+    EXPECT_EQ(text.GetFittedSize(), 20);
+}
+
+}  // namespace

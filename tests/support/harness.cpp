@@ -94,8 +94,9 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
     platform.SetBackend(std::move(backend));
     // The string table follows the chosen data folder; a data folder without one is quietly empty.
     if (PG50::pfFileExists("strings/en.txt")) {
-        const char* lang = std::getenv("LANG");
-        platform.GetStringTable()->Load(lang ? lang : "");
+        // English whatever the machine's desktop speaks, so a test reads the same texts everywhere; a test of
+        // another language loads its table itself.
+        platform.GetStringTable()->Load("en");
     }
 
     if (options_.startEngine) {

@@ -119,6 +119,7 @@ public:
     }
 
     int Height() const { return y_; }
+    bool BrokeWord() const { return brokeWord_; }
 
 private:
     int PendingWidth() const {
@@ -216,6 +217,7 @@ private:
                 }
                 lo = 1;   // not even one character fits an empty line: it goes there anyway
             }
+            brokeWord_ = true;
             std::string head = rest.substr(0, cuts[lo]);
             Append(Part{head, part.style, Measure(head, part.style)});
             lineWidth_ = x_;
@@ -252,6 +254,7 @@ private:
     int lineWidth_ = 0;
     int y_ = 0;
     bool paragraphStart_ = true;
+    bool brokeWord_ = false;
 };
 
 }  // namespace
@@ -295,7 +298,8 @@ void TTextGraphic::SetBox(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (width == width_ && height == height_) return;
-    const bool relayout = width != width_;
+    // A text that shrinks to fit reads its height too.
+    const bool relayout = width != width_ || (shrinkFloor_ > 0 && height != height_);
     width_ = width;
     height_ = height;
     if (relayout) Invalidate();
@@ -305,23 +309,66 @@ void TTextGraphic::SetStartLine(float line) {
     startLine_ = (std::isfinite(line) && line > 0) ? line : 0;
 }
 
+void TTextGraphic::SetShrinkFloor(int minSize) {
+    minSize = std::max(0, minSize);
+    if (minSize == shrinkFloor_) return;
+    shrinkFloor_ = minSize;
+    Invalidate();
+}
+
+int TTextGraphic::DefaultShrinkFloor(int fontSize) { return std::max(kMinReadableSize, (fontSize * 4 + 4) / 5); }
+
+int TTextGraphic::GetFittedSize() const {
+    Layout();
+    return fittedSize_;
+}
+
+bool TTextGraphic::FitsBox() const {
+    Layout();
+    if (brokeWord_) return false;
+    const int outline = font_->GetOutline();
+    for (const Line& line : lines_) {
+        for (const Piece& piece : line.pieces) {
+            int w = 0, h = 0;
+            font_->Measure(piece.text, piece.style.size, piece.style.bold, w, h);
+            if (width_ > 0 && piece.x + std::max(w, piece.width) + outline > width_) return false;
+            if (height_ > 0 && line.y + line.height - piece.style.size + h + outline > height_) return false;
+        }
+    }
+    return true;
+}
+
 void TTextGraphic::Layout() const {
     if (laidOut_) return;
     // Without a display nothing can be measured yet; the layout is made again once there is one.
-    laidOut_ = TPlatform::GetInstance() != nullptr && TPlatform::GetInstance()->GetBackend() != nullptr;
-    lines_.clear();
-    rendered_.clear();
+    const bool canMeasure = TPlatform::GetInstance() != nullptr && TPlatform::GetInstance()->GetBackend() != nullptr;
     TTextStyle base;
     base.size = fontSize_;
-    std::vector<TTextRun> runs = pfParseMarkup(text_, base, (flags_ & kPlain) != 0);
-    // The descriptor's scale applies to every size, the markup's included, so line pitches and the
-    // baselines of smaller runs follow the sizes actually drawn.
-    for (TTextRun& run : runs) run.style.size = font_->ScaledSize(run.style.size);
-    std::vector<Item> items = SplitItems(runs);
+    const std::vector<TTextRun> written = pfParseMarkup(text_, base, (flags_ & kPlain) != 0);
     const int wrap = ((flags_ & kNoWrap) || width_ <= 0) ? INT_MAX / 2 : width_;
-    LineBreaker breaker(*font_, wrap, lines_);
-    breaker.Run(items);
-    textHeight_ = breaker.Height();
+    const int floor = shrinkFloor_ > 0 ? std::min(shrinkFloor_, fontSize_) : fontSize_;
+    for (int size = fontSize_;; --size) {
+        lines_.clear();
+        rendered_.clear();
+        std::vector<TTextRun> runs = written;
+        // The descriptor's scale applies to every size, the markup's included, so line pitches and the
+        // baselines of smaller runs follow the sizes actually drawn; a shrunk text keeps their proportions.
+        for (TTextRun& run : runs) {
+            const int asked = size == fontSize_ ? run.style.size
+                                                : std::max(1, static_cast<int>(std::lround(
+                                                                  static_cast<double>(run.style.size) * size / fontSize_)));
+            run.style.size = font_->ScaledSize(asked);
+        }
+        std::vector<Item> items = SplitItems(runs);
+        LineBreaker breaker(*font_, wrap, lines_);
+        breaker.Run(items);
+        textHeight_ = breaker.Height();
+        brokeWord_ = breaker.BrokeWord();
+        fittedSize_ = size;
+        laidOut_ = true;   // FitsBox reads this layout
+        if (!canMeasure || size <= floor || FitsBox()) break;
+    }
+    laidOut_ = canMeasure;
 
     if (width_ > 0 && (flags_ & (kAlignCentre | kAlignRight))) {
         for (Line& line : lines_) {

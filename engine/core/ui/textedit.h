@@ -43,6 +43,8 @@ public:
     void SetMaxLength(int length) { maxLength_ = length > 0 ? length : 1; }
     int GetMaxLength() const { return maxLength_; }
     bool HasFocus();
+    // The laid-out text (layout checks read it).
+    const TTextGraphic& GetTextGraphic() const { return *graphic_; }
 
 private:
     size_t ByteOffset(size_t codepoint) const;
