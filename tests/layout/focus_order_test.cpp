@@ -38,7 +38,7 @@ const std::vector<FocusCase>& Cases() {
         {"scripts/enter_name.lua", "", false, "nameEdit", {"nameEdit", "enterok"}},
         {"scripts/options.lua", "", false, "done",
          {"fullscreen", "letterbox", "mutebox", "hwmousecursor", "tutorialEnable", "sfxlevelslider", "musiclevelslider",
-          "voiceoverlevelslider", "done"}},
+          "voiceoverlevelslider", "languagePrevious", "languageNext", "done"}},
         {"scripts/choose_player.lua", "", false, "selectPlayer", {"newPlayer", "back"}},
         {"scripts/pause.lua", "", false, "resume", {"resume", "restart", "options", "quit"}},
         {"scripts/restart_dialog.lua", "", false, "cancel", {"restartLevel", "restartMap", "cancel"}},
