@@ -62,8 +62,10 @@ def main():
         check(shot is not None, "the main menu stands still")
         menu = read_text(run, shot, MENU, light_on_dark=True)
         print("     the menu reads:", menu)
+        # Letter case is where the reader slips first on a scaled screen (a capital W read small): the words
+        # count, not their case.
         for word in ("Willkommen, Anna", "Spielen", "Optionen", "Spieler wechseln", "Beenden"):
-            check(word in menu, f"the main menu shows \"{word}\"")
+            check(word.lower() in menu.lower(), f"the main menu shows \"{word}\"")
         check(not re.search(r"Play|Options|Quit", menu), "and no English caption")
 
         # The same player again, with a locale that is no language of the game, then with a path.
@@ -78,7 +80,7 @@ def main():
             menu = read_text(run, shot, MENU, light_on_dark=True)
             print("     the menu reads:", menu)
             for word in ("Welcome", "Play", "Options", "Change player", "Quit"):
-                check(word in menu, f"the main menu shows \"{word}\" in English")
+                check(word.lower() in menu.lower(), f"the main menu shows \"{word}\" in English")
     return 0
 
 
