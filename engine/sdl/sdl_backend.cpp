@@ -85,6 +85,7 @@ TSdlBackend::TSdlBackend() : started_(std::chrono::steady_clock::now()) {
     // dialog; a signal from the system or the terminal should end the program as usual.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) pfWriteDbg(SdlError("SDL_Init"));
+    pads_ = std::make_unique<TSdlGamepads>();
     OpenAudio();
 }
 
@@ -108,12 +109,14 @@ TSdlBackend::~TSdlBackend() {
     if (ttfReady_) TTF_Quit();
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
     textures_.clear();
+    DropKeptTarget();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoReady_) {
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    pads_.reset();
     SDL_Quit();
 }
 
@@ -140,11 +143,11 @@ void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
     // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
     if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
     // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.
+    // A held pad direction repeats: wake for its next repeat.
+    if (const std::optional<uint32_t> repeat = pads_->MsUntilRepeat(Milliseconds()))
+        milliseconds = std::min(milliseconds, *repeat);
     SDL_Event in;
-    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) TakeEvent(in);
     // The frame pacing starts again from here: a frame drawn after the wait is not held back.
     nextFrameDue_ = 0;
 }
@@ -172,17 +175,7 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
-    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
-                               kLogicalHeight, flags);
-    if (!window_) {
-        pfWriteDbg(SdlError("SDL_CreateWindow"));
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    if (!CreateGameWindow(title, mode.fullscreen)) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         pfWriteDbg(SdlError("no accelerated renderer, drawing in software"));
@@ -199,6 +192,7 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         pfWriteDbg(str::getFormatted("SDL: renderer %s%s", info.name, vsync_ ? ", vsync" : ", paced by sleeping"));
     }
+    ReadKeepSettings();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() == 0) ttfReady_ = true;
     else pfWriteDbg(SdlError("TTF_Init"));
@@ -219,12 +213,7 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
         return false;
     }
     const bool wasFullscreen = IsFullscreen();
-    if (mode.fullscreen != wasFullscreen) {
-        if (SDL_SetWindowFullscreen(window_, mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
-            return false;
-        }
-    }
+    if (mode.fullscreen != wasFullscreen && !SwitchFullscreen(mode.fullscreen)) return false;
     const bool changed = mode.fullscreen != wasFullscreen || mode.letterbox != letterbox_;
     mode_ = mode;
     letterbox_ = mode.letterbox;
@@ -236,6 +225,72 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
         pending_.push_back(event);
     }
     return true;
+}
+
+bool TSdlBackend::CreateGameWindow(const std::string& title, bool fullscreen) {
+    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
+    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
+    // High density: on a screen that has more pixels than points the drawable gets them all, and the
+    // pictures and letters are chosen for the drawable (GetDrawableSize), not for the window's points.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight};
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made the size of the screen from the start: with no window manager to carry out the full-screen
+        // request, that is the size the window keeps.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) place = screen;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+    if (!window_) {
+        pfWriteDbg(SdlError("SDL_CreateWindow"));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    return true;
+}
+
+bool TSdlBackend::SwitchFullscreen(bool on) {
+    SDL_Rect screen{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool knowScreen = display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0 && screen.w > 0 && screen.h > 0;
+    if (on) {
+        // The full-screen state is the window manager's to carry out; with none (a bare X server, a kiosk)
+        // the window would keep its size while SDL draws for the whole screen, and only a corner of the
+        // game would show. So the window is first laid over the whole screen itself, the way back kept.
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (knowScreen) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
+        if (on && windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        return false;
+    }
+    if (!on) {
+        // Back to the window it was; one made full screen at the start gets the game's own size, centred.
+        SDL_Rect back{windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+        if (back.w <= 0 || back.h <= 0 || (knowScreen && back.w >= screen.w && back.h >= screen.h)) {
+            back = SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display), kLogicalWidth, kLogicalHeight};
+        }
+        SDL_SetWindowSize(window_, back.w, back.h);
+        SDL_SetWindowPosition(window_, back.x, back.y);
+    }
+    return true;
+}
+
+void TSdlBackend::GetDrawableSize(int& width, int& height) const {
+    width = height = 0;
+    // The renderer's output is the window's drawable: on a high-density screen it has more pixels than the
+    // window has points, and that is what pictures and letters are made for.
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
 }
 
 bool TSdlBackend::IsFullscreen() const {
@@ -270,13 +325,17 @@ TVec2 TSdlBackend::ToLogical(int x, int y) const {
 
 // ---- input ----
 
+void TSdlBackend::TakeEvent(const SDL_Event& in) {
+    if (pads_->Translate(in, Milliseconds(), pending_)) return;
+    TEvent out;
+    if (Translate(in, out)) pending_.push_back(out);
+}
+
 bool TSdlBackend::PollEvent(TEvent& event) {
     UpdateRamps();
+    if (pending_.empty()) pads_->Repeat(Milliseconds(), pending_);
     SDL_Event in;
-    while (pending_.empty() && SDL_PollEvent(&in)) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    while (pending_.empty() && SDL_PollEvent(&in)) TakeEvent(in);
     if (pending_.empty()) return false;
     event = pending_.front();
     pending_.pop_front();
@@ -302,6 +361,9 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     out.position = mouse_;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Moved to a screen of another density, the drawable may have other pixels for the same
+                    // points: the scaling is set again and the letters are drawn for the new pixels.
                     UpdateScaling();
                     pictureLost_ = true;
                     return false;
@@ -323,9 +385,11 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
         case SDL_RENDER_DEVICE_RESET:
             pfWriteDbg("!E! SDL: the render device was reset; pictures may have to be loaded again");
             pictureLost_ = true;
+            DropKeptTarget();   // the kept picture went with the device: it is made again whole
             return false;
         case SDL_RENDER_TARGETS_RESET:
             pictureLost_ = true;
+            keptValid_ = false;
             return false;
         case SDL_MOUSEMOTION:
             mouse_ = ToLogical(in.motion.x, in.motion.y);
@@ -445,6 +509,12 @@ void TSdlBackend::BeginFrame() {
     if (!renderer_) return;
     if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
+    if (keep_) {
+        commands_.clear();
+        items_.clear();
+        recordClipped_ = false;
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -453,14 +523,19 @@ void TSdlBackend::BeginFrame() {
 void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!renderer_) return;
     if (textures_.find(texture) == textures_.end()) return;
+    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (keep_) RecordQuad(texture, quad, rgba, blend);
+    else EmitQuad(texture, quad, rgba, blend);
+}
+
+void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const uint8_t rgba[4], BlendMode blend) {
     if (batch_.vertices > 0 && (batch_.texture != texture || batch_.blend != blend || batch_.vertices >= 4096)) Flush();
     batch_.texture = texture;
     batch_.blend = blend;
-    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     const int base = batch_.vertices;
     for (int i = 0; i < 4; ++i) {
-        batch_.xy.push_back(quad.corners[i].x);
-        batch_.xy.push_back(quad.corners[i].y);
+        batch_.xy.push_back(drawingKept_ ? quad.corners[i].x * keptScaleX_ : quad.corners[i].x);
+        batch_.xy.push_back(drawingKept_ ? quad.corners[i].y * keptScaleY_ : quad.corners[i].y);
         batch_.colors.insert(batch_.colors.end(), rgba, rgba + 4);
         batch_.uv.push_back(quad.uv[i].x);
         batch_.uv.push_back(quad.uv[i].y);
@@ -491,15 +566,33 @@ void TSdlBackend::Flush() {
 
 void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
     if (!renderer_) return;
+    const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    if (keep_) RecordFill(rect, rgba);
+    else EmitFill(rect, rgba);
+}
+
+void TSdlBackend::EmitFill(const TRect& rect, const uint8_t rgba[4]) {
     Flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_SetRenderDrawColor(renderer_, rgba[0], rgba[1], rgba[2], rgba[3]);
+    if (drawingKept_) {
+        const SDL_FRect scaled{static_cast<float>(rect.x1) * keptScaleX_, static_cast<float>(rect.y1) * keptScaleY_,
+                               static_cast<float>(rect.GetWidth()) * keptScaleX_,
+                               static_cast<float>(rect.GetHeight()) * keptScaleY_};
+        SDL_RenderFillRectF(renderer_, &scaled);
+        return;
+    }
     const SDL_Rect r{rect.x1, rect.y1, rect.GetWidth(), rect.GetHeight()};
     SDL_RenderFillRect(renderer_, &r);
 }
 
 void TSdlBackend::SetClip(const TRect* rect) {
     if (!renderer_) return;
+    if (keep_) RecordClip(rect);
+    else EmitClip(rect);
+}
+
+void TSdlBackend::EmitClip(const TRect* rect) {
     Flush();
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -518,6 +611,11 @@ void TSdlBackend::SetClip(const TRect* rect) {
 void TSdlBackend::EndFrame() {
     if (renderer_) {
         Flush();
+        if (keep_) {
+            ComposeKept();
+            if (checkKept_) CheckKept();
+            else ShowKept();
+        }
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         SDL_RenderPresent(renderer_);
@@ -532,8 +630,20 @@ void TSdlBackend::EndFrame() {
 
 bool TSdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     width = height = 0;
-    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    if (!renderer_) return false;
     Flush();
+    if (keep_) {
+        // The frame so far is in the kept texture once it is brought up to date; shown, it is what the
+        // window will show.
+        ComposeKept();
+        ShowKept();
+    }
+    return ReadOutputPixels(rgba, width, height);
+}
+
+bool TSdlBackend::ReadOutputPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     // Read in output pixels: drop the logical scaling for the moment.
     int lw = 0, lh = 0;

@@ -4,15 +4,19 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/backend.h"
+#include "gfx/damage.h"
+#include "sdl_gamepad.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 struct SDL_Surface;
 struct Mix_Chunk;
 struct _Mix_Music;
@@ -41,6 +45,7 @@ public:
     void SetTitle(const std::string& title) override;
     bool SetDisplayMode(const TDisplayMode& mode) override;
     bool IsFullscreen() const override;
+    void GetDrawableSize(int& width, int& height) const override;
     void ShowCursor(bool show) override;
 
     bool PollEvent(TEvent& event) override;
@@ -80,9 +85,75 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Time spent in the last frame between BeginFrame and the end of EndFrame's work, without the wait.
     double LastFrameWorkMs() const { return lastFrameWorkMs_; }
+    // Whether the picture is kept between frames (sdl_kept_picture.cpp), and what the last frame drew again:
+    // its share of the display's pixels, 0..1.
+    bool KeepsPicture() const { return keep_; }
+    double LastRedrawnShare() const { return lastRedrawnShare_; }
+    // The check of the kept picture against the same frame drawn whole (PG50_CHECK_KEPT_PICTURE=1): frames
+    // compared, and the worst one's pixels that differ by more than the blend's rounding, and by how much.
+    struct KeptCheck {
+        uint64_t frames = 0;
+        uint64_t worstPixels = 0;
+        int worstDifference = 0;
+    };
+    const KeptCheck& GetKeptCheck() const { return keptCheck_; }
+    static constexpr int kBlendRounding = 2;   // a channel may differ by this much between two ways to draw
 
 private:
     BackendTextureId AdoptSurface(SDL_Surface* surface, int& width, int& height);
+    bool ReadOutputPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    void EmitQuad(BackendTextureId texture, const TQuad& quad, const uint8_t rgba[4], BlendMode blend);
+    void EmitFill(const TRect& rect, const uint8_t rgba[4]);
+    void EmitClip(const TRect* rect);
+
+    // ---- the kept picture (sdl_kept_picture.cpp) ----
+    // A frame's draws are recorded; at its end only the rectangles where it differs from the last picture
+    // are drawn again, into a texture of the window's size that keeps the picture, which is then copied to
+    // the window. The background, the panels and everything else that stands still cost nothing.
+    struct Command {
+        bool fill = false;
+        BackendTextureId texture = 0;
+        BlendMode blend = BlendMode::kAlpha;
+        TQuad quad;
+        TRect rect;                  // a fill's rectangle
+        uint8_t rgba[4] = {};
+        bool clipped = false;
+        TRect clip;                  // logical display coordinates; empty hides the command
+    };
+    void ReadKeepSettings();
+    void RecordQuad(BackendTextureId texture, const TQuad& quad, const uint8_t rgba[4], BlendMode blend);
+    void RecordFill(const TRect& rect, const uint8_t rgba[4]);
+    void RecordClip(const TRect* rect);
+    void Remember(const Command& command, const TRect& bounds);
+    bool EnsureKeptTarget();
+    void DropKeptTarget();
+    // Brings the kept texture up to the recorded frame.
+    void ComposeKept();
+    SDL_Rect WindowMapping(float& sx, float& sy) const;
+    TRect WindowScissor(const TRect& clip) const;
+    void ReplayRegion(const TRect& region, const SDL_Rect& viewport);
+    void ReplayWhole();
+    // Copies the kept texture to the window, pixel for pixel.
+    void ShowKept();
+    void SetOutputPixels();
+    // With PG50_CHECK_KEPT_PICTURE set, each frame is also drawn whole and the two are compared.
+    void CheckKept();
+
+    bool keep_ = false;
+    // While the kept texture is drawn: quads and fills are scaled here, as SDL scales them for the window.
+    bool drawingKept_ = false;
+    float keptScaleX_ = 1, keptScaleY_ = 1;
+    bool checkKept_ = false;
+    SDL_Texture* kept_ = nullptr;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    bool keptValid_ = false;          // the kept texture holds the picture of shownItems_
+    std::vector<Command> commands_;
+    std::vector<TDrawItem> items_;
+    std::vector<TDrawItem> shownItems_;
+    bool recordClipped_ = false;
+    TRect recordClip_;
+    double lastRedrawnShare_ = 0;
+    KeptCheck keptCheck_;
     struct Sound {
         std::string path;
         bool stream = false;
@@ -106,9 +177,13 @@ private:
     void Flush();
     void OpenAudio();
     void UpdateScaling();
+    // The window of the game, and its switch to and from full screen (which also works with no window manager).
+    bool CreateGameWindow(const std::string& title, bool fullscreen);
+    bool SwitchFullscreen(bool on);
     void UpdateRamps();
     bool HasRamps() const;
     bool Translate(const SDL_Event& in, TEvent& out);
+    void TakeEvent(const SDL_Event& in);   // a pad's events or one translated event onto the queue
     TVec2 ToLogical(int x, int y) const;
     void ApplyVoiceVolume(const Voice& voice, float volume);
     int FreeChannel();
@@ -123,6 +198,9 @@ private:
     bool pictureLost_ = false;
     bool presented_ = false;
     TDisplayMode mode_;
+    struct WindowPlace {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;   // where the window was before full screen
     TVec2 mouse_;
 
     std::chrono::steady_clock::time_point started_;
@@ -131,6 +209,7 @@ private:
     double lastFrameWorkMs_ = 0;
 
     std::deque<TEvent> pending_;
+    std::unique_ptr<TSdlGamepads> pads_;
 
     struct Batch {
         BackendTextureId texture = 0;

@@ -106,6 +106,16 @@ int luaIsVoiceOverActive(lua_State* L) {
     return 1;
 }
 
+int luaSetLanguage(lua_State* L) {
+    lua_pushboolean(L, self(L)->SetLanguage(PG50::pfArgString(L, 1)));
+    return 1;
+}
+int luaGetLanguage(lua_State* L) {
+    const str language = self(L)->GetLanguage();
+    lua_pushlstring(L, language.c_str(), language.size());
+    return 1;
+}
+
 struct LuaFunction {
     const char* name;
     lua_CFunction function;
@@ -129,7 +139,18 @@ constexpr LuaFunction kLuaFunctions[] = {
     {"QuitToMainMenu", luaQuitToMainMenu},
     {"GetPFGameModeName", luaGetPFGameModeName},
     {"IsVoiceOverActive", luaIsVoiceOverActive},
+    {"SetLanguage", luaSetLanguage},
+    {"GetLanguage", luaGetLanguage},
 };
+
+// A stored or asked-for language is only ever a table's own name: two or three letters a-z whose table
+// ships. Checked before it is used, so a damaged store cannot point the game at another file.
+bool isShippedLanguage(const str& language) {
+    const std::string& code = language.std_str();
+    if (code.size() < 2 || code.size() > 3) return false;
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    return PG50::TStringTable::LanguageOf(code) == code;
+}
 
 lua_State* interfaceLuaState() {
     PG50::TWindowScript* script = PG50::TWindowManager::GetInstance()->GetScript();
@@ -200,8 +221,35 @@ void TSettings::UnregisterLuaFunctions() {
     for (const LuaFunction& f : kLuaFunctions) PG50::pfUnregisterClosure(L, f.name, this);
 }
 
+bool TSettings::SetLanguage(const str& language) {
+    if (!language.empty() && !isShippedLanguage(language)) {
+        writeLog("!W! Settings::SetLanguage: there is no language '" + language + "'", LOG_WARNING);
+        return false;
+    }
+    prefs->SetString(kPrefLanguage, language, TPrefsDB::kSharedUser, true);
+    PG50::TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
+    strings->Load(language.empty() ? PG50::TStringTable::LocaleFromEnvironment() : language.std_str());
+    writeLog("Settings::SetLanguage: the texts are now in '" + str(strings->GetLanguage()) + "'", LOG_INFO);
+    return true;
+}
+
+str TSettings::GetLanguage() const { return str(TPlatform::GetInstance()->GetStringTable()->GetLanguage()); }
+
+void TSettings::ApplyLanguage() {
+    const str stored = prefs->GetString(kPrefLanguage, "", TPrefsDB::kSharedUser);
+    if (stored.empty()) return;
+    if (!isShippedLanguage(stored)) {
+        writeLog("!W! Settings::ApplyLanguage: the stored language '" + stored + "' does not ship; the "
+                 "environment's is used", LOG_WARNING);
+        return;
+    }
+    PG50::TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
+    if (strings->GetLanguage() != stored.std_str()) strings->Load(stored.std_str());
+}
+
 void TSettings::InitGameToSettings() {
     initialising = false;
+    ApplyLanguage();
     const bool full = prefs->GetInt(kPrefFullscreen, 1, TPrefsDB::kSharedUser) == 1;
     const bool box = prefs->GetInt(kPrefLetterbox, 0, TPrefsDB::kSharedUser) == 1;
     TPlatform::GetInstance()->SetDisplay(PG50::kDisplayWidth, PG50::kDisplayHeight, full, box, 0);

@@ -51,6 +51,13 @@ public:
     void ToggleMouseCursor();
     void ToggleTutorials();
     void ToggleSoundMute();
+    // The language of the texts: a table that ships ("en", "de", ...), or "" for the environment's choice.
+    // Anything else is refused with a line, stored nowhere and changes nothing. The texts of every window
+    // opened from now on are in the new language.
+    bool SetLanguage(const PG50::str& language);
+    PG50::str GetLanguage() const;
+    // The stored choice, loaded over the environment's at start-up (a damaged value is logged and ignored).
+    void ApplyLanguage();
     void SetCurrentGameMode(int mode);
     // A new profile with this name and the current player's audio settings, made current with fresh progress.
     void CreateNewUser(const PG50::str& name);

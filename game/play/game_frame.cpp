@@ -55,6 +55,7 @@ bool TGame::OnTaskAnimate() {
     if (gameEnded) {
         if (!matchTexts.hasTexts() && !gameOverWindowSet) finishLevel();
         lastClock = now;
+        PG50::TWindowManager::GetInstance()->InvalidateIfChanged();   // the last score texts still rise
         return true;
     }
     if (!simpleFadeInActive) stepBoardAnims(kStepMs);
@@ -90,7 +91,9 @@ bool TGame::OnTaskAnimate() {
         finishWeaponRun();
     }
     lastClock = now;
-    PG50::TWindowManager::GetInstance()->InvalidateScreen();
+    // Most steps of a level move nothing that shows (an idle board waits for the clock's next second):
+    // a picture is asked for only when the screen would look different.
+    PG50::TWindowManager::GetInstance()->InvalidateIfChanged();
     return true;
 }
 

@@ -337,11 +337,11 @@ void TGame::finishLevel() {
     if (!dialog) return;
     if (bestTime) windows()->DoLuaString(dialog, "SetWindowVisible('bestTimeBitmap', true);");
     setChildText(dialog, "TimePassedValue", str::getFormatted("%.2d:%.2d", shown.minutes, shown.seconds));
-    setChildText(dialog, "AllItemsValue", str::getFormatted("%d", stats.allItems));
-    setChildText(dialog, "ItemsMatch3Value", str::getFormatted("%d", stats.itemsMatch3));
-    setChildText(dialog, "ItemsMatch4Value", str::getFormatted("%d", stats.itemsMatch4));
-    setChildText(dialog, "ItemsMatch5pValue", str::getFormatted("%d", stats.itemsMatch5p));
-    setChildText(dialog, "LevelTriesValue", str::getFormatted("%d", stats.levelTries));
+    setChildText(dialog, "AllItemsValue", localNumber(stats.allItems));
+    setChildText(dialog, "ItemsMatch3Value", localNumber(stats.itemsMatch3));
+    setChildText(dialog, "ItemsMatch4Value", localNumber(stats.itemsMatch4));
+    setChildText(dialog, "ItemsMatch5pValue", localNumber(stats.itemsMatch5p));
+    setChildText(dialog, "LevelTriesValue", localNumber(stats.levelTries));
 }
 
 void TGame::SendGameMessage(const str& message) {

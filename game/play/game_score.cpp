@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "play/game.h"
+#include "shell/child_text.h"
 #include "shell/log.h"
 #include "ui/image.h"
 #include "ui/windowmanager.h"
@@ -112,7 +113,7 @@ void TGame::updatePointLabels() {
                          LOG_ERROR);
                 continue;
         }
-        if (label.text) label.text->SetText(str::getFormatted("%d", label.value));
+        if (label.text) label.text->SetText(localNumber(label.value));
     }
 }
 

@@ -33,6 +33,8 @@ constexpr const char* kPrefMusicLevel = "musiclevel";
 constexpr const char* kPrefVoiceOverLevel = "voiceoverlevel";
 constexpr const char* kPrefSoundOff = "soundoff";
 constexpr const char* kPrefHwMouseCursor = "hwmousecursor";
+// The language the player chose in the options (shared by every profile); empty: the environment's.
+constexpr const char* kPrefLanguage = "language";
 // Levels are thousandths of full volume.
 constexpr int kDefaultAudioLevel = 750;
 constexpr int kFullAudioLevel = 1000;

@@ -190,11 +190,11 @@ void infoPage::fillStatisticsData() {
     for (int i = 0; i < maxLevel; ++i) {
         const levelStats s = progress->getCurrentLevelRecord(static_cast<int8_t>(i)).stats;
         set("infoPage_TimePassedValue%d", i, worldMap::formatLevelTime(s.timeMs));
-        set("infoPage_AllItemsValue%d", i, str::getFormatted("%d", s.allItems));
-        set("infoPage_ItemsMatch3Value%d", i, str::getFormatted("%d", s.itemsMatch3));
-        set("infoPage_ItemsMatch4Value%d", i, str::getFormatted("%d", s.itemsMatch4));
-        set("infoPage_ItemsMatch5pValue%d", i, str::getFormatted("%d", s.itemsMatch5p));
-        set("infoPage_LevelTriesValue%d", i, str::getFormatted("%d", s.levelTries));
+        set("infoPage_AllItemsValue%d", i, localNumber(s.allItems));
+        set("infoPage_ItemsMatch3Value%d", i, localNumber(s.itemsMatch3));
+        set("infoPage_ItemsMatch4Value%d", i, localNumber(s.itemsMatch4));
+        set("infoPage_ItemsMatch5pValue%d", i, localNumber(s.itemsMatch5p));
+        set("infoPage_LevelTriesValue%d", i, localNumber(s.levelTries));
     }
     const str emptyTime = text("infoBar_LevelTimeEmpty");
     const str zero = text("zeroNumber");

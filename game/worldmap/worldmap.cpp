@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "base/event.h"
 #include "base/gamestate.h"
 #include "base/platform.h"
 #include "shell/menu_music.h"
@@ -11,6 +12,7 @@
 #include "progress/userdata.h"
 #include "shell/log.h"
 #include "sound/sound.h"
+#include "ui/button.h"
 #include "ui/image.h"
 #include "ui/modalwindow.h"
 #include "ui/windowmanager.h"
@@ -94,6 +96,19 @@ void worldMap::PostChildrenInit(PG50::TWindowStyle& style) {
     runLua("gWorldMapInitDone = false;");
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
+}
+
+bool worldMap::KeyHit(int kind, int key) {
+    const char* button = nullptr;
+    if (kind == kKeyOther) {
+        if (key == PG50::TEvent::kLeft) button = "prevStation";
+        else if (key == PG50::TEvent::kRight) button = "nextStation";
+        else if (key == PG50::TEvent::kEnter) button = "play";
+    }
+    PG50::TWindow* target = button ? GetChildWindow(button) : nullptr;
+    if (!target || !target->TakesInput() || !target->IsKindOf(PG50::TButton::ClassId)) return TWindow::KeyHit(kind, key);
+    static_cast<PG50::TButton*>(target)->Click();
+    return true;
 }
 
 stationCost worldMap::getStationCost(int index) const {

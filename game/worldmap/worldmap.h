@@ -45,6 +45,9 @@ public:
     void PostChildrenInit(PG50::TWindowStyle& style) override;
     void Draw() override;
     bool OnTaskAnimate() override;
+    // Left and Right page the stations and Enter plays, as their buttons do while they take input; Tab moves
+    // the focus among the map's buttons.
+    bool KeyHit(int kind, int key) override;
 
     // Fills the resource part (the five totals) and the station part (name, six levels and their times) of
     // the info bar.

@@ -40,11 +40,11 @@ void worldMap::refreshInfoBar(bool resources, bool station) {
     userData* progress = userData::GetInstance();
     if (!progress) return;
     if (resources) {
-        setText("PointsNumber", str::getFormatted("%.0f", static_cast<double>(progress->getPoints())));
-        setText("FoodNumber", str::getFormatted("%.0f", static_cast<double>(progress->getFood())));
-        setText("MoneyNumber", str::getFormatted("%.0f", static_cast<double>(progress->getMoney())));
-        setText("StoneNumber", str::getFormatted("%.0f", static_cast<double>(progress->getStone())));
-        setText("WoodNumber", str::getFormatted("%.0f", static_cast<double>(progress->getWood())));
+        setText("PointsNumber", localNumber(static_cast<double>(progress->getPoints())));
+        setText("FoodNumber", localNumber(static_cast<double>(progress->getFood())));
+        setText("MoneyNumber", localNumber(static_cast<double>(progress->getMoney())));
+        setText("StoneNumber", localNumber(static_cast<double>(progress->getStone())));
+        setText("WoodNumber", localNumber(static_cast<double>(progress->getWood())));
     }
     if (!station) return;
     if (progress->getHighestStationId() == kFinishedStation) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/engine.h"
+#include "gfx/renderer.h"
 #include "gfx/sprite.h"
+#include "headless/headless_backend.h"
 #include "ui_harness.h"
 
 using namespace PG50;
@@ -126,6 +128,74 @@ TEST_F(RedrawTest, AnAnimatedPictureAsksForEachOfItsFramesAndAStillOneForNone) {
             EXPECT_EQ(Drawn(), 0u);
         current.reset();
     }
+}
+
+namespace {
+
+// A window that animates by itself: its step moves a box by `speed` pixels and asks for a picture only when
+// the screen would change.
+class Mover : public TWindow {
+public:
+    int x = 0;
+    int speed = 0;
+    void Draw() override { TRenderer::FillRect(TRect(x, 10, x + 20, 30), TColor(1, 0.5f, 0, 1)); }
+    bool OnTaskAnimate() override {
+        x += speed;
+        TWindowManager::GetInstance()->InvalidateIfChanged();
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(RedrawTest, AWindowThatAsksOnlyWhenItChangedDrawsOnlyItsMoves) {
+    auto* mover = new Mover();
+    mover->SetParentRelativeRect(TRect(0, 0, 400, 100));
+    Manager().GetScreenWindow()->AddChild(mover);
+    mover->StartWindowAnimation(16, 1);
+    harness->Step(32);
+    Settle();
+    // Still: its steps run and ask for nothing.
+    harness->Step(1000);
+    EXPECT_EQ(Drawn(), 0u);
+    // Moving: every step is a new picture.
+    mover->speed = 1;
+    harness->Step(160);
+    EXPECT_EQ(Drawn(), 10u);
+    mover->speed = 0;
+    harness->Step(16);
+    Drawn();
+    harness->Step(500);
+    EXPECT_EQ(Drawn(), 0u);
+}
+
+TEST_F(RedrawTest, AProbeSendsNothingToTheBackendAndNumbersWhatWouldBeDrawn) {
+    auto* backend = THeadlessBackend::GetCurrent();
+    ASSERT_NE(backend, nullptr);
+    const size_t fills = backend->GetFills().size();
+    TRect clip;
+    TRenderer::Begin2d();
+    TRenderer::PushOffset(TVec2(5, 5));
+    TRenderer::PushClip(TRect(0, 0, 50, 50));
+    auto box = [](int x, float alpha, bool clipped) {
+        return TRenderer::Probe([=] {
+            if (clipped) TRenderer::PushClip(TRect(0, 0, 10, 10));
+            TRenderer::FillRect(TRect(x, 0, x + 8, 8), TColor(1, 1, 1, alpha));
+        });
+    };
+    EXPECT_EQ(box(0, 1, false), box(0, 1, false));
+    EXPECT_NE(box(0, 1, false), box(1, 1, false));     // moved by a pixel
+    EXPECT_NE(box(0, 1, false), box(0, 0.99f, false)); // a little more transparent
+    EXPECT_NE(box(0, 1, false), box(0, 1, true));      // clipped
+    EXPECT_TRUE(TRenderer::Probe([] {}) != box(0, 1, false));
+    // The probe left the bracket, the offset and the clip as they were, and drew nothing.
+    EXPECT_FALSE(TRenderer::IsProbing());
+    EXPECT_EQ(TRenderer::GetOffset().x, 5.0f);
+    ASSERT_TRUE(TRenderer::GetClip(clip));
+    EXPECT_EQ(clip.x2, 55);
+    EXPECT_EQ(backend->GetFills().size(), fills);
+    TRenderer::End2d();
+    EXPECT_FALSE(TRenderer::In2d());
 }
 
 namespace {

@@ -22,6 +22,21 @@ enum class BlendMode : uint8_t { kAlpha, kAdditive };
 struct TQuad {
     TVec2 corners[4];   // top-left, top-right, bottom-right, bottom-left, in display coordinates
     TVec2 uv[4];        // texture coordinates 0..1 of the same corners
+
+    // The smallest upright box round the corners.
+    struct Box {
+        float minX, minY, maxX, maxY;
+    };
+    Box Bounds() const {
+        Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const TVec2& c : corners) {
+            b.minX = c.x < b.minX ? c.x : b.minX;
+            b.maxX = c.x > b.maxX ? c.x : b.maxX;
+            b.minY = c.y < b.minY ? c.y : b.minY;
+            b.maxY = c.y > b.maxY ? c.y : b.maxY;
+        }
+        return b;
+    }
 };
 
 struct TDisplayMode {
@@ -51,6 +66,12 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     virtual bool SetDisplayMode(const TDisplayMode& mode) = 0;
     virtual bool IsFullscreen() const = 0;
+    // The pixels the display is drawn into: the window's drawable, which a high-density screen or a large full
+    // screen makes bigger than the 1024 x 768 layout (and a small window smaller). 0 x 0 without a display.
+    virtual void GetDrawableSize(int& width, int& height) const {
+        width = kDisplayWidth;
+        height = kDisplayHeight;
+    }
     virtual void ShowCursor(bool show) = 0;
 
     // Input: false when no event is waiting.

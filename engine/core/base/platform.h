@@ -27,6 +27,9 @@ public:
     static constexpr const char* kCheatMode = "cheatmode";
     // "1": the engine draws a frame only when something asked for it (TEngine::SetDrawOnDemand).
     static constexpr const char* kDrawOnDemand = "drawondemand";
+    // "0": the display backend draws every picture whole instead of keeping the last one and drawing only
+    // where the new one differs (on by default; the environment's PG50_KEEP_PICTURE=0 also turns it off).
+    static constexpr const char* kKeepPicture = "keeppicture";
     // Switches for IsEnabled/SetEnabled.
     static constexpr const char* kFullscreen = "fullscreen";
     static constexpr const char* kLetterbox = "letterbox";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/debug.h"
 #include "base/display.h"
@@ -31,12 +32,32 @@ TRect Intersect(const TRect& a, const TRect& b) {
 
 TColor WithAlpha(const TColor& c, float alpha) { return TColor(c.r, c.g, c.b, c.a * alpha); }
 
+// The picture number takes whole 32-bit words: a float counts by its bits, so any move at all changes it.
+uint64_t MixWord(uint64_t h, uint32_t word) {
+    h ^= word;
+    h *= 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+uint64_t MixFloat(uint64_t h, float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return MixWord(h, bits);
+}
+uint64_t MixInt(uint64_t h, int v) { return MixWord(h, static_cast<uint32_t>(v)); }
+uint64_t MixClip(uint64_t h, const std::vector<TRect>& clips) {
+    if (clips.empty()) return MixWord(h, 0x7fffffffu);
+    const TRect& c = clips.back();
+    return MixInt(MixInt(MixInt(MixInt(h, c.x1), c.y1), c.x2), c.y2);
+}
+
 }  // namespace
 
 int TRenderer::depth_ = 0;
 std::vector<TVec2> TRenderer::offsets_;
 std::vector<TRect> TRenderer::clips_;
 TRenderer::Stats TRenderer::stats_;
+uint64_t TRenderer::picture_ = TRenderer::kPictureSeed;
+bool TRenderer::probing_ = false;
 
 TBackend* TRenderer::Backend() {
     TPlatform* platform = TPlatform::GetInstance();
@@ -111,6 +132,7 @@ bool TRenderer::GetClip(TRect& rect) {
 }
 
 void TRenderer::ApplyClip() {
+    if (probing_) return;   // the clip is counted with each quad instead
     TBackend* backend = Backend();
     if (backend == nullptr) return;
     backend->SetClip(clips_.empty() ? nullptr : &clips_.back());
@@ -121,8 +143,52 @@ void TRenderer::FillRect(const TRect& rect, const TColor& color) {
     if (backend == nullptr || color.a <= 0 || rect.GetWidth() <= 0 || rect.GetHeight() <= 0) return;
     const TVec2 o = GetOffset();
     const int dx = static_cast<int>(std::lround(o.x)), dy = static_cast<int>(std::lround(o.y));
-    backend->FillRect(TRect(rect.x1 + dx, rect.y1 + dy, rect.x2 + dx, rect.y2 + dy), color);
+    const TRect placed(rect.x1 + dx, rect.y1 + dy, rect.x2 + dx, rect.y2 + dy);
+    CountRect(placed, color);
+    if (probing_) return;
+    backend->FillRect(placed, color);
     ++stats_.rects;
+}
+
+void TRenderer::CountRect(const TRect& rect, const TColor& color) {
+    uint64_t h = MixWord(picture_, 0x52454354u);
+    h = MixInt(MixInt(MixInt(MixInt(h, rect.x1), rect.y1), rect.x2), rect.y2);
+    h = MixFloat(MixFloat(MixFloat(MixFloat(h, color.r), color.g), color.b), color.a);
+    picture_ = MixClip(h, clips_);
+}
+
+void TRenderer::CountQuad(BackendTextureId id, const TQuad& quad, const TColor& color, BlendMode blend) {
+    uint64_t h = MixWord(picture_, id);
+    h = MixWord(h, static_cast<uint32_t>(blend));
+    for (int i = 0; i < 4; ++i) {
+        h = MixFloat(MixFloat(h, quad.corners[i].x), quad.corners[i].y);
+        h = MixFloat(MixFloat(h, quad.uv[i].x), quad.uv[i].y);
+    }
+    h = MixFloat(MixFloat(MixFloat(MixFloat(h, color.r), color.g), color.b), color.a);
+    picture_ = MixClip(h, clips_);
+}
+
+TRenderer::ProbeScope::ProbeScope()
+    : depth_(TRenderer::depth_), offsets_(TRenderer::offsets_), clips_(TRenderer::clips_), marks_(gMarks.size()),
+      stats_(TRenderer::stats_), picture_(TRenderer::picture_), probing_(TRenderer::probing_) {
+    TRenderer::probing_ = true;
+    TRenderer::picture_ = kPictureSeed;
+    TRenderer::depth_ = 0;
+    TRenderer::offsets_.clear();
+    TRenderer::clips_.clear();
+    TRenderer::Begin2d();
+}
+
+TRenderer::ProbeScope::~ProbeScope() {
+    // Whatever the probed draw left open is dropped with its bracket.
+    TRenderer::depth_ = 0;
+    gMarks.resize(marks_);
+    TRenderer::depth_ = depth_;
+    TRenderer::offsets_ = std::move(offsets_);
+    TRenderer::clips_ = std::move(clips_);
+    TRenderer::stats_ = stats_;
+    TRenderer::picture_ = picture_;
+    TRenderer::probing_ = probing_;
 }
 
 void TRenderer::DrawQuad(BackendTextureId id, const TQuad& quad, const TColor& color, BlendMode blend) {
@@ -132,20 +198,16 @@ void TRenderer::DrawQuad(BackendTextureId id, const TQuad& quad, const TColor& c
     const TVec2 o = GetOffset();
     for (TVec2& corner : placed.corners) corner += o;
     if (gCulling) {
-        float minX = placed.corners[0].x, maxX = minX, minY = placed.corners[0].y, maxY = minY;
-        for (const TVec2& c : placed.corners) {
-            minX = std::min(minX, c.x);
-            maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y);
-            maxY = std::max(maxY, c.y);
-        }
+        const TQuad::Box box = placed.Bounds();
         TRect visible(0, 0, kDisplayWidth, kDisplayHeight);
         if (!clips_.empty()) visible = Intersect(visible, clips_.back());
-        if (maxX <= visible.x1 || minX >= visible.x2 || maxY <= visible.y1 || minY >= visible.y2) {
+        if (box.maxX <= visible.x1 || box.minX >= visible.x2 || box.maxY <= visible.y1 || box.minY >= visible.y2) {
             ++stats_.culled;
             return;
         }
     }
+    CountQuad(id, placed, color, blend);
+    if (probing_) return;
     backend->DrawQuad(id, placed, color, blend);
     ++stats_.quads;
 }

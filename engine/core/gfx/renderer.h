@@ -64,7 +64,42 @@ public:
     // Back to the start state (no bracket, no clip, no offset); the engine calls it when a frame begins.
     static void Reset();
 
+    // What was sent to the backend since the last ResetPicture, as one number: every quad and rectangle with
+    // its picture, corners, colour, blend and clip, in order. Two pictures with the same number look the same.
+    static void ResetPicture() { picture_ = kPictureSeed; }
+    static uint64_t GetPicture() { return picture_; }
+    // Runs `draw` without drawing: what it would send is only counted into a picture number, which is
+    // returned. The renderer's state (bracket, offsets, clips, statistics, the running picture number) is
+    // as it was afterwards, so a probe can run between frames or in the middle of one.
+    template <class Draw>
+    static uint64_t Probe(Draw&& draw) {
+        ProbeScope scope;
+        draw();
+        return picture_;
+    }
+    // True while a Probe runs: a Draw with side effects beyond its picture (opening a dialog) skips them.
+    static bool IsProbing() { return probing_; }
+
 private:
+    class ProbeScope {
+    public:
+        ProbeScope();
+        ~ProbeScope();
+        ProbeScope(const ProbeScope&) = delete;
+        ProbeScope& operator=(const ProbeScope&) = delete;
+
+    private:
+        int depth_;
+        std::vector<TVec2> offsets_;
+        std::vector<TRect> clips_;
+        size_t marks_;
+        Stats stats_;
+        uint64_t picture_;
+        bool probing_;
+    };
+    static constexpr uint64_t kPictureSeed = 0xcbf29ce484222325ull;
+    static void CountQuad(BackendTextureId id, const TQuad& quad, const TColor& color, BlendMode blend);
+    static void CountRect(const TRect& rect, const TColor& color);
     static void ApplyClip();
     static TBackend* Backend();
 
@@ -72,6 +107,8 @@ private:
     static std::vector<TVec2> offsets_;
     static std::vector<TRect> clips_;   // display coordinates, already intersected
     static Stats stats_;
+    static uint64_t picture_;
+    static bool probing_;
 };
 
 }  // namespace PG50
