@@ -181,6 +181,9 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
+    // Test tubes still on the board at the time-out become ordinary items (and their runs go), once the
+    // board stands still.
+    void turnTestTubesOrdinary();
     void recountTiles() override;
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
@@ -345,6 +348,7 @@ public:
     bool simpleFadeInActive = false;
     bool simpleFadeOutActive = false;
     bool reshufflePending = false;
+    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
     veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
     Weapons weapons;

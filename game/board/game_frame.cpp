@@ -67,6 +67,7 @@ bool TGame::OnTaskAnimate() {
     if (simpleFadeOutActive) simpleFadeOutStep(kStepMs);
     globe.update(kStepMs);
     handleTimeOut();
+    if (testTubesTurnPending && !isBoardBusy()) turnTestTubesOrdinary();
     if (isBoardBusy()) {
         stepExtraItems(kStepMs, false);
         clearHint();

@@ -177,7 +177,7 @@ void TGame::startup(bool firstTime) {
     remainingTiles = 0;
     swapData = swapState();
     fallActive = fadeInActive = fadeOutActive = false;
-    simpleFadeInActive = simpleFadeOutActive = reshufflePending = false;
+    simpleFadeInActive = simpleFadeOutActive = reshufflePending = testTubesTurnPending = false;
     weaponWaitingForPosition = NO_WEAPON;
     hoverCell = boardPos{kBoardCols, kBoardRows};
     boardOffsetX = kBoardOffsetX;
