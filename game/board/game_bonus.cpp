@@ -63,8 +63,8 @@ void TGame::stepQuickTask(int32_t realMs) {
     if (!quickTask.isDisabled()) {
         if (quickTask.isActive()) showOneTimeDialogOnce(kChallengeTutorial);
         if (quickTask.isSuccessful()) addEarnings(quickTask.getSomePoints());
-        // A running power-up holds the challenge's clocks.
-        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active);
+        // The challenge's clocks stand whenever the level clock does: the opening fade, a running power-up.
+        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active || globe.isPaused());
     }
     scheduleNextQuickTask("Game::OnTaskAnimate: trying to create another QuickTask");
 }

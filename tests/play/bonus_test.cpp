@@ -64,6 +64,14 @@ protected:
         ASSERT_TRUE(Open());
     }
 
+    // The level opened for a player with an empty unlocked lightning, stepped until its tubes are on the board.
+    void OpenWithTubes() {
+        Progress().unlockWeapon(WTYPE(LIGHTNING));
+        ASSERT_TRUE(OpenAndSettle());
+        for (int i = 0; i < 300 && TubesOnBoard() == 0; ++i) harness->Step(TGame::kStepMs);
+        ASSERT_EQ(TubesOnBoard(), 3);
+    }
+
     static int TubesOnBoard() {
         int n = 0;
         for (auto& column : board)
@@ -166,10 +174,7 @@ TEST_F(BonusTest, APlayerWithAnEmptyUnlockedPowerUpSeesTheTubesTwoSecondsIn) {
 }
 
 TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
-    Progress().unlockWeapon(WTYPE(LIGHTNING));
-    ASSERT_TRUE(OpenAndSettle());
-    for (int i = 0; i < 300 && TubesOnBoard() == 0; ++i) harness->Step(TGame::kStepMs);
-    ASSERT_EQ(TubesOnBoard(), 3);
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
     const auto places = game->extraItems.places;
     QuitAndReopen();
     EXPECT_TRUE(game->snapshotRestored);
@@ -181,6 +186,69 @@ TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
         const auto sprite = std::dynamic_pointer_cast<PG50::TAnimatedSprite>(board[p.col][p.row].item.sprite);
         ASSERT_TRUE(sprite);
         EXPECT_TRUE(sprite->IsPlaying());
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// At the time-out the tubes still on the board become items of the level, and a run one of them makes is
+// removed and still scored: the window takes the time as over only after the lock.
+TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
+    Write("levels/1-new", LevelText(SmallTable(), 6));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
+    ASSERT_TRUE(RunUntilIdle());
+    // No run anywhere; the tube at (3, 1) stands after two food items.
+    SetItems({"11821122", "11221122", "33443344", "33483344", "11221122", "11221128"});
+    game->extraItems.places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
+    ASSERT_GT(game->globe.getRemaining(), 0);
+    while (game->globe.getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
+    const int32_t points = game->earnings.points;
+    // Every style of the level is food's for the steps of the time-out, so the turned tubes are food.
+    const std::vector<itemStyle> styles = game->itemStyles;
+    game->itemStyles.assign(styles.size(), styles[0]);
+    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    game->itemStyles = styles;
+    ASSERT_TRUE(game->timeOver);
+    EXPECT_EQ(TubesOnBoard(), 0);
+    EXPECT_FALSE(game->extraItems.active);
+    for (const boardPos p : {boardPos{4, 4}, boardPos{8, 6}}) {
+        const boardCell& cell = board[p.col][p.row];
+        EXPECT_EQ(cell.item.type.get(), IT_FOOD);
+        EXPECT_EQ(cell.item.flag.get(), IF_IDLE);
+        ASSERT_TRUE(cell.item.sprite);
+        EXPECT_EQ(cell.item.sprite->GetDrawSpec().GetPosition(), cell.pos);
+        EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
+    }
+    // The run of the first row: fading out, and paid.
+    EXPECT_TRUE(game->fadeOutActive);
+    EXPECT_GT(game->earnings.points, points);
+    EXPECT_TRUE(game->extraItems.sparkleActive);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A level resumed after its time-out with its tubes still on the board opens moving (the opening fade):
+// the tubes wait for the board to stand still, then turn.
+TEST_F(BonusTest, TubesOfALevelResumedWithoutTimeTurnOnceTheBoardStandsStill) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
+    const auto places = game->extraItems.places;
+    harness->Key(PG50::TEvent::kEscape);
+    ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+    ClickOn(Find("quit"));
+    harness->Frame();
+    game = nullptr;
+    Progress().setLevelRemainingTime(0);
+    harness->ClearDebug();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(game->snapshotRestored);
+    ASSERT_TRUE(game->timeOver);
+    ASSERT_TRUE(game->isBoardBusy());
+    EXPECT_EQ(TubesOnBoard(), 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TubesOnBoard(), 0);
+    EXPECT_FALSE(game->extraItems.active);
+    for (const boardPos p : places) {
+        const int type = board[p.col][p.row].item.type.raw();
+        EXPECT_GE(type, IT_FOOD);
+        EXPECT_LT(type, IT_EXTRA);
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -218,6 +286,32 @@ TEST_F(BonusTest, AChallengeInEveryStateIsStoredAndResumed) {
             EXPECT_EQ(task.info().taskTime, 18000u);
         }
         EXPECT_TRUE(Errors().empty()) << Errors().front();
+        ClickOn(Find("pause"));
+    }
+}
+
+// The challenge's clock stands whenever the level's does: a resumed level's opening fade takes nothing off
+// either, and from then on both run alike.
+TEST_F(BonusTest, TheChallengesClockStandsWithTheLevelClock) {
+    ToThirdStation();
+    for (const int state : {TS_WAITING, TS_ACTIVE}) {
+        SCOPED_TRACE(state);
+        Progress().setLevelStarted(false);
+        ASSERT_TRUE(OpenAndSettle());
+        SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, state, 5000, 4000);
+        QuitAndReopen();
+        ASSERT_TRUE(game->snapshotRestored);
+        const int32_t level = game->globe.getRemaining();
+        auto challengeMs = [this, state] {
+            const taskInfo& info = game->quickTask.info();
+            return static_cast<int32_t>(state == TS_WAITING ? info.activationTime : info.taskTime);
+        };
+        const int32_t challenge = challengeMs();
+        ASSERT_TRUE(Settle());
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs)
+            << "the opening fade took nothing off";
+        harness->Step(2000);
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs);
         ClickOn(Find("pause"));
     }
 }
