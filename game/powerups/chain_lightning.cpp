@@ -174,7 +174,9 @@ void TChainLightning::strike() {
         renewItem(cell, itemRefs, "!E! ChainLightning::updatePosition: Wrong item flag: %d");
         traceBufferPair(place.col, place.row, LB_WEAPON, false);
         traceBufferDigit(static_cast<int8_t>(cell.item.type.raw()), LB_WEAPON, false);
-        if (cell.tile.type.get() == TT_SIMPLE) continue;
+        if (!tileTakesHit(cell, "!E! ChainLightning::updatePosition: wrong tile type! %d",
+                          "!E! ChainLightning::updatePosition: (re-generate tile) Wrong item flag: %d"))
+            continue;
         if (services)
             services->hitTile(place.col, place.row);
         else

@@ -26,6 +26,16 @@ protected:
         for (int i = 0; i < chain().targetCount; ++i) cells.insert({chain().targets[i].place.col, chain().targets[i].place.row});
         return cells;
     }
+    // A start whose targets are the first fifteen cells of row 1, in order.
+    void StartOnTheFirstFifteenOfRowOne() {
+        weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+        chain().targetCount = 0;
+        for (int col = 1; col <= 15; ++col) {
+            veltrana::chainTarget& t = chain().targets[chain().targetCount++];
+            t.place = boardPos{col, 1};
+            t.pos = board[col][1].pos;
+        }
+    }
 };
 
 TEST_F(ChainLightningTest, FifteenDistinctTiledCells) {
@@ -101,18 +111,33 @@ TEST_F(ChainLightningTest, StrikingExtraItemsCollectsTheOthers) {
     board[4][1].item.type = veltrana::IT_EXTRA;
     board[11][6].item.type = veltrana::IT_EXTRA;
     // Fifteen of the seventeen cells are chosen at random; the test keeps to the run that hits the first row.
-    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
-    chain().targetCount = 0;
-    for (int col = 1; col <= 15; ++col) {
-        veltrana::chainTarget& t = chain().targets[chain().targetCount++];
-        t.place = boardPos{col, 1};
-        t.pos = board[col][1].pos;
-    }
+    StartOnTheFirstFifteenOfRowOne();
     ASSERT_GT(RunToEnd(), 0);
     EXPECT_EQ(weapons().extraItemPos[0], (boardPos{11, 6}));
     EXPECT_EQ(weapons().extraItemPos[1], (boardPos{0, 0}));
     EXPECT_NE(board[4][1].item.type.raw(), veltrana::IT_EXTRA);
     EXPECT_NE(board[11][6].item.type.raw(), veltrana::IT_EXTRA);
+}
+
+// A target whose tile is no playfield tile any more, or an open lock whose item is not held, is logged; the
+// first takes no hit, the second takes its hit all the same.
+TEST_F(ChainLightningTest, AStruckTileOfTheWrongKindIsLogged) {
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    rows[0] = "11411111111111111111";
+    Level(rows, {kItems});
+    StartOnTheFirstFifteenOfRowOne();
+    board[2][1].tile.type = veltrana::TT_BORDER;
+    board[3][1].item.flag = veltrana::IF_IDLE;
+    harness->ClearDebug();
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_EQ(Logged("!E! ChainLightning::updatePosition: wrong tile type! 6"), 1u);
+    EXPECT_EQ(board[2][1].tile.type.get(), veltrana::TT_BORDER);
+    EXPECT_EQ(Logged(PG50::str::getFormatted("!E! ChainLightning::updatePosition: (re-generate tile) Wrong item flag: %d",
+                                             static_cast<int>(veltrana::IF_IDLE))
+                         .std_str()),
+              1u);
+    EXPECT_EQ(board[3][1].tile.type.get(), veltrana::TT_TRIPLE);
+    EXPECT_EQ(Errors().size(), 2u) << Errors().front();
 }
 
 TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
