@@ -145,7 +145,7 @@ TEST_F(BotTest, TheBotPlaysForTheRunningChallenge) {
 
 TEST(SimPlayCommand, TheRunReportsItsTestTubesAndChallenges) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const simResult plain = RunSim("play --station 0 --level 0 --seed 3 --max-ms 3000 --data " + data);
     ASSERT_EQ(plain.code, 0) << plain.out;
     EXPECT_EQ(FieldOf(plain.out, "testTubes"),
