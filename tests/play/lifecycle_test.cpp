@@ -1,6 +1,7 @@
 // The play window's life: its Lua functions, the level start with its tries and dialogs, the level end with
 // its rounded time and result dialog, pause and its refusals, restart with the charges given back, quit,
 // and the dumps.
+#include "base/gamestate.h"
 #include "play_fixture.h"
 
 using namespace play_test;
@@ -51,6 +52,23 @@ TEST_F(LifecycleTest, TheWindowRegistersItsSixFunctionsAndRemovesThemWhenItGoes)
             EXPECT_FALSE(board[col][row].item.sprite) << col << "," << row;
             EXPECT_FALSE(board[col][row].tile.sprite) << col << "," << row;
         }
+}
+
+// A level counts once for the session's analytics when it starts, and declares its end when its window goes.
+TEST_F(LifecycleTest, ALevelIsCountedAtItsStartAndDeclaredAtItsEnd) {
+    PG50::TGameState* states = PG50::TGameState::GetInstance();
+    states->ClearCalls();
+    using C = PG50::TGameState::Call;
+    ASSERT_TRUE(OpenAndSettle());
+    harness->Step(1000);
+    EXPECT_EQ(states->GetCalls(), (std::vector<C>{C{"++PlayedVeltrana", "0", true}}));
+    states->ClearCalls();
+    Run("ShowScreen('scripts/test_screen.lua')");
+    harness->Frame();
+    ASSERT_EQ(LoggedLines("--- TGame Destructor ---"), 1u);
+    EXPECT_EQ(states->GetCalls(), (std::vector<C>{C{"begin-status", "VeltranaComplete", false},
+                                                  C{"add-state", "LastGameHiScore", false},
+                                                  C{"end-status", "VeltranaComplete", false}}));
 }
 
 TEST_F(LifecycleTest, AFreshStartCountsOneTryAndShowsItsDialogOnlyAfterTheFadeIn) {
