@@ -2,6 +2,7 @@
 // extra items it sweeps off, and the bolts drawn for each target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -78,7 +79,6 @@ TEST_F(ChainLightningTest, EveryTargetGetsAnotherItemAndItsTileOneHit) {
     Level(rows, {kItems});
     // Only the targets are struck: note every cell's item first.
     const std::vector<std::string> before = Items();
-    game->remainingTiles = 1 + 2 + 3 + 4;
     weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
     ASSERT_EQ(chain().targetCount, 15);
     std::vector<int> tileBefore(21);
@@ -98,6 +98,10 @@ TEST_F(ChainLightningTest, EveryTargetGetsAnotherItemAndItsTileOneHit) {
         // A closed lock only opens: its item stays held.
         const int flag = tileBefore[col] == veltrana::TT_LOCK_CLOSED ? veltrana::IF_LOCKED : veltrana::IF_IDLE;
         EXPECT_EQ(cell.item.flag.raw(), flag);
+        // The tile was worn down by the play window, so its sound and the level's count follow; a simple one
+        // needs no hit and the play window is not asked.
+        const size_t asked = std::count(services.hits.begin(), services.hits.end(), boardPos{col, 1});
+        EXPECT_EQ(asked, tileBefore[col] == veltrana::TT_SIMPLE ? 0u : 1u);
         EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
     }
     EXPECT_EQ(Logged("Weapon::Update: CHAINLIGHTNING stopped, active=F, done=T"), 1u);
