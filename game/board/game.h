@@ -74,6 +74,9 @@ struct pointLabel {
     static constexpr uint32_t kDrawHeight = 50;
     static constexpr float kDrawScale = 2.0f;
     static constexpr float kDrawAlpha = 1.0f;
+    // While the clock runs the counters are a calm dark brown, not the red of a warning; the lock turns them
+    // grey.
+    static constexpr PG50::TColor kRunningColour{0.30f, 0.18f, 0.07f, 1};
 
     ID id;
     int32_t value = 0;

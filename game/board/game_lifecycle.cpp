@@ -32,7 +32,6 @@ constexpr uint32_t kAnimationMs = TGame::kStepMs;
 constexpr int kAnimationRepeat = 3;   // for ever
 constexpr int kFinishedStation = kStationCount;
 constexpr int kMusicCount = 5;
-const PG50::TColor kLabelColour(1, 0, 0, 1);
 // The level's first quick challenge starts this far in.
 constexpr uint32_t kFirstChallengeMinMs = 60000, kFirstChallengeMaxMs = 180000;
 
@@ -271,7 +270,7 @@ void TGame::restartLevel() {
     // The level's pictures were loaded afresh.
     weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
-        if (label.text) label.text->SetColor(kLabelColour);
+        if (label.text) label.text->SetColor(pointLabel::kRunningColour);
 }
 
 void TGame::showNewItemDialog() {

@@ -16,7 +16,6 @@ namespace veltrana {
 namespace {
 
 constexpr int kRun3 = 3, kRun4 = 4;
-const PG50::TColor kLabelColour(1, 0, 0, 1);
 constexpr int kLabelWidth = 130, kLabelHeight = 30, kLabelFontSize = 12;
 constexpr const char* kLabelFont = "fonts/main_font.mvec";
 
@@ -41,7 +40,7 @@ void TGame::createPointLabels() {
         label.id = place.id;
         label.position = PG50::TVec2(place.x, place.y);
         label.text = std::make_unique<PG50::TTextGraphic>("0", kLabelWidth, kLabelHeight, 0, kLabelFont, kLabelFontSize,
-                                                          kLabelColour);
+                                                          pointLabel::kRunningColour);
         pointLabels.push_back(std::move(label));
     }
 }

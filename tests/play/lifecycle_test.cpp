@@ -279,7 +279,8 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     EXPECT_EQ(game->stats.levelTries, tries + 1);
     EXPECT_EQ(game->globe.getRemaining(), 60000);
     EXPECT_TRUE(game->simpleFadeInActive);
-    for (const veltrana::pointLabel& label : game->pointLabels) EXPECT_EQ(label.text->GetColor(), PG50::TColor(1, 0, 0, 1));
+    for (const veltrana::pointLabel& label : game->pointLabels)
+        EXPECT_EQ(label.text->GetColor(), veltrana::pointLabel::kRunningColour);
     ASSERT_TRUE(Settle());
     game->findPossibleMoves();
     EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
@@ -375,6 +376,36 @@ TEST_F(LifecycleTest, FocusLostOpensThePauseMenu) {
 namespace {
 
 // The plate under the board covers the board's own cells and border, with a margin, not the whole field.
+// The five counters of the top strip: each begins just right of its own picture of the layout, level with it,
+// and while the clock runs none is coloured like a warning; the lock greys them.
+TEST_F(LifecycleTest, TheCountersStandBesideTheirPicturesAndLookCalmUntilTheLock) {
+    ASSERT_TRUE(OpenAndSettle());
+    const char* pictures[] = {"pointsPicPointsMenu", "foodPicPointsMenu", "moneyPicPointsMenu", "stonePicPointsMenu",
+                              "woodPicPointsMenu"};
+    ASSERT_EQ(game->pointLabels.size(), std::size(pictures));
+    const PG50::TRect window = game->GetScreenRect();
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        SCOPED_TRACE(pictures[i]);
+        const veltrana::pointLabel& label = game->pointLabels[i];
+        EXPECT_EQ(label.id.raw(), static_cast<int>(i));
+        PG50::TWindow* picture = Find(pictures[i]);
+        ASSERT_NE(picture, nullptr);
+        const PG50::TRect r = picture->GetScreenRect();
+        const float left = static_cast<float>(window.x1) + label.position.x;
+        const float top = static_cast<float>(window.y1) + label.position.y;
+        EXPECT_GE(left, static_cast<float>(r.x2));
+        EXPECT_LE(left, static_cast<float>(r.x2) + 8);
+        EXPECT_GE(top, static_cast<float>(r.y1));
+        EXPECT_LT(top, static_cast<float>(r.y2));
+        const PG50::TColor c = label.text->GetColor();
+        EXPECT_FALSE(c.r >= 0.6f && c.g <= 0.35f && c.b <= 0.35f) << "a warning red";
+        EXPECT_EQ(c.a, 1.0f);
+    }
+    game->lockResources();
+    for (const veltrana::pointLabel& label : game->pointLabels)
+        EXPECT_EQ(label.text->GetColor(), PG50::TColor(0, 0, 0, 0.8f));
+}
+
 TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
     WritePicture("ui/hud/board_panel", 64, 64);
     ASSERT_TRUE(OpenAndSettle());
