@@ -28,12 +28,13 @@ const textSpec kTextSpecs[qt_labels::kTextCount] = {
 };
 constexpr uint32_t kTextFlags = 4;
 
-// Where the item pictures stand, by task type.
+// Where the item pictures stand, by task type. The two of a two-goal task stand a little further apart
+// than their rows, so the pictures (30 pixels high as drawn) never touch.
 constexpr PG50::TVec2 kItemSingle{578, 92};
 constexpr PG50::TVec2 kItemAvoid{607, 92};
-constexpr PG50::TVec2 kItemUpper{578, 81};
-constexpr PG50::TVec2 kItemLowerMatch{578, 106};
-constexpr PG50::TVec2 kItemLowerAvoid{607, 106};
+constexpr PG50::TVec2 kItemUpper{578, 77};
+constexpr PG50::TVec2 kItemLowerMatch{578, 110};
+constexpr PG50::TVec2 kItemLowerAvoid{607, 110};
 constexpr PG50::TVec2 kPrizeItem1{588, 102};
 constexpr PG50::TVec2 kPrizeItem2{688, 102};
 constexpr float kPrizeGap = 3;   // between an amount and its picture

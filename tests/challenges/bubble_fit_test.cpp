@@ -1,6 +1,6 @@
 // The bubble must read cleanly at 1024 x 768: in every state each shown text stays in its box on the lines
-// it was written with, and no word touches another text's word or an item picture. (The pictures of a
-// two-goal task stand one over the other and may touch at their transparent edges.)
+// it was written with, no word touches another text's word or an item picture, and the two pictures of a
+// two-goal task stand apart.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,6 +34,7 @@ struct inkRect {
 };
 
 bool overlaps(const inkRect& a, const inkRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+bool touches(const inkRect& a, const inkRect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
 
 // Words of every shown text, measured with the bubble's own font, in screen coordinates.
 std::vector<inkRect> shownWords(const qt_labels& labels, uint32_t activationTime, std::string& problems) {
@@ -178,12 +179,16 @@ TEST_P(BubbleFit, EveryTextStaysInItsBoxAndClearOfTheOthers) {
         if (!items[i] || !labels.itemPicture(i)) continue;
         const PG50::TVec2 at = labels.itemPicture(i)->GetDrawSpec().GetPosition();
         const float half = kItemPicture * 0.75f / 2;
-        ink.push_back({"picture " + std::to_string(i), at.x - half, at.y - half, at.x + half, at.y + half, -1});
+        ink.push_back({"picture " + std::to_string(i), at.x - half, at.y - half, at.x + half, at.y + half, -1 - i});
     }
     for (size_t a = 0; a < ink.size(); ++a)
-        for (size_t b = a + 1; b < ink.size(); ++b)
-            if (ink[a].owner != ink[b].owner && overlaps(ink[a], ink[b]))
+        for (size_t b = a + 1; b < ink.size(); ++b) {
+            if (ink[a].owner == ink[b].owner) continue;
+            // Two pictures side by side must not even share an edge.
+            const bool pictures = ink[a].owner < 0 && ink[b].owner < 0;
+            if (pictures ? touches(ink[a], ink[b]) : overlaps(ink[a], ink[b]))
                 problems += "'" + ink[a].what + "' overlaps '" + ink[b].what + "'\n";
+        }
     EXPECT_EQ(problems, "");
 }
 

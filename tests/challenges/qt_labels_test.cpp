@@ -43,8 +43,8 @@ TEST_F(ChallengeTest, ATwoGoalTaskWithOneGoalDoneBecomesAOneLineBubble) {
     task.resumeTask(Task(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 1), Goal(IT_STONE, 1, 2)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES0), "1 match3");
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES1), "2 match3");
-    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(578, 81));
-    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(578, 106));
+    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(578, 77));
+    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(578, 110));
     EXPECT_EQ(task.labels().shownTexts(0), (shown{true, false, false, true, true, true, true}));
 
     task.addPoint(ITYPE(IT_FOOD), 3);
@@ -166,7 +166,7 @@ TEST_F(ChallengeTest, AFailedTaskSaysSo) {
     task.setServices(&services);
     task.resumeTask(Task(QT_MATCH_AVOID, Goal(IT_FOOD, 1, 2), Goal(IT_MONEY, 1, 0)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_ROW1), qt_labels::kAvoid);
-    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(607, 106));
+    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(607, 110));
     task.addPoint(ITYPE(IT_MONEY), 3);
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), qt_labels::kFailed);
     EXPECT_EQ(Played(qt_labels::kFailedSound), 1u);
