@@ -18,10 +18,14 @@ constexpr const char* kCloudScript = "particlesystems/w6_chainlightning_cloud.lu
 constexpr const char* kGlowPicture = "particlesystems/magic_glow.png";
 constexpr const char* kItemsAppearSound = "audio/sfx/lot_item_appears.ogg";
 
+// The storm cloud hangs over the middle of the screen: a cell above the lightning's top rows is struck from
+// below, towards the cloud.
+constexpr float kStruckFromBelowY = 300;
+
 int targetFlags(PG50::TVec2 pos) {
     int flags = 0;
     if (pos.x >= TLightning::kRightEdgeX) flags += chainTarget::kMirrorX;
-    if (pos.y <= TLightning::kTopEdgeY) flags += chainTarget::kMirrorY;
+    if (pos.y <= kStruckFromBelowY) flags += chainTarget::kMirrorY;
     return flags;
 }
 
@@ -139,11 +143,7 @@ void TChainLightning::drawBolts() {
             item->GetDrawSpec().color = PG50::TColor(b, b, b, 1);
         // Every bolt is placed afresh, so one target's mirroring never carries over to the next. Its end lands
         // on the cell as the single lightning's does; mirrored, it leans in from the other side.
-        const float sx = (t.flags & chainTarget::kMirrorX) ? -1.0f : 1.0f;
-        const float sy = (t.flags & chainTarget::kMirrorY) ? -1.0f : 1.0f;
-        PG50::TDrawSpec spec;
-        spec.Scale(sx, sy);
-        spec.SetPosition(t.pos + PG50::TVec2(kBoltReach.x * sx, kBoltReach.y * sy));
+        PG50::TDrawSpec spec = boltSpecFor(t.pos, (t.flags & chainTarget::kMirrorX) != 0, (t.flags & chainTarget::kMirrorY) != 0);
         spec.alpha = b;
         bolt->SetDrawSpec(spec);
         bolt->Draw(defaultDrawSpec(), -1);

@@ -103,21 +103,19 @@ void TLightning::updateMousePos(int col, int row) {
     if (state.get() == EffectStateTag::HIGHLIGHT) target = boardPos{col, row};
 }
 
-void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TVec2& bolt) {
-    cloud = cell;
-    bolt = cell + kBoltReach;
-    if (cloud.x < kRightEdgeX) {
-        cloud.x += kCloudDx;
-    } else {
-        cloud.x -= kCloudDx;
-        bolt.x = cloud.x + 20;
-    }
-    if (cloud.y > kTopEdgeY) {
-        cloud.y -= kCloudDy;
-    } else {
-        cloud.y += kCloudDy;
-        bolt.y = cloud.y - 63.75f;
-    }
+PG50::TDrawSpec boltSpecFor(PG50::TVec2 cell, bool mirrorX, bool mirrorY) {
+    const float sx = mirrorX ? -1.0f : 1.0f;
+    const float sy = mirrorY ? -1.0f : 1.0f;
+    PG50::TDrawSpec spec;
+    spec.Scale(sx, sy);
+    spec.SetPosition(cell + PG50::TVec2(kBoltReach.x * sx, kBoltReach.y * sy));
+    return spec;
+}
+
+void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TDrawSpec& bolt) {
+    const bool left = cell.x >= kRightEdgeX;
+    cloud = PG50::TVec2(cell.x + (left ? -kCloudDx : kCloudDx), cell.y - kCloudDy);
+    bolt = boltSpecFor(cell, left, false);
 }
 
 void TLightning::setGate(bool open) {
@@ -132,10 +130,8 @@ bool TLightning::mouseClicked() {
     resetTileLook(highlighted.col, highlighted.row);
     resetTileLook(target.col, target.row);
     highlighted = target;
-    PG50::TVec2 boltAt;
-    placeCloud(board[target.col][target.row].pos, drawPosition, boltAt);
     PG50::TDrawSpec boltSpec;
-    boltSpec.SetPosition(boltAt);
+    placeCloud(board[target.col][target.row].pos, drawPosition, boltSpec);
     for (const PG50::TSpriteRef& bolt : bolts) bolt->SetDrawSpec(boltSpec);
     startTime = now();
     state = EffectStateTag::WORKING_S1;
