@@ -199,6 +199,8 @@ public:
     void setSelectionLook(boardPos cell, bool selected);
     // The cursor picture of the board, or of a power-up being aimed.
     static void setCursorKind(int8_t kind);
+    // The cursor while the running power-up is not paused.
+    int8_t runningWeaponCursor() const;
     // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
     static bool isValidWeaponTarget(int w, boardPos cell);
     // The state enableWeapon shows for button 1..8.

@@ -31,6 +31,11 @@ bool adjacent(boardPos a, boardPos b) {
 
 }  // namespace
 
+int8_t TGame::runningWeaponCursor() const {
+    // Freeze time leaves the board to the player: the cursor stays the board's.
+    return weapons.activeWeapon.get() == FREEZETIME ? CURSOR_BOARD : CURSOR_WEAPON;
+}
+
 void TGame::setCursorKind(int8_t kind) {
     cursorSet.kind = kind;
     if (TSettings* settings = TSettings::GetInstance()) settings->UpdateCursor();
@@ -227,7 +232,7 @@ void TGame::weaponButtonPushed(int w) {
         weapons.activateWeapon(weapon);
     }
     if (weapons.active) {
-        setCursorKind(CURSOR_WEAPON);
+        setCursorKind(runningWeaponCursor());
         if (!isTargetedWeapon(w)) {
             globe.setPaused(true);
             takeWeaponCharge(weapon);

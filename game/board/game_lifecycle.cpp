@@ -364,7 +364,7 @@ void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
     quickTask.pauseSounds(paused);
     weapons.pauseSound(paused);
-    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : runningWeaponCursor());
 }
 
 void TGame::pauseButtonPressed() {

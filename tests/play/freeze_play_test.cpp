@@ -45,6 +45,10 @@ TEST_F(FreezePlayTest, TheClockStandsForTheWholeFreezeWhileSwapsStillScore) {
     EXPECT_EQ(Charges(FREEZETIME), 0);
     EXPECT_EQ(game->weaponChargeDelta[FREEZETIME], -1);
     EXPECT_FALSE(game->isBoardBusy());   // the board stays open to play
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD) << "and the cursor stays the board's";
+    game->SendGameMessage("pause");
+    game->SendGameMessage("pause_ended");
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
     const int32_t frozenAt = game->globe.getRemaining();
 
     SwapTheMove();
