@@ -167,7 +167,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('particlesystems/w3_lightning', 'lightning bolt: top right end under the cloud, bottom left end on the cell'),
     ('particlesystems/magic_glow', 'glow of the chain lightning'),
     ('particlesystems/', 'particle texture for the particle scripts'),
-    ('quicktask/buborek', 'quick challenge bubble, drawn centred at (512, 95)'),
+    ('quicktask/buborek', 'quick challenge bubble, drawn centred at (512, 98)'),
     ('cursor/', 'mouse cursor; the tip is pixel (1, 1)'),
     ('backgrounds/bg_', 'play background (the play window lays a plate under the board itself)'),
     ('backgrounds/intro/i_02_map', 'intro: the world map as the map window first shows it (zoom 1, station 0)'),

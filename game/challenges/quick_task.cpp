@@ -330,10 +330,12 @@ void quickTask::addPoint(ITYPE item, int runLength) {
     switch (info_.type.get()) {
         case QT_RESHUFFLE: return;
         case QT_AVOID:
-            if (item.raw() == g1.item.raw())
+            if (item.raw() == g1.item.raw()) {
                 endTask(TS_FAILED, nullptr);
-            else if (g1.count >= 1)
+            } else if (g1.count >= 1) {
                 --g1.count;
+                labels_.setMatchNumber(g1.count, 0);
+            }
             return;
         case QT_MATCH:
         case QT_TWO_MATCHES:
