@@ -214,6 +214,8 @@ public:
     static bool hasWeaponCharge(int w);
     // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).
     void cancelAiming(const char* logLine);
+    // The ring round the button of the power-up waiting for its target (NO_WEAPON: round none).
+    void showArmedButton(int w);
     // The click of a targeted power-up on `cell`: it fires there and its charge is taken, or nothing happens.
     void fireAt(boardPos cell);
     // The step after a power-up reported its end: the board is settled and play goes on.

@@ -226,6 +226,7 @@ void TGame::weaponButtonPushed(int w) {
     if (isTargetedWeapon(w)) {
         weaponWaitingForPosition = weapon;
         weapons.activateWeapon(weapon);
+        if (weapons.active) showArmedButton(w);
     } else {
         if (w == FREEZETIME) weaponWaitingForPosition = weapon;
         exitAllowed = false;

@@ -271,6 +271,7 @@ void TGame::restartLevel() {
     weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(pointLabel::kRunningColour);
+    showArmedButton(NO_WEAPON);
 }
 
 void TGame::showNewItemDialog() {
