@@ -53,6 +53,7 @@ bool TGame::OnTaskAnimate() {
     }
     matchTexts.advance();
     if (gameEnded) {
+        extraItems.stepFlight();
         if (!matchTexts.hasTexts() && !gameOverWindowSet) finishLevel();
         lastClock = now;
         return true;

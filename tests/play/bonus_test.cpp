@@ -29,6 +29,8 @@ protected:
             Write(std::string(folder) + "/anim.txt", "delay 100\nsequence main 0 0\n");
         }
         WritePicture("anim/test_tube_sparkle", 8, 8);
+        WritePicture("pics/weapons/weapon_icons/w3_icon", 64, 64);
+        CopySource("scripts/tutor_test_tube.lua");
         WritePicture(qt_labels::kBubblePicture, 58, 11);
         WritePicture(qt_labels::kPointsPicture, 4, 4);
         for (const char* sound : {quickTask::kComingSound, quickTask::kTickSound, qt_labels::kSuccessSound,
@@ -188,6 +190,61 @@ TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
         EXPECT_TRUE(sprite->IsPlaying());
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The tubes say which power-up they hold: the first time, the tutorial names it beside its symbol; every tube
+// carries the symbol in its corner; once the three are lined up the symbol flies from them to its button.
+TEST_F(BonusTest, TheTubesShowTheirPowerUpAndItsSymbolFliesToItsButton) {
+    Progress().setTutorialsEnabled(true);
+    Progress().unlockWeapon(WTYPE(LIGHTNING));
+    // Every tile needs a hit: the run of the tubes leaves the level going.
+    Write("levels/1-new", LevelText(std::vector<std::string>(6, "22222222000000000000")));
+    ASSERT_TRUE(Open());
+    const std::string symbol = "pics/weapons/weapon_icons/w3_icon.png";
+    for (int i = 0; i < 400 && Windows().FindModal("tutor_test_tube") == nullptr; ++i) {
+        if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
+        harness->Step(TGame::kStepMs);
+    }
+    ASSERT_NE(Windows().FindModal("tutor_test_tube"), nullptr);
+    EXPECT_EQ(TextOf(Find("offerName")), "Lightning");
+    ASSERT_NE(Find("offerSymbol"), nullptr);
+    CloseTop();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(TubesOnBoard(), 3);
+    // Each tube's corner shows the symbol (the button's own icon is drawn far below the board).
+    harness->Frame();
+    size_t onTubes = 0;
+    for (const auto& draw : harness->FrameDrawsOf(symbol)) {
+        const PG50::TVec2 centre = (draw.quad.corners[0] + draw.quad.corners[2]) * 0.5f;
+        for (const boardPos p : game->extraItems.places)
+            if ((centre - (board[p.col][p.row].pos + extraItemData::kSymbolOffset)).Length() < 1) ++onTubes;
+    }
+    EXPECT_EQ(onTubes, 3u);
+
+    // The tubes in the first row, one swap from a run.
+    SetItems({"88181122", "11221122", "33443344", "33443344", "11221122", "11221122"});
+    board[4][1].item.type = IT_EXTRA;
+    board[1][1].item.type = board[2][1].item.type = IT_EXTRA;
+    ClickCell(3, 1);
+    ClickCell(4, 1);
+    for (int i = 0; i < 200 && !game->extraItems.isFlying(); ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->extraItems.isFlying());
+    EXPECT_EQ(game->weaponChargeDelta[LIGHTNING], 1);
+    const PG50::TRect button = Find("weapon3")->GetScreenRect();
+    const PG50::TVec2 target(static_cast<float>(button.x1 + button.x2) / 2, static_cast<float>(button.y1 + button.y2) / 2);
+    float distance = (game->extraItems.flightPosition() - target).Length();
+    EXPECT_LT((game->extraItems.flightPosition() - board[2][1].pos).Length(), 60.0f) << "it starts at the run";
+    for (int i = 0; i < 100 && game->extraItems.isFlying(); ++i) {
+        // A dialog over the level (a tutorial) holds the flight with everything else.
+        if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
+        harness->Step(TGame::kStepMs);
+        if (!game->extraItems.isFlying()) break;
+        const float now = (game->extraItems.flightPosition() - target).Length();
+        EXPECT_LE(now, distance);
+        distance = now;
+    }
+    EXPECT_FALSE(game->extraItems.isFlying());
+    EXPECT_LT(distance, 20.0f) << "it ends on the lightning's button";
 }
 
 // At the time-out the tubes still on the board become items of the level, and a run one of them makes is
