@@ -93,19 +93,22 @@ TEST_F(ShopPagesTest, TheShopButtonOpensTheShopWithWhatEachPowerUpCanDo) {
         const char* status;
     };
     const Row rows[] = {
-        {EARTHQUAKE, false, true, false, "shop_locked"},
+        {EARTHQUAKE, false, true, false, nullptr},
         {HURRICANE, false, false, false, "shop_tooExpensive"},
         {LIGHTNING, true, false, false, nullptr},
         {CHAINLIGHTNING, false, false, true, "shop_owned"},
-        {FREEZETIME, false, true, false, "shop_locked"},
+        {FREEZETIME, false, true, false, nullptr},
     };
     for (const Row& r : rows) {
         const std::string n = std::to_string(r.w);
         EXPECT_EQ(TakesInput(("shopBuy" + n).c_str()), r.buyable) << r.w;
         EXPECT_EQ(Visible(("shopLocked" + n).c_str()), r.locked) << r.w;
         EXPECT_EQ(Visible(("shopCharge" + n).c_str()), r.charged) << r.w;
-        EXPECT_EQ(WidgetText(("shopStatus" + n).c_str()), r.status ? Text(r.status) : "") << r.w;
+        if (!r.locked) EXPECT_EQ(WidgetText(("shopStatus" + n).c_str()), r.status ? Text(r.status) : "") << r.w;
     }
+    // A locked card names the station whose first level unlocks it.
+    EXPECT_EQ(WidgetText("shopStatus1"), "Opens in Sydney");
+    EXPECT_EQ(WidgetText("shopStatus7"), "Opens in Dubai");
 }
 
 TEST_F(ShopPagesTest, BuyingWithTheExactPriceLeavesNoPointsAndIsStoredAtOnce) {
