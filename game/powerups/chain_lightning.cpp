@@ -18,16 +18,8 @@ constexpr const char* kCloudScript = "particlesystems/w6_chainlightning_cloud.lu
 constexpr const char* kGlowPicture = "particlesystems/magic_glow.png";
 constexpr const char* kItemsAppearSound = "audio/sfx/lot_item_appears.ogg";
 
-// The storm cloud hangs over the middle of the screen: a cell above the lightning's top rows is struck from
-// below, towards the cloud.
-constexpr float kStruckFromBelowY = 300;
-
-int targetFlags(PG50::TVec2 pos) {
-    int flags = 0;
-    if (pos.x >= TLightning::kRightEdgeX) flags += chainTarget::kMirrorX;
-    if (pos.y <= kStruckFromBelowY) flags += chainTarget::kMirrorY;
-    return flags;
-}
+// A bolt drawn from the cloud is this much wider than its picture, so a long one still reads as a bolt.
+constexpr float kBoltWidth = 1.5f;
 
 }  // namespace
 
@@ -92,7 +84,6 @@ void TChainLightning::chooseTargets() {
         chainTarget& t = targets[targetCount++];
         t.place = cell;
         t.pos = board[cell.col][cell.row].pos;
-        t.flags = targetFlags(t.pos);
         traceBufferPair(cell.col, cell.row, LB_WEAPON, false);
     };
     int tries = 0;
@@ -141,9 +132,8 @@ void TChainLightning::drawBolts() {
         const chainTarget& t = targets[i];
         if (const PG50::TSpriteRef& item = board[t.place.col][t.place.row].item.sprite)
             item->GetDrawSpec().color = PG50::TColor(b, b, b, 1);
-        // Every bolt is placed afresh, so one target's mirroring never carries over to the next. Its end lands
-        // on the cell as the single lightning's does; mirrored, it leans in from the other side.
-        PG50::TDrawSpec spec = boltSpecFor(t.pos, (t.flags & chainTarget::kMirrorX) != 0, (t.flags & chainTarget::kMirrorY) != 0);
+        // Each bolt runs the whole way from the storm cloud down to its cell, so it can be followed there.
+        PG50::TDrawSpec spec = boltSpecBetween(kCloudPosition, t.pos, kBoltWidth);
         spec.alpha = b;
         bolt->SetDrawSpec(spec);
         bolt->Draw(defaultDrawSpec(), -1);

@@ -112,6 +112,26 @@ PG50::TDrawSpec boltSpecFor(PG50::TVec2 cell, bool mirrorX, bool mirrorY) {
     return spec;
 }
 
+PG50::TDrawSpec boltSpecBetween(PG50::TVec2 cloud, PG50::TVec2 cell, float width) {
+    // The picture's axis (cell end to cloud end) is turned onto the line from the cell to the cloud and
+    // stretched to its length; across it the picture keeps `width` times its own width.
+    const PG50::TVec2 axis = kBoltCloudEnd - kBoltCellEnd;
+    const float axisLength = axis.Length();
+    const PG50::TVec2 u = axis * (1 / axisLength), v{-u.y, u.x};
+    const PG50::TVec2 line = cloud - cell;
+    const float lineLength = line.Length();
+    PG50::TDrawSpec spec;
+    if (lineLength < 1) return boltSpecFor(cell, false, false);
+    const PG50::TVec2 U = line * (1 / lineLength), V{-U.y, U.x};
+    const float stretch = lineLength / axisLength;
+    // Row-vector convention: a picture point p goes to p * M + t.
+    spec.matrix.m[0] = PG50::TVec3(u.x * stretch * U.x + v.x * width * V.x, u.x * stretch * U.y + v.x * width * V.y, 0);
+    spec.matrix.m[1] = PG50::TVec3(u.y * stretch * U.x + v.y * width * V.x, u.y * stretch * U.y + v.y * width * V.y, 0);
+    const PG50::TVec2 end = spec.matrix.Transform(kBoltCellEnd);
+    spec.matrix.SetTranslation(cell - end);
+    return spec;
+}
+
 void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TDrawSpec& bolt) {
     const bool left = cell.x >= kRightEdgeX;
     cloud = PG50::TVec2(cell.x + (left ? -kCloudDx : kCloudDx), cell.y - kCloudDy);

@@ -27,6 +27,12 @@ constexpr PG50::TVec2 kBoltReach{40, -42.5f};
 // The draw spec of a bolt whose lower end lands on the cell centred at `cell`; mirrored, it leans in from the
 // left (mirrorX) or rises from below (mirrorY).
 PG50::TDrawSpec boltSpecFor(PG50::TVec2 cell, bool mirrorX, bool mirrorY);
+// The draw spec of a bolt stretched from `cloud` down to the cell centred at `cell`: its upper end under the
+// cloud, its lower end on the cell, `width` times as wide as the picture.
+PG50::TDrawSpec boltSpecBetween(PG50::TVec2 cloud, PG50::TVec2 cell, float width);
+// The two ends of a bolt picture (96 x 100) from its centre: the lower one lands on the cell.
+constexpr PG50::TVec2 kBoltCellEnd{8 - 48, 93 - 50};
+constexpr PG50::TVec2 kBoltCloudEnd{66 - 48, 3 - 50};
 // The flicker of the bolts, shared by both lightnings: brightness climbs past the peak, falls back to dark,
 // and each dark moment picks a new bolt.
 struct boltFlicker {

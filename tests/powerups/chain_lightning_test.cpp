@@ -144,13 +144,21 @@ TEST_F(ChainLightningTest, AStruckTileOfTheWrongKindIsLogged) {
     EXPECT_EQ(Errors().size(), 2u) << Errors().front();
 }
 
-TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
+// A drawn picture point: the quad's corners are the picture's top left, top right, bottom right and bottom left.
+PG50::TVec2 OnQuad(const PG50::TQuad& quad, PG50::TVec2 fromCentre) {
+    const PG50::TVec2 across = quad.corners[1] - quad.corners[0], down = quad.corners[3] - quad.corners[0];
+    return quad.corners[0] + across * ((fromCentre.x + 48) / 96) + down * ((fromCentre.y + 50) / 100);
+}
+
+// Every bolt runs from the storm cloud in the middle of the screen down to its own cell, on the top rows and
+// at the edges too, so each can be followed to where it strikes.
+TEST_F(ChainLightningTest, EachBoltRunsFromTheCloudToItsOwnCell) {
     Level(board_test::FullTable(), Repeat(kItems));
     weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
-    // Two targets: one near the top right corner (mirrored both ways), then one in the middle.
-    chain().targetCount = 2;
-    chain().targets[0] = veltrana::chainTarget{boardPos{20, 1}, board[20][1].pos, 3};
-    chain().targets[1] = veltrana::chainTarget{boardPos{8, 6}, board[8][6].pos, 0};
+    const boardPos cells[] = {{20, 1}, {1, 1}, {8, 6}, {19, 10}, {12, 2}};
+    chain().targetCount = static_cast<int>(std::size(cells));
+    for (size_t i = 0; i < std::size(cells); ++i)
+        chain().targets[i] = veltrana::chainTarget{cells[i], board[cells[i].col][cells[i].row].pos};
     for (int i = 0; i < 2600 / 16; ++i) Step();
     chain().particle->SetVisible(false);   // the cloud's own little bolts would be counted too
     ASSERT_EQ(chain().state.raw(), veltrana::EffectStateTag::WORKING_S2);
@@ -163,14 +171,14 @@ TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
         std::vector<PG50::THeadlessBackend::DrawRecord> bolts;
         for (const auto& d : harness->Backend().GetDraws())
             if (d.source.find("w3_lightning0") != std::string::npos) bolts.push_back(d);
-        ASSERT_EQ(bolts.size(), 2u);
-        // A bolt's first corner is its top left unless it is mirrored.
-        const auto& mirrored = bolts[0].quad;
-        const auto& plain = bolts[1].quad;
-        EXPECT_GT(mirrored.corners[0].x, mirrored.corners[2].x);
-        EXPECT_GT(mirrored.corners[0].y, mirrored.corners[2].y);
-        EXPECT_LT(plain.corners[0].x, plain.corners[2].x);
-        EXPECT_LT(plain.corners[0].y, plain.corners[2].y);
+        ASSERT_EQ(bolts.size(), std::size(cells));
+        for (size_t i = 0; i < bolts.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << cells[i].col << "," << cells[i].row);
+            const PG50::TVec2 cell = board[cells[i].col][cells[i].row].pos;
+            EXPECT_LT((OnQuad(bolts[i].quad, veltrana::kBoltCellEnd) - cell).Length(), 1.0f);
+            EXPECT_LT((OnQuad(bolts[i].quad, veltrana::kBoltCloudEnd) - TChainLightning::kCloudPosition).Length(), 1.0f);
+            EXPECT_FLOAT_EQ(bolts[i].color.a, 1.0f);
+        }
     }
 }
 
