@@ -270,6 +270,34 @@ TEST_F(ShopPagesTest, AChosenLevelIsPlayed) {
     EXPECT_EQ(Number("gGameCalls"), 1);
 }
 
+// Every button of a page speaks at the size of every other button of the game (the menus', the dialogs').
+std::vector<std::string> ButtonsNotInTheButtonFont(PG50::TWindow* window) {
+    std::vector<std::string> odd;
+    for (size_t i = 0; i < window->GetChildCount(); ++i) {
+        PG50::TWindow* child = window->GetChild(i);
+        if (child->IsKindOf(PG50::TButton::ClassId)) {
+            const PG50::TTextGraphic* label = static_cast<PG50::TButton*>(child)->GetLabelGraphic();
+            if (label && !label->GetText().empty() && label->GetFont()->GetName() != PG50::str("fonts/button_font.mvec"))
+                odd.push_back(child->GetName().std_str());
+        }
+        for (const std::string& name : ButtonsNotInTheButtonFont(child)) odd.push_back(name);
+    }
+    return odd;
+}
+
+TEST_F(ShopPagesTest, TheChooserAndThePagesButtonsTakeTheButtonsSize) {
+    FinishStations(kStationCount);
+    MapReady();
+    Press("play");
+    ASSERT_EQ(TopName(), "levelChooser");
+    EXPECT_EQ(ButtonsNotInTheButtonFont(Windows().GetTopModalWindow()), std::vector<std::string>{});
+    Windows().PopModal(Windows().GetTopModalWindow()->GetID());
+    harness->Frame();
+    Press("info");
+    ASSERT_EQ(TopName(), "infoPageDialog");
+    EXPECT_EQ(ButtonsNotInTheButtonFont(Windows().GetTopModalWindow()), std::vector<std::string>{});
+}
+
 // --- the landmark pages -----------------------------------------------------------------------------------
 
 TEST_F(ShopPagesTest, ThePagesCycleOverTheOpenStationsAndGiveTheStationBack) {
