@@ -227,6 +227,36 @@ TEST_F(LifecycleTest, EscapeOpensThePauseMenuAndTheLevelWaitsUnderIt) {
     EXPECT_LT(game->globe.getRemaining(), remaining);
 }
 
+// On a board of all ten rows, a narrow one too, the pause menu leaves at least half the rows in sight.
+TEST_F(LifecycleTest, ThePauseMenuLeavesMostOfATallBoardInSight) {
+    for (const char* row : {"11111111111111111111", "00000001111110000000"}) {
+        SCOPED_TRACE(row);
+        Write("levels/1-new", LevelText(std::vector<std::string>(10, row)));
+        Progress().setLevelStarted(false);
+        ASSERT_TRUE(OpenAndSettle());
+        harness->Key(PG50::TEvent::kEscape);
+        ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+        const PG50::TRect menu = Windows().GetTopModalWindow()->GetScreenRect();
+        int rowsInSight = 0;
+        for (int r = 1; r <= 10; ++r) {
+            bool hidden = false;
+            for (int c = 1; c <= 20; ++c) {
+                if (!veltrana::hasTileAt(c, r)) continue;
+                const PG50::TVec2 at = board[c][r].pos;
+                const float half = veltrana::kCellSize / 2.0f;
+                hidden = hidden || (at.x + half > menu.x1 && at.x - half < menu.x2 && at.y + half > menu.y1 &&
+                                    at.y - half < menu.y2);
+            }
+            if (!hidden) ++rowsInSight;
+        }
+        EXPECT_GE(rowsInSight, 5);
+        ClickOn(Find("resume"));
+        harness->Frame();
+        Run("ShowScreen('scripts/test_screen.lua')");
+        harness->Frame();
+    }
+}
+
 TEST_F(LifecycleTest, ThePauseButtonDoesNothingOverTheResultDialog) {
     ASSERT_TRUE(OpenAndSettle());
     FinishWith(30000, 60000);
