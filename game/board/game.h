@@ -279,12 +279,14 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
-    // The translucent panel behind the board (game_panel.cpp). It hugs the level's tiles and the border round
-    // them, so a small board does not float in a panel the size of the whole field. boardExtent: the pixels of
-    // the cells that hold a tile.
+    // The soft shadow behind the board (game_panel.cpp). It follows the level's tiles and the border round
+    // them, in the board's own shape, not its bounding box. boardExtent: the pixels of the cells that hold a
+    // tile; boardShadowPixels: the shadow as RGBA texels and the area (`area`) they cover.
     static PG50::TRect boardExtent();
+    static std::vector<uint8_t> boardShadowPixels(PG50::TRect& area);
     void drawBoardPanel();
     PG50::TTextureRef boardPanel;
+    PG50::TRect boardPanelArea;
     bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.

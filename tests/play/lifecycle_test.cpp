@@ -436,32 +436,45 @@ TEST_F(LifecycleTest, TheCountersStandBesideTheirPicturesAndLookCalmUntilTheLock
         EXPECT_EQ(label.text->GetColor(), PG50::TColor(0, 0, 0, 0.8f));
 }
 
-TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
-    WritePicture("ui/hud/board_panel", 64, 64);
+// The soft shadow under the board follows the board's shape: full under the tiles and the border band round
+// them, nothing over an empty corner of the board's bounding box, nothing past its reach; it is drawn over
+// the area it was made for.
+TEST_F(LifecycleTest, TheBoardsShadowFollowsTheBoardsShape) {
+    // An L: a column of tiles down the left and a row along the bottom, the upper right empty.
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    for (int r = 0; r < 6; ++r) rows[r].replace(0, 2, "11");
+    rows[6].replace(0, 10, "1111111111");
+    Write("levels/1-new", LevelText(rows));
     ASSERT_TRUE(OpenAndSettle());
-    harness->Frame();
-    const auto quads = harness->FrameDrawsOf("ui/hud/board_panel.png");
-    ASSERT_EQ(quads.size(), 9u);   // a nine-slice
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const auto& q : quads) {
-        for (const PG50::TVec2& c : q.quad.corners) {
-            left = std::min(left, c.x);
-            right = std::max(right, c.x);
-            top = std::min(top, c.y);
-            bottom = std::max(bottom, c.y);
-        }
-    }
-    // The small level: 8 x 6 tiles from the first playfield cell (1, 1). Cell (col, row) spans col * 40 + 72
-    // .. + 40 and row * 40 + 110 .. + 40; the border pieces lie in the cells round the tiles.
+    PG50::TRect area;
+    const std::vector<uint8_t> pixels = TGame::boardShadowPixels(area);
+    ASSERT_FALSE(pixels.empty());
+    const int width = area.GetWidth() / 2, height = area.GetHeight() / 2;
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height * 4));
+    auto alphaAt = [&](PG50::TVec2 at) {
+        const int tx = static_cast<int>(at.x - static_cast<float>(area.x1)) / 2;
+        const int ty = static_cast<int>(at.y - static_cast<float>(area.y1)) / 2;
+        if (tx < 0 || ty < 0 || tx >= width || ty >= height) return -1;
+        return static_cast<int>(pixels[(static_cast<size_t>(ty) * width + tx) * 4 + 3]);
+    };
+    const int full = alphaAt(board[1][1].pos);
+    EXPECT_GT(full, 60);
+    EXPECT_EQ(alphaAt(board[10][7].pos), full);
+    EXPECT_EQ(alphaAt(board[1][7].pos + PG50::TVec2(-30, 0)), full) << "the border band is shaded";
+    EXPECT_EQ(alphaAt(board[8][2].pos), 0) << "an empty corner of the bounding box is not";
+    EXPECT_EQ(alphaAt(board[5][4].pos), 0);
+    EXPECT_GT(alphaAt(board[3][5].pos), 0) << "the soft edge reaches a little past the tiles";
+    // The whole board and its band, and not much more.
     const PG50::TRect cells = TGame::boardExtent();
-    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 8 * 40 + 112, 6 * 40 + 150));
-    // The plate covers the tiles and the border band, and stays inside the border cells round them.
-    EXPECT_LT(left, cells.x1 - 15);
-    EXPECT_LT(top, cells.y1 - 15);
-    EXPECT_GT(right, cells.x2 + 15);
-    EXPECT_GT(bottom, cells.y2 + 15);
-    EXPECT_LE(right - left, cells.GetWidth() + 80.0f);
-    EXPECT_LE(bottom - top, cells.GetHeight() + 80.0f);
+    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 10 * 40 + 112, 7 * 40 + 150));
+    EXPECT_LE(area.x1, cells.x1 - 15);
+    EXPECT_GE(area.x2, cells.x2 + 15);
+    EXPECT_LE(area.GetWidth(), cells.GetWidth() + 60);
+    harness->Frame();
+    const auto quads = harness->FrameDrawsOf("pixels:" + std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads.front().quad.corners[0], PG50::TVec2(static_cast<float>(area.x1), static_cast<float>(area.y1)));
+    EXPECT_EQ(quads.front().quad.corners[2], PG50::TVec2(static_cast<float>(area.x2), static_cast<float>(area.y2)));
 }
 
 }  // namespace
