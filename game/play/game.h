@@ -75,6 +75,9 @@ struct pointLabel {
     static constexpr uint32_t kDrawHeight = 50;
     static constexpr float kDrawScale = 2.0f;
     static constexpr float kDrawAlpha = 1.0f;
+    // While the clock runs the counters are a calm dark brown, not the red of a warning; the lock turns them
+    // grey.
+    static constexpr PG50::TColor kRunningColour{0.30f, 0.18f, 0.07f, 1};
 
     ID id;
     int32_t value = 0;
@@ -194,6 +197,9 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
+    // Test tubes still on the board at the time-out become ordinary items (and their runs go), once the
+    // board stands still.
+    void turnTestTubesOrdinary();
     void recountTiles();
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
@@ -204,6 +210,8 @@ public:
     void setSelectionLook(boardPos cell, bool selected);
     // The cursor picture of the board, or of a power-up being aimed.
     static void setCursorKind(int8_t kind);
+    // The cursor while the running power-up is not paused.
+    int8_t runningWeaponCursor() const;
     // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
     static bool isValidWeaponTarget(int w, boardPos cell);
     // A power-up waits for a target that takes none: its number is told, and the click does nothing more.
@@ -219,6 +227,8 @@ public:
     static bool hasWeaponCharge(int w);
     // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).
     void cancelAiming(const char* logLine);
+    // The ring round the button of the power-up waiting for its target (NO_WEAPON: round none).
+    void showArmedButton(int w);
     // The click of a targeted power-up on `cell`: it fires there and its charge is taken, or nothing happens.
     void fireAt(boardPos cell);
     // The step after a power-up reported its end: the board is settled and play goes on.
@@ -282,12 +292,14 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
-    // The translucent panel behind the board (game_panel.cpp). It hugs the level's tiles and the border round
-    // them, so a small board does not float in a panel the size of the whole field. boardExtent: the pixels of
-    // the cells that hold a tile.
+    // The soft shadow behind the board (game_panel.cpp). It follows the level's tiles and the border round
+    // them, in the board's own shape, not its bounding box. boardExtent: the pixels of the cells that hold a
+    // tile; boardShadowPixels: the shadow as RGBA texels and the area (`area`) they cover.
     static PG50::TRect boardExtent();
+    static std::vector<uint8_t> boardShadowPixels(PG50::TRect& area);
     void drawBoardPanel();
     PG50::TTextureRef boardPanel;
+    PG50::TRect boardPanelArea;
     bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
@@ -358,6 +370,7 @@ public:
     bool simpleFadeInActive = false;
     bool simpleFadeOutActive = false;
     bool reshufflePending = false;
+    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
     veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
     Weapons weapons;

@@ -174,7 +174,7 @@ void TGame::startup(bool firstTime) {
     remainingTiles = 0;
     swapData = swapState();
     fallActive = fadeInActive = fadeOutActive = false;
-    simpleFadeInActive = simpleFadeOutActive = reshufflePending = false;
+    simpleFadeInActive = simpleFadeOutActive = reshufflePending = testTubesTurnPending = false;
     weaponWaitingForPosition = NO_WEAPON;
     hoverCell = boardPos{kBoardCols, kBoardRows};
     boardOffsetX = kBoardOffsetX;
@@ -268,7 +268,8 @@ void TGame::restartLevel() {
     // The level's pictures were loaded afresh.
     weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
-        if (label.text) label.text->SetColor(kLabelColour);
+        if (label.text) label.text->SetColor(pointLabel::kRunningColour);
+    showArmedButton(NO_WEAPON);
 }
 
 void TGame::showNewItemDialog() {
@@ -362,7 +363,7 @@ void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
     quickTask.pauseSounds(paused);
     weapons.pauseSound(paused);
-    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : runningWeaponCursor());
 }
 
 void TGame::pauseButtonPressed() {

@@ -365,8 +365,14 @@ TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
     EXPECT_EQ(LoggedCount("!E! salvageNotice: the saved games could not all be read; players restored: " +
                           std::to_string(c.restored) + "; the damaged file is kept as " + kept),
               1u);
-    // The warning dialog shows the log's errors (here a torn progress record, refused as usual), not this.
-    if (auto* warning = static_cast<PG50::TText*>(Find("warningbody"))) {
+    // The warning dialog shows the log's errors (a torn progress record of the damaged page, refused as
+    // usual), not this; a store that is all noise gave no record to refuse, and no warning.
+    auto* warning = static_cast<PG50::TText*>(Find("warningbody"));
+    if (c.noise) {
+        EXPECT_EQ(warning, nullptr);
+    } else {
+        ASSERT_NE(warning, nullptr) << "the warning dialog under the notice";
+        EXPECT_NE(warning->GetText().std_str().find("!E! "), std::string::npos) << warning->GetText().std_str();
         EXPECT_EQ(warning->GetText().std_str().find("salvageNotice"), std::string::npos)
             << "the player is told once, not twice";
     }
@@ -375,7 +381,10 @@ TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
     EXPECT_EQ(TopName(), "salvageDialog") << "the dialog waits for its OK";
 
     ClickOn("ok");
-    if (Find("warningMessage")) ClickOn("ok");
+    if (!c.noise) {
+        ASSERT_EQ(TopName(), "warningMessage");
+        ClickOn("ok");
+    }
     if (c.restored == 0) {
         EXPECT_EQ(TopName(), "enterName");
         EXPECT_FALSE(Find("entercancel")->IsVisible());

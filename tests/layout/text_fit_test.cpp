@@ -94,6 +94,8 @@ std::vector<DialogCase> Dialogs() {
         }
     }
     for (int w = 1; w <= 7; ++w) {
+        cases.push_back({"test tubes of power-up " + std::to_string(w), "gTestTubeWeapon = " + std::to_string(w),
+                         "scripts/tutor_test_tube.lua"});
         cases.push_back({"power-up " + std::to_string(w) + " unlocked",
                          "gWeaponUnlockedDescription = 'weaponUnlockedDescription0" + std::to_string(w) + "'",
                          "scripts/weapon_unlocked.lua"});

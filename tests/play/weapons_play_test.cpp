@@ -124,6 +124,41 @@ TEST_F(WeaponsPlayTest, AnotherButtonWhileAimingSwitchesAtNoCost) {
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits, no weapon activation"), 1u);
 }
 
+// While a power-up waits for its target its button wears the ring, and only its button: a switch moves the
+// ring, and the click that fires it, a right click and the time-out take it away.
+TEST_F(WeaponsPlayTest, TheButtonOfAPowerUpWaitingForItsTargetShowsItIsArmed) {
+    Give(EARTHQUAKE, 1);
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    auto armed = [this] {
+        std::vector<int> shown;
+        for (int w = 1; w <= 8; ++w) {
+            PG50::TWindow* ring = Find(("weaponArmed" + std::to_string(w)).c_str());
+            if (!ring) ADD_FAILURE() << "no ring for button " << w;
+            if (ring && ring->IsVisible()) shown.push_back(w);
+        }
+        return shown;
+    };
+    EXPECT_EQ(armed(), std::vector<int>{});
+    Press(EARTHQUAKE);
+    EXPECT_EQ(armed(), std::vector<int>{EARTHQUAKE});
+    Press(LIGHTNING);
+    EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
+    game->OnExtendedMouseEvent(CellCentre(3, 3), 0);
+    ASSERT_FALSE(game->weapons.active);
+    EXPECT_EQ(armed(), std::vector<int>{});
+    Press(EARTHQUAKE);
+    ClickCell(3, 3);
+    ASSERT_TRUE(game->weapons.fired);
+    EXPECT_EQ(armed(), std::vector<int>{});
+    ASSERT_TRUE(RunUntilIdle(1200));
+    Press(LIGHTNING);
+    EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
+    game->globe.setRemainingTime(20);
+    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    EXPECT_EQ(armed(), std::vector<int>{});
+}
+
 TEST_F(WeaponsPlayTest, APowerUpWithoutAChargeDoesNotStart) {
     Give(LIGHTNING, 0);
     Give(CHAINLIGHTNING, 0);

@@ -169,7 +169,8 @@ private:
         if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
         if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
             report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
-            report.outcome = report.chargeGiven ? "collected" : "swept";
+            // The time-out turns tubes still on the board into ordinary items.
+            report.outcome = report.chargeGiven ? "collected" : game.timeOver ? "timeOut" : "swept";
         }
     }
 

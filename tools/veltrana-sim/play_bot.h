@@ -62,7 +62,7 @@ struct testTubeReport {
     int offered = 0;                  // the power-up offered (WTYPE), 0 for none
     std::vector<boardPos> cells;      // where the three tubes appear; empty without an offer
     int64_t appearedAtMs = -1;        // game time they appeared on the board, -1: never
-    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up) or "none"
+    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up), "timeOut" or "none"
     bool chargeGiven = false;
 };
 
