@@ -144,6 +144,11 @@ public:
     bool OnMouseUp(const PG50::TVec2& point) override;
     bool OnMouseMove(const PG50::TVec2& point) override;
     bool OnChar(const PG50::str& text) override;
+    // The keyboard and the pad on the board (game_keys.cpp): the arrows move a frame over the cells, Enter or
+    // Space (the pad's A) picks up the item under it and an arrow then swaps it, Escape (B) puts it down or
+    // pauses; H (X) shows the hint, 1 to 8 press the power-up buttons, the shoulders choose a power-up that
+    // A starts, Start pauses. A power-up being aimed follows the frame; Enter fires it, Escape puts it away.
+    bool KeyHit(int kind, int key) override;
 
     // Level start and end (game_lifecycle.cpp). startup(true) starts the player's current level; false
     // starts it again (restart).
@@ -338,6 +343,26 @@ public:
     boardPos hoverCell{22, 12};   // kClearedHover when cleared
     boardPos selectedCell = kUnsetCell;   // nothing selected
     boardPos mouseCell{100, 100};
+    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
+    // unset with every level and are never stored.
+    struct keyState {
+        boardPos cursor = kUnsetCell;
+        int chosenWeapon = 0;
+    };
+    keyState keys;
+    // Whether the frame and the chosen power-up show: the last input came from the keys or the pad.
+    bool keysInUse() const;
+    void attachKeyCursorView();
+    void placeKeyCursor();
+    void moveKeyCursor(int dx, int dy);
+    // A click (or a release: a shot) on the frame's cell.
+    void keyClick(bool release);
+    // The hint at once, with the frame on its first item.
+    void showHintNow();
+    // The next (+1) or previous (-1) power-up that holds a charge.
+    void chooseWeapon(int step);
+    // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
+    bool pressWeaponButton(int w);
     PG50::TSoundInstanceRef musicInstance;
     std::array<PG50::TSoundRef, kGameSoundCount> sounds;
     bool fallSoundPlayed = false;

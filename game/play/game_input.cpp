@@ -175,7 +175,7 @@ bool TGame::OnChar(const str& text) {
         writeDebugDump();
         return true;
     }
-    return false;
+    return TWindow::OnChar(text);   // on to KeyHit: Space on the board
 }
 
 int TGame::weaponButtonState(int w) {

@@ -128,6 +128,7 @@ void TGame::startup(bool firstTime) {
         for (tileImage& image : tileImages) image = tileImage();
         itemStyles.clear();
         hint.resetHint();
+        keys = keyState{};
         falldata.clear();
         fadeOutData.clear();
         fadeInData.clear();
@@ -236,6 +237,7 @@ void TGame::Init(PG50::TWindowStyle& style) {
 
 void TGame::PostChildrenInit(PG50::TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
+    attachKeyCursorView();
     globe.setProperties(remainingTime);
     // A resumed level brought its challenge along with its stored game.
     if (!snapshotRestored)
