@@ -239,10 +239,12 @@ class GameRun:
     def dialog_shown(self, shot, background, rect):
         """Whether a dialog with this background picture (a name of ui/dialogs/) is drawn at rect: its picture
         shows along both side margins, where no title, text or button of a dialog reaches."""
-        _, _, w, h = rect
+        # Sample points are the picture's own pixels: its margins, whatever size the dialog stretches it to.
+        path = f"ui/dialogs/{background}.png"
+        pw, ph = picture_size(os.path.join(self.data, path))
         margin = 14
-        points = [(px, int(h * f)) for px in (margin, w - margin) for f in (0.3, 0.5, 0.7)]
-        return self.shows_picture(shot, f"ui/dialogs/{background}.png", rect, points)
+        points = [(px, int(ph * f)) for px in (margin, pw - margin) for f in (0.3, 0.5, 0.7)]
+        return self.shows_picture(shot, path, rect, points)
 
     def wait_picture(self, name, condition, timeout=15):
         """Takes screenshots until condition(screenshot) holds; that screenshot, or None at the deadline."""
