@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/debug.h"
@@ -163,8 +164,34 @@ bool TSdlBackend::HasRamps() const {
 
 // ---- display ----
 
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+bool TSdlBackend::HasWindowSystem() {
+    // A driver asked for by name (offscreen, dummy, kmsdrm) is the asker's business; otherwise SDL would fall
+    // back to a driver that shows nothing, and the game would run where nobody can see or close it.
+    return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+void TSdlBackend::RaiseWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    pictureLost_ = true;
+}
+
 bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode) {
     if (renderer_) return SetDisplayMode(mode);
+    if (!HasWindowSystem()) {
+        pfWriteDbg("!E! SDL: no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         pfWriteDbg(SdlError("no display"));
         return false;
@@ -183,6 +210,8 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    const Size largest = LargestWindow();
+    SDL_SetWindowMaximumSize(window_, largest.w, largest.h);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         pfWriteDbg(SdlError("no accelerated renderer, drawing in software"));
@@ -207,6 +236,40 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     UpdateScaling();
     SDL_StartTextInput();
     return true;
+}
+
+TSdlBackend::Size TSdlBackend::LargestWindow() const {
+    // What the window system's requests can carry (X11 sizes are 16-bit), then the screens the window may
+    // stand on, then what the renderer can draw into.
+    constexpr int kProtocolLimit = 32767;
+    Size largest{kProtocolLimit, kProtocolLimit};
+    int screens = SDL_GetNumVideoDisplays();
+    SDL_Rect all{0, 0, 0, 0};
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        SDL_UnionRect(&all, &bounds, &all);
+    }
+    if (all.w > 0 && all.h > 0) largest = Size{std::min(largest.w, all.w), std::min(largest.h, all.h)};
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        if (info.max_texture_width > 0) largest.w = std::min(largest.w, info.max_texture_width);
+        if (info.max_texture_height > 0) largest.h = std::min(largest.h, info.max_texture_height);
+    }
+    return largest;
+}
+
+void TSdlBackend::ClampWindowSize() {
+    if (!window_ || IsFullscreen()) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Size largest = LargestWindow();
+    if (w <= largest.w && h <= largest.h) return;
+    // A size nothing can show (a resize by a tool to 32767 x 32767, say) would make the window system or the
+    // driver give up; the window goes back to the largest size they take.
+    pfWriteDbg(str::getFormatted("!W! SDL: the window was made %d x %d; it is kept at %d x %d, the most the display takes",
+                                 w, h, std::min(w, largest.w), std::min(h, largest.h)));
+    SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
 }
 
 void TSdlBackend::SetTitle(const std::string& title) {
@@ -302,6 +365,7 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     out.position = mouse_;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    ClampWindowSize();
                     UpdateScaling();
                     pictureLost_ = true;
                     return false;

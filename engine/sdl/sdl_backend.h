@@ -37,6 +37,15 @@ public:
     void WaitForEvent(uint32_t milliseconds) override;
     bool TakeLostPicture() override;
 
+    void RaiseWindow() override;
+    // A display a window can be shown on.
+    static bool HasWindowSystem();
+    // The largest window the display and the renderer accept, and the window brought back within it.
+    struct Size {
+        int w, h;
+    };
+    Size LargestWindow() const;
+    void ClampWindowSize();
     bool OpenDisplay(const std::string& title, const TDisplayMode& mode) override;
     void SetTitle(const std::string& title) override;
     bool SetDisplayMode(const TDisplayMode& mode) override;

@@ -350,11 +350,7 @@ void TGame::finishLevel() {
 void TGame::SendGameMessage(const str& message) {
     if (message == "quit") {
         writeLog("Game::SendGameMessage: Quit to Main Menu", LOG_INFO);
-        if (userData* progress = userData::GetInstance()) {
-            progress->setLevelRemainingTime(globe.getRemaining());
-            progress->saveUserData();
-        }
-        saveAllGameData();
+        keepLevelForLater();
         if (TSettings* settings = TSettings::GetInstance()) settings->QuitToMainMenu();
     }
     if (message == "pause") setWeaponSoundPaused(true);

@@ -2,6 +2,7 @@
 #include "shell/entry.h"
 
 #include "base/platform.h"
+#include "board/game.h"
 #include "frontend/menu_music.h"
 #include "frontend/options.h"
 #include "frontend/settings.h"
@@ -108,6 +109,8 @@ void pfDraw() { windows()->DrawStack(); }
 void pfUpdate(float seconds) { windows()->Update(seconds); }
 
 void pfShutdown() {
+    // Before anything is taken down: the level on the screen is stored as save-and-quit stores it.
+    keepRunningLevel();
     MenuMusic& music = menuMusic();
     if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
     music.instance.reset();

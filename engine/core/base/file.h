@@ -49,6 +49,19 @@ const std::string& pfGetDataRoot();
 void pfSetUserRoot(const std::string& folder);
 const std::string& pfGetUserRoot();   // created on first use
 
+// One copy of the game a user folder: an exclusive flock on "veltrana.lock" in the user folder, held until
+// the process ends (a crashed copy never blocks the next start). kTaken: another process holds it;
+// kUnavailable: the lock file cannot be made (the folder cannot be written), which is logged and left to the
+// store to report. Taking it again in the same process is kHeld; a lock on another folder lets the first go.
+enum class TFolderLock { kHeld, kTaken, kUnavailable };
+TFolderLock pfLockUserFolder();
+// After kTaken: asks the copy that holds the lock to bring its window forward (SIGUSR1 to the process named in
+// the lock file, only when that process runs this same program). False when there was none to ask.
+bool pfRaiseFirstCopy();
+// Lets the lock go (tests and tools that move between folders); the process's end does the same.
+void pfUnlockUserFolder();
+constexpr const char* kUserFolderLockName = "veltrana.lock";
+
 // The file system path of a name, or nothing when the name is refused (logged once per call).
 std::optional<std::string> pfResolvePath(const str& name);
 bool pfFileExists(const str& name);
