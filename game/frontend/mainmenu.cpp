@@ -7,6 +7,7 @@
 #include "frontend/menu_music.h"
 #include "frontend/salvage_notice.h"
 #include "frontend/settings.h"
+#include "frontend/store_notice.h"
 #include "progress/userdata.h"
 #include "shell/entry.h"
 #include "shell/log.h"
@@ -117,7 +118,7 @@ void TMainMenu::Draw() {
     const PG50::TModalWindow* top = PG50::TWindowManager::GetInstance()->GetTopModalWindow();
     if (top && top->GetName() == kLoadingScreenName) return;
     showPendingMessages();
-    if (showSalvageNotice()) {
+    if (showSalvageNotice() || showStoreOpenNotice()) {
         // The player reads what happened first; its OK asks for a name when nobody could be restored.
         welcomeDone = true;
         return;

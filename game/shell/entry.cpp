@@ -6,6 +6,7 @@
 #include "frontend/menu_music.h"
 #include "frontend/options.h"
 #include "frontend/settings.h"
+#include "frontend/store_notice.h"
 #include "sound/sound.h"
 #include "progress/userdata.h"
 #include "shell/analytics.h"
@@ -106,7 +107,11 @@ bool pfInit(const str& commandLine) {
 
 void pfDraw() { windows()->DrawStack(); }
 
-void pfUpdate(float seconds) { windows()->Update(seconds); }
+void pfUpdate(float seconds) {
+    windows()->Update(seconds);
+    // A save that failed is told as soon as it happens, over whatever screen is up.
+    showSaveFailureNotice();
+}
 
 void pfShutdown() {
     // Before anything is taken down: the level on the screen is stored as save-and-quit stores it.

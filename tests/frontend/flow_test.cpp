@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "base/event.h"
+#include "full_disk.h"
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
 #include "prefs/prefsdb.h"
@@ -380,5 +383,96 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStoreCase{"OnePlayer", {"Ann"}, false, 1, "salvage_textOne"},
                       DamagedStoreCase{"NotADatabase", {"Ann", "Bob"}, true, 0, "salvage_textNone"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Saved games that cannot be used: a store that cannot be opened at start is said over the main menu, never
+// shown as a first start; a save that fails during play is said once, and again only after saving worked.
+class FlowOnTroubledStore : public FlowTest {
+protected:
+    vtest::HarnessOptions Options() override {
+        vtest::HarnessOptions options = FlowTest::Options();
+        options.callbacks.update = veltrana::pfUpdate;   // the game's own update, which watches the saves
+        return options;
+    }
+    std::string StoreText() {
+        auto* body = static_cast<PG50::TText*>(Find("salvagebody"));
+        return body ? body->GetText().std_str() : std::string();
+    }
+    std::string Said(const char* textKey, const char* whyKey) {
+        return Strings().GetString(textKey, Strings().GetString(whyKey), harness->UserDir().string()).std_str();
+    }
+    // The test's log level shows the log's errors in a warning dialog of their own; the game's words are under it.
+    void PastWarnings() {
+        for (int i = 0; i < 5 && TopName() == "warningMessage"; ++i) ClickOn("ok");
+    }
+    // Made before the store is opened, so the store's files are on it.
+    vtest::FullDisk disk;
+};
+
+class FlowOnNewerStore : public FlowOnTroubledStore {
+protected:
+    void WriteScreens() override {
+        FlowOnTroubledStore::WriteScreens();
+        const fs::path store = harness->UserDir() / "prefs.sqlite";
+        {
+            PG50::TPrefsDB prefs(true);
+            ASSERT_TRUE(prefs.SetString("name", "Ann", 0, true));
+            ASSERT_TRUE(prefs.SetCurrentUser(0));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(FlowOnNewerStore, AStoreThatCannotBeOpenedIsSaidBeforeAnyNamePrompt) {
+    Start();
+    ASSERT_EQ(TopName(), "salvageDialog") << "the start must say why the saved games are not there";
+    EXPECT_EQ(StoreText(), Said("store_textOpen", "store_whyNewer"));
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 1u);
+    Frames(10);
+    EXPECT_EQ(TopName(), "salvageDialog") << "the dialog waits for its OK";
+    ClickOn("ok");
+    EXPECT_EQ(TopName(), "enterName") << "after the notice the game can be played without saving";
+    Run("showMainMenu()");
+    Frames(5);
+    EXPECT_EQ(Find("salvageDialog"), nullptr);
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 1u) << "the player is told once a run";
+}
+
+TEST_F(FlowOnTroubledStore, AFailedSaveIsSaidOnceAndAgainOnlyAfterSavingWorked) {
+    ASSERT_TRUE(disk.Installed());
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_EQ(Find("salvageDialog"), nullptr) << "nothing to say while saving works";
+
+    disk.SetFull(true);
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "salvageDialog");
+    EXPECT_EQ(StoreText(), Said("store_textSave", "store_whyDiskFull"));
+    ClickOn("ok");
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(3);
+    PastWarnings();
+    EXPECT_EQ(Find("salvageDialog"), nullptr) << "the same trouble is told once";
+
+    disk.SetFull(false);
+    EXPECT_TRUE(Progress().saveUserData()) << "the game saves again as soon as it can";
+    Frames(2);
+    disk.SetFull(true);
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(2);
+    PastWarnings();
+    EXPECT_EQ(TopName(), "salvageDialog") << "a failure after saving worked again is news";
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 2u);
+    disk.SetFull(false);
+}
 
 }  // namespace

@@ -190,7 +190,15 @@ std::string SchemaSql() {
 bool InspectFile(const std::string& path, int& failure, TPrefsDB::Problem& problem) {
     failure = kDamaged;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(path.c_str(), &info) != 0) {
+        // The folder may not be entered: nothing can be said of the file, and nothing is done to it.
+        const int error = errno;
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot look at %s: %s", path.c_str(), std::strerror(error)));
+        failure = kUnavailable;
+        problem = ProblemOfErrno(error);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is not a file", path.c_str()));
         return false;
     }
@@ -534,9 +542,22 @@ const char* TPrefsDB::ProblemName(Problem problem) {
     return "an error of the disk or the system";
 }
 
+bool TPrefsDB::TakeOpenProblemNotice() {
+    if (openProblem_ == Problem::kNone || openProblemTold_) return false;
+    openProblemTold_ = true;
+    return true;
+}
+
+bool TPrefsDB::TakeWriteProblemNotice() {
+    if (writeProblem_ == Problem::kNone || writeProblemTold_) return false;
+    writeProblemTold_ = true;
+    return true;
+}
+
 void TPrefsDB::NoteWrite(bool ok) {
     if (ok) {
         writeProblem_ = Problem::kNone;
+        writeProblemTold_ = false;   // saving works again: the next failure is news
         return;
     }
     // A write refused before it reached the file (a bad user argument) says nothing of the disk.

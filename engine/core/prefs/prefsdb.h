@@ -104,6 +104,10 @@ public:
     // writes that failed on the disk, so a caller can tell a new failure from one it has reported.
     Problem GetWriteProblem() const { return writeProblem_; }
     uint64_t GetWriteFailures() const { return writeFailures_; }
+    // For telling the player once: true the first time it is asked while the store could not be opened; and
+    // true the first time it is asked after a write failed, then not again until a write has worked.
+    bool TakeOpenProblemNotice();
+    bool TakeWriteProblemNotice();
 
     // True when a damaged file was kept aside at open; GetRecoveredPath() names the kept file.
     bool WasRecovered() const { return !recoveredPath_.empty(); }
@@ -197,6 +201,8 @@ private:
     Problem openProblem_ = Problem::kNone;
     Problem writeProblem_ = Problem::kNone;
     uint64_t writeFailures_ = 0;
+    bool openProblemTold_ = false;
+    bool writeProblemTold_ = false;
 
     // Profile ids in index order, and the current one (0: none), mirrored from the file.
     std::vector<SectionId> profiles_;
