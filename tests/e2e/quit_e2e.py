@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real Game keeps a level in progress whenever it closes in an orderly way: the window's close button and
 the quit question, Alt+F4, SIGTERM, SIGINT and SIGHUP. After each, the next start's Play resumes the level with
-the board it had. A second copy on the same user folder says that the game is already running and goes.
+the board it had. A second copy on the same user folder says that the game is already running and goes, and the
+simulator does not write into it either.
 
 The board is read from the table the play window writes with its debug key (-ownlogfile -loglevel 3).
 """
@@ -97,8 +98,14 @@ def second_copy(args, user):
     return subprocess.run([args.game], env=env, capture_output=True, text=True, timeout=60)
 
 
+def simulator_on(args, user):
+    """The simulator asked to play in the same user folder: it must leave the folder alone."""
+    return subprocess.run([args.sim, "play", "--station", "0", "--level", "0", "--data", args.data, "--user", user],
+                          capture_output=True, text=True, timeout=120)
+
+
 def main():
-    args = e2e_args(__doc__.splitlines()[0])
+    args = e2e_args(__doc__.splitlines()[0], sim=True)
     with Session(args, "veltrana-e2e-quit-") as session:
         run = session.start()
         player = first_level(run)
@@ -107,6 +114,9 @@ def main():
         check(other.returncode == 1 and "Veltrana is already running" in other.stderr,
               f"a second copy says the game is already running and ends (status {other.returncode})")
         check(run.proc.poll() is None, "the first copy plays on")
+        sim = simulator_on(args, session.user)
+        check(sim.returncode != 0 and "Veltrana is already running" in sim.stderr,
+              f"the simulator does not write into the folder of a running game (status {sim.returncode})")
         check(wait_until(lambda: "this one comes forward" in run.stderr_text()), "the first copy is brought forward")
 
         for what, close in CLOSES:
