@@ -75,6 +75,12 @@ end
 
 -- The level the map has chosen; its play window reads the station and level from the player's progress.
 function swapToGame()
+  -- A level whose file cannot be read is never opened (an empty board would count as cleared): the player
+  -- stays where they are and is told.
+  if CanStartLevel and not CanStartLevel() then
+    DisplayDialog{ title = "map_levelMissingTitle", body = "map_levelMissingText" }
+    return
+  end
   closeDialogs()
   if not ShowScreen("scripts/game.lua") then
     -- Without a play window the player stays on the map and is told why.

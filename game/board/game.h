@@ -224,6 +224,10 @@ public:
     bool keepLevelForLater();
     // The play window on the screen, null when none.
     static TGame* runningLevel();
+    // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
+    // a log line naming it when it cannot, and the play window is then not made.
+    static bool currentLevelReadable();
+    static PG50::str levelFileName(int levelIndex);
     static constexpr const char* kWindowName = "game";
     // The stored game against the level just loaded: empty when it fits, else the error line to log.
     PG50::str snapshotMisfit(const gameplaySnapshot& record) const;

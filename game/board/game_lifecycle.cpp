@@ -193,7 +193,7 @@ void TGame::startup(bool firstTime) {
     } else {
         writeLog("Game::startup: starting level", LOG_INFO);
     }
-    const str fileName = str::getFormatted("levels/%d-new", levelIndex + 1);
+    const str fileName = levelFileName(levelIndex);
     writeLog(str::getFormatted("Loading Level: %s", fileName.c_str()), LOG_INFO);
     writeTrace(str::getFormatted("[LEVELNAME]\n%s", fileName.c_str()));
     loadLevel(fileName);

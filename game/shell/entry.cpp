@@ -11,6 +11,7 @@
 #include "progress/userdata.h"
 #include "shell/analytics.h"
 #include "shell/log.h"
+#include "shell/missing_file.h"
 
 using PG50::str;
 using PG50::TPlatform;
@@ -79,12 +80,14 @@ void showStartupError() {
     PG50::TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
     str text = strings->HasString("startupFailed_text")
                    ? strings->GetString("startupFailed_title") + "\n\n" + strings->GetString("startupFailed_text")
-                   : str("Veltrana could not start: scripts/mainloop.lua is missing or damaged.");
+                   : startupFailureText();
     auto* message = new PG50::TText();
     message->SetParentRelativeRect(PG50::TRect(112, 284, 912, 484));
     message->SetTextFlags(PG50::TTextGraphic::kAlignCentre | PG50::TTextGraphic::kVCentre);
     message->SetText(text);
     windows()->GetScreenWindow()->AddChild(message);
+    // Over it, the way out: the dialog says the same and its Quit ends the game.
+    showMissingFile("scripts/mainloop.lua", text);
 }
 
 }  // namespace
@@ -96,6 +99,7 @@ bool pfInit(const str& commandLine) {
     initSessionAnalytics();
     settingsStartup();
     registerWindowTypes();
+    installMissingFileDialog();
     if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
         writeLog("!E! Main::pfInit: scripts/mainloop.lua could not be run", LOG_ERROR);
         showStartupError();
@@ -173,12 +177,18 @@ bool Main::pfEvent(const PG50::TEvent& event) {
             settings->appInactive = event.param1 != 1;
         break;
     case PG50::TEvent::kClose:
-        if (veltrana::exitAllowed) {
+        if (veltrana::missingFileShown()) {
+            // Asked again while the game says a file is missing: the player wants out, and gets out.
+            veltrana::writeLog("Main::pfEvent: Close pressed over the missing-file dialog, quitting", LOG_INFO);
+            if (PG50::TEngine* engine = PG50::TEngine::GetInstance()) engine->Quit();
+        } else if (veltrana::exitAllowed) {
             veltrana::writeLog("Main::pfEvent: Close pressed, enabled", LOG_INFO);
-            veltrana::windows()->GetScript()->RunScript("scripts/quitverify.lua");
+            if (!veltrana::windows()->GetScript()->RunScript("scripts/quitverify.lua"))
+                veltrana::showMissingFile("scripts/quitverify.lua");
         } else {
             veltrana::writeLog("Main::pfEvent: Close pressed, disabled, exit Forbidden window", LOG_INFO);
-            veltrana::windows()->GetScript()->RunScript("scripts/exitforbidden_script.lua");
+            if (!veltrana::windows()->GetScript()->RunScript("scripts/exitforbidden_script.lua"))
+                veltrana::showMissingFile("scripts/exitforbidden_script.lua");
         }
         break;   // the close request goes on to the window manager like every other event
     case PG50::TEvent::kDisplayModeChanged:

@@ -34,6 +34,7 @@ protected:
             CopySource(fs::relative(entry.path(), source).generic_string());
         }
         CopySource("levels/stations");
+        CopySource("levels/1-new");   // the first level: a play window is made only for a level that can be read
         CopySource("credits.txt");
         for (const char* p : {"cursor/mousecursor", "cursor/mousecursor_game", "cursor/mousecursor_weapon",
                               "pics/worldmap/world_map", "pics/worldmap/dot_default", "pics/worldmap/dot_locked",
@@ -56,6 +57,10 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         EXPECT_TRUE(w && w->IsKindOf(PG50::TButton::ClassId)) << name;
         return static_cast<PG50::TButton*>(w);
+    }
+    // The test's log level shows the log's errors in a warning dialog of their own; the game's words are under it.
+    void PastWarnings() {
+        for (int i = 0; i < 5 && TopName() == "warningMessage"; ++i) ClickOn("ok");
     }
     // A button pressed with the mouse, as a player does it.
     void ClickOn(const char* name) {
@@ -274,6 +279,34 @@ TEST_F(FlowTest, WithoutThePlayScreensLayoutThePlayerStaysOnTheMapAndIsTold) {
     EXPECT_FALSE(Logged("--- TGame Constructor ---"));
 }
 
+// A level whose file is missing or cannot be read is never played: no empty board that counts as cleared, no
+// result, the player stays on the map where they were and is told.
+class FlowWithoutTheLevel : public FlowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FlowWithoutTheLevel, ThisLevelCannotBeStartedAndThePlayerIsNotMovedOn) {
+    OpenTheMapAsANewPlayer();
+    if (HasFatalFailure()) return;
+    const fs::path level = harness->DataDir() / "levels/1-new";
+    if (std::string(GetParam()) == "missing") ASSERT_TRUE(fs::remove(level));
+    else std::ofstream(level, std::ios::trunc).close();
+    const int station = Progress().getCurrentStationId(), current = Progress().getCurrentLevel();
+    ClickOn("play");
+    EXPECT_TRUE(Logged("!E! Game::Create: this level cannot be started: levels/1-new"));
+    EXPECT_FALSE(Logged("--- TGame Constructor ---"));
+    PastWarnings();
+    ASSERT_EQ(TopName(), "messageDialog");
+    auto* title = static_cast<PG50::TText*>(Find("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText().std_str(), Text("map_levelMissingTitle"));
+    EXPECT_NE(getWorldMap(), nullptr) << "the player is back on the map";
+    EXPECT_FALSE(Progress().isLevelStarted());
+    EXPECT_FALSE(Progress().isLevelFinished()) << "a level that never ran was counted as played";
+    EXPECT_EQ(Progress().getCurrentStationId(), station);
+    EXPECT_EQ(Progress().getCurrentLevel(), current) << "the player was moved on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, FlowWithoutTheLevel, ::testing::Values("missing", "empty"));
+
 TEST_F(FlowTest, TheResultDialogLeadsBackToTheMapWhichMovesOn) {
     Start();
     EnterName("Ann");
@@ -403,10 +436,6 @@ protected:
     }
     std::string Said(const char* textKey, const char* whyKey) {
         return Strings().GetString(textKey, Strings().GetString(whyKey), harness->UserDir().string()).std_str();
-    }
-    // The test's log level shows the log's errors in a warning dialog of their own; the game's words are under it.
-    void PastWarnings() {
-        for (int i = 0; i < 5 && TopName() == "warningMessage"; ++i) ClickOn("ok");
     }
     // Made before the store is opened, so the store's files are on it.
     vtest::FullDisk disk;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "str.h"
 
@@ -46,6 +47,9 @@ void pf_close(const TFileRef& file);
 // Where names resolve. The game finds its data tree next to itself or through VELTRANA_DATA.
 void pfSetDataRoot(const std::string& folder);
 const std::string& pfGetDataRoot();
+// Where pfPGInit looks for the data tree, in its order: VELTRANA_DATA alone when it is set, else beside the
+// program, one folder up, and the install's place; for telling a player where it looked.
+std::vector<std::string> pfDataPlaces();
 void pfSetUserRoot(const std::string& folder);
 const std::string& pfGetUserRoot();   // created on first use
 
