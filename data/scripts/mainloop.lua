@@ -39,8 +39,8 @@ end
 function askToQuit()
   whenLoaded(function()
     if not gQuitVerifyOpen then
-      gQuitVerifyOpen = true
-      DoModal("scripts/dialogs/quit_dialog.lua")
+      -- A question that could not be shown is not open: the next close asks again.
+      gQuitVerifyOpen = DoModal("scripts/dialogs/quit_dialog.lua") or nil
     end
   end)
 end
@@ -48,8 +48,7 @@ end
 function tellExitForbidden()
   whenLoaded(function()
     if not gExitForbiddenOpen then
-      gExitForbiddenOpen = true
-      DoModal("scripts/dialogs/exitforbidden_dialog.lua")
+      gExitForbiddenOpen = DoModal("scripts/dialogs/exitforbidden_dialog.lua") or nil
     end
   end)
 end

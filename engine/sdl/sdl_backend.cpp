@@ -626,10 +626,8 @@ BackendFontId TSdlBackend::LoadFont(const std::string& path, int pixelSize) {
         ttfReady_ = true;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(pixelSize, 1));
-    if (!font) {
-        pfWriteDbg(str::getFormatted("!E! SDL: font could not be read: %s (%s)", path.c_str(), TTF_GetError()));
-        return 0;
-    }
+    // A face that cannot be read is said once by the font that asked for it, which draws with another.
+    if (!font) return 0;
     const BackendFontId id = nextFont_++;
     fonts_[id] = font;
     return id;

@@ -8,12 +8,14 @@
 
 #include <sqlite3.h>
 
+#include "base/engine.h"
 #include "base/event.h"
 #include "full_disk.h"
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
 #include "prefs/prefsdb.h"
 #include "progress/worldmap.h"
+#include "shell/missing_file.h"
 #include "ui/button.h"
 #include "ui/text.h"
 
@@ -502,6 +504,83 @@ TEST_F(FlowOnTroubledStore, AFailedSaveIsSaidOnceAndAgainOnlyAfterSavingWorked) 
     EXPECT_EQ(TopName(), "salvageDialog") << "a failure after saving worked again is news";
     EXPECT_EQ(LoggedCount("!E! storeNotice:"), 2u);
     disk.SetFull(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's layout that is missing: the game says which file, and the player can go on or leave; so the game
+// can always be left, even when what is missing is the quit question or the pause menu.
+struct MissingLayoutCase {
+    const char* name;
+    const char* file;
+    const char* opens;   // the Lua that opens the dialog
+};
+
+void PrintTo(const MissingLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class FlowWithoutALayout : public FlowTest, public ::testing::WithParamInterface<MissingLayoutCase> {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        veltrana::installMissingFileDialog();
+    }
+    std::string MissingText() {
+        auto* body = static_cast<PG50::TText*>(Find("body"));
+        return body ? body->GetText().std_str() : std::string();
+    }
+};
+
+TEST_P(FlowWithoutALayout, TheGameSaysWhichFileAndKeepsAWayOut) {
+    const MissingLayoutCase& c = GetParam();
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_TRUE(fs::remove(harness->DataDir() / c.file));
+    Run(c.opens);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile") << c.file;
+    EXPECT_EQ(MissingText(), Strings().GetString("missingFile_text", c.file).std_str());
+    ClickOn("goon");
+    EXPECT_EQ(Find("missingFile"), nullptr) << "Go on closes it";
+    Run(c.opens);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile") << "asked again, it says so again";
+    ClickOn("quit");
+    ASSERT_NE(PG50::TEngine::GetInstance(), nullptr);
+    EXPECT_TRUE(PG50::TEngine::GetInstance()->IsQuitting()) << "Quit ends the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FlowWithoutALayout,
+    ::testing::Values(MissingLayoutCase{"Pause", "scripts/pause.lua", "DoModal('scripts/pause.lua')"},
+                      MissingLayoutCase{"QuitQuestion", "scripts/dialogs/quit_dialog.lua", "askToQuit()"},
+                      MissingLayoutCase{"Options", "scripts/options.lua", "showOptions()"},
+                      MissingLayoutCase{"PlayerChooser", "scripts/choose_player.lua", "showChoosePlayer()"},
+                      MissingLayoutCase{"Result", "scripts/gameover.lua", "DoModal('scripts/gameover.lua')"},
+                      MissingLayoutCase{"MessageDialog", "scripts/engine/dialog.lua",
+                                        "DisplayDialog{ title = 'map_levelMissingTitle', body = 'map_levelMissingText' }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The close button's own script missing: the game says so; asked again, it ends.
+TEST_F(FlowWithoutALayout, WithoutTheCloseButtonsScriptAClosesSaysSoAndASecondCloseEnds) {
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_TRUE(fs::remove(harness->DataDir() / "scripts/quitverify.lua"));
+    PG50::TEvent close;
+    close.type = PG50::TEvent::kClose;
+    Main::pfEvent(close);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile");
+    EXPECT_EQ(MissingText(), Strings().GetString("missingFile_text", "scripts/quitverify.lua").std_str());
+    EXPECT_FALSE(PG50::TEngine::GetInstance()->IsQuitting());
+    Main::pfEvent(close);
+    EXPECT_TRUE(PG50::TEngine::GetInstance()->IsQuitting());
 }
 
 }  // namespace
