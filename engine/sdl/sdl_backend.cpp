@@ -259,17 +259,28 @@ TSdlBackend::Size TSdlBackend::LargestWindow() const {
     return largest;
 }
 
-void TSdlBackend::ClampWindowSize() {
-    if (!window_ || IsFullscreen()) return;
+bool TSdlBackend::ClampWindowSize() {
+    // Full screen too: a tool may resize any window, and the driver fails the same way.
+    if (!window_) return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const Size largest = LargestWindow();
-    if (w <= largest.w && h <= largest.h) return;
+    if (w <= largest.w && h <= largest.h) {
+        oversized_ = false;
+        return false;
+    }
     // A size nothing can show (a resize by a tool to 32767 x 32767, say) would make the window system or the
-    // driver give up; the window goes back to the largest size they take.
-    pfWriteDbg(str::getFormatted("!W! SDL: the window was made %d x %d; it is kept at %d x %d, the most the display takes",
-                                 w, h, std::min(w, largest.w), std::min(h, largest.h)));
-    SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
+    // driver give up; the window is asked back to the largest size they take, every frame until it is.
+    if (!oversized_) {
+        oversized_ = true;
+        pfWriteDbg(str::getFormatted("!W! SDL: the window was made %d x %d; it is kept at %d x %d, the most the "
+                                     "display takes",
+                                     w, h, std::min(w, largest.w), std::min(h, largest.h)));
+    }
+    // A full-screen window takes no size of its own (switching it off and on to get the screen's size back
+    // draws at the huge size on the way): it waits, not drawn, until the window system sizes it again.
+    if (!IsFullscreen()) SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
+    return true;
 }
 
 void TSdlBackend::SetTitle(const std::string& title) {
@@ -507,6 +518,12 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
 void TSdlBackend::BeginFrame() {
     frameBegun_ = std::chrono::steady_clock::now();
     if (!renderer_) return;
+    // A window larger than the driver can draw into is not drawn at all (a software driver would try to
+    // allocate it, and fail hard) until it is back within bounds. The window system's latest size is read
+    // first: a resize since the frame's events would otherwise only be seen after it was drawn at that size.
+    SDL_PumpEvents();
+    skipFrame_ = ClampWindowSize();
+    if (skipFrame_) return;
     if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -536,6 +553,14 @@ void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TC
 void TSdlBackend::Flush() {
     static_assert(sizeof(SDL_Color) == 4, "colours are queued as four bytes per vertex");
     if (batch_.vertices == 0) return;
+    if (skipFrame_) {
+        batch_.vertices = 0;
+        batch_.xy.clear();
+        batch_.colors.clear();
+        batch_.uv.clear();
+        batch_.indices.clear();
+        return;
+    }
     auto it = textures_.find(batch_.texture);
     if (it != textures_.end() && renderer_) {
         SDL_SetTextureBlendMode(it->second.texture,
@@ -554,7 +579,7 @@ void TSdlBackend::Flush() {
 }
 
 void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
-    if (!renderer_) return;
+    if (!renderer_ || skipFrame_) return;
     Flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
@@ -580,7 +605,10 @@ void TSdlBackend::SetClip(const TRect* rect) {
 }
 
 void TSdlBackend::EndFrame() {
-    if (renderer_) {
+    if (renderer_ && skipFrame_) {
+        Flush();               // drops what was queued
+        pictureLost_ = true;   // drawn as soon as the window is back within bounds
+    } else if (renderer_) {
         Flush();
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();

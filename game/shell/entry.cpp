@@ -81,6 +81,7 @@ void showStartupError() {
     str text = strings->HasString("startupFailed_text")
                    ? strings->GetString("startupFailed_title") + "\n\n" + strings->GetString("startupFailed_text")
                    : startupFailureText();
+    writeLog("!E! Main::pfInit: " + text, LOG_ERROR);
     auto* message = new PG50::TText();
     message->SetParentRelativeRect(PG50::TRect(112, 284, 912, 484));
     message->SetTextFlags(PG50::TTextGraphic::kAlignCentre | PG50::TTextGraphic::kVCentre);
