@@ -52,7 +52,8 @@ int refuseSecondCopy() {
     const bool raised = PG50::pfRaiseFirstCopy();
     std::fprintf(stderr, "%s: its folder %s is in use by the copy that runs%s.\n", kAlreadyRunning, folder.c_str(),
                  raised ? ", which is brought forward" : "");
-    return 1;
+    // Brought forward, the player has the game they asked for: nothing failed (a launcher shows no error).
+    return raised ? 0 : 1;
 }
 
 }  // namespace

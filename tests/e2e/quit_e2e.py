@@ -111,8 +111,10 @@ def main():
         player = first_level(run)
 
         other = second_copy(args, session.user)
-        check(other.returncode == 1 and "Veltrana is already running" in other.stderr,
-              f"a second copy says the game is already running and ends (status {other.returncode})")
+        check(other.returncode == 0 and "Veltrana is already running" in other.stderr
+              and "brought forward" in other.stderr,
+              f"a second copy says the game is already running, brings the first forward and ends (status "
+              f"{other.returncode})")
         check(run.proc.poll() is None, "the first copy plays on")
         sim = simulator_on(args, session.user)
         check(sim.returncode != 0 and "Veltrana is already running" in sim.stderr,
