@@ -42,6 +42,8 @@ public:
     void StoreFullscreenState();
 
     PG50::str GetUserName(int index) const;
+    // A stored name as the screens show it: control characters (line breaks too) as spaces.
+    static PG50::str shownName(const PG50::str& stored);
     PG50::str GetCurrentUserName() const;
     int GetCurrentUserIndex() const;
     int GetNumUsers() const;

@@ -584,3 +584,47 @@ TEST_F(FlowWithoutALayout, WithoutTheCloseButtonsScriptAClosesSaysSoAndASecondCl
 }
 
 }  // namespace
+
+namespace {
+
+// A name from the store with line breaks or other control characters (an edited store) is shown on one line,
+// each of them as a space.
+struct StoredNameCase {
+    const char* name;
+    std::string stored;
+    std::string shown;
+};
+
+void PrintTo(const StoredNameCase& c, std::ostream* os) { *os << c.name; }
+
+class FlowWithAStoredName : public FlowTest, public ::testing::WithParamInterface<StoredNameCase> {
+protected:
+    void WriteScreens() override {
+        FlowTest::WriteScreens();
+        PG50::TPrefsDB prefs(true);
+        ASSERT_TRUE(prefs.SetString("name", GetParam().stored.c_str(), 0, true));
+        ASSERT_TRUE(prefs.SetCurrentUser(0));
+    }
+};
+
+TEST_P(FlowWithAStoredName, ControlCharactersShowAsSpaces) {
+    Start();
+    Run("SetWelcomeName()");
+    Frames(2);
+    EXPECT_EQ(Settings().GetCurrentUserName().std_str(), GetParam().shown);
+    EXPECT_EQ(Settings().GetUserName(0).std_str(), GetParam().shown);
+    EXPECT_EQ(WelcomeText(), Strings().GetString("welcome", GetParam().shown.c_str()).std_str());
+    EXPECT_EQ(WelcomeText().find('\n'), std::string::npos) << "the welcome is one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FlowWithAStoredName,
+    ::testing::Values(StoredNameCase{"LineBreak", "Ann\nLee", "Ann Lee"},
+                      StoredNameCase{"CarriageReturnAndTab", "Ann\r\n\tLee", "Ann   Lee"},
+                      StoredNameCase{"Escape", "A\x1b[31mB", "A [31mB"},
+                      StoredNameCase{"LineSeparator", "Zo\xe2\x80\xa8\xc3\xab", "Zo \xc3\xab"},
+                      StoredNameCase{"NextLine", "Ann\xc2\x85Lee", "Ann Lee"},
+                      StoredNameCase{"Plain", "\xc3\x89lodie", "\xc3\x89lodie"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
