@@ -119,8 +119,10 @@ void pfUpdate(float seconds) {
 }
 
 void pfShutdown() {
-    // Before anything is taken down: the level on the screen is stored as save-and-quit stores it.
-    keepRunningLevel();
+    // Before anything is taken down: when the game closes (the quit question, a signal), the level on the screen
+    // is stored as save-and-quit stores it. A loop stopped without a quit (a tool's run that has ended) keeps
+    // nothing the player did not ask to keep.
+    if (PG50::TEngine* engine = PG50::TEngine::GetInstance(); engine && engine->IsQuitting()) keepRunningLevel();
     MenuMusic& music = menuMusic();
     if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
     music.instance.reset();

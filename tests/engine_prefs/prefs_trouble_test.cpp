@@ -1,6 +1,7 @@
 // A store that cannot be used is no damaged store: missing rights leave every file as it was, and a write the
 // disk refuses is reported (once to the player) while the store keeps working when the disk does again.
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,6 +188,52 @@ TEST_F(PrefsTest, ARealFullDiskIsSaidAsAFullDisk) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs may be mounted here; the injected full disk covers it";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed checks (bits)";
+}
+
+}  // namespace
+
+namespace {
+
+// Another program that holds the store locked the whole time the game waits for it: the game plays on without
+// saving, and the file is not moved or changed.
+TEST_F(PrefsTest, AStoreLockedByAnotherProgramIsLeftAsItIsAndSaid) {
+    {
+        TPrefsDB prefs(true);
+        ASSERT_TRUE(prefs.SetString("name", "Ann", 0, true));
+    }
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        const bool locked =
+            sqlite3_open(StorePath().c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char answer = locked ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        char go = 0;
+        (void)!read(release[0], &go, 1);
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y') << "the other program could not lock the store";
+    const auto before = FolderContents(folder_);
+    {
+        TPrefsDB prefs(true);
+        EXPECT_FALSE(prefs.IsPersistent());
+        EXPECT_FALSE(prefs.WasRecovered()) << "a locked store was taken for a damaged one";
+        EXPECT_EQ(prefs.GetOpenProblem(), Problem::kBusy);
+    }
+    EXPECT_EQ(FolderContents(folder_), before) << "a file of the folder was moved or changed";
+    (void)!write(release[1], "g", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    TPrefsDB prefs(true);
+    EXPECT_TRUE(prefs.IsPersistent());
+    EXPECT_EQ(prefs.GetString("name", "", 0), "Ann");
 }
 
 }  // namespace
