@@ -277,9 +277,16 @@ bool TSdlBackend::ClampWindowSize() {
                                      "display takes",
                                      w, h, std::min(w, largest.w), std::min(h, largest.h)));
     }
-    // A full-screen window takes no size of its own (switching it off and on to get the screen's size back
-    // draws at the huge size on the way): it waits, not drawn, until the window system sizes it again.
-    if (!IsFullscreen()) SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
+    // A full-screen window takes no size of its own: it leaves full screen for a window of the largest size
+    // (switching straight back would draw at the huge size on the way), and says so as a display change.
+    if (IsFullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        TEvent event;
+        event.type = TEvent::kDisplayModeChanged;
+        event.param1 = 0;
+        pending_.push_back(event);
+    }
+    SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
     return true;
 }
 

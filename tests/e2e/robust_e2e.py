@@ -37,9 +37,8 @@ def geometry(window):
 
 def huge_window(args):
     """On the bare display of the test run (no window manager that could refuse the size), the game's window is
-    made 32767 x 32767, once in each of its two display states (F11 between them): the game must go on each time
-    and, in a window of its own (not full screen, where it waits undrawn for the window system), be brought
-    back within the display."""
+    made 32767 x 32767, once in each of its two display states (F11 between them): each time the game must go
+    on and its window be brought back within the display."""
     user = tempfile.mkdtemp(prefix="veltrana-e2e-huge-")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", VELTRANA_USER_DIR=user, VELTRANA_DATA=args.data)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
@@ -54,7 +53,6 @@ def huge_window(args):
     try:
         check(wait_until(lambda: window_of(proc) is not None, timeout=60), "the game's window is there")
         window = window_of(proc)
-        brought_back = False
         for state in range(2):
             if state == 1:
                 switched = said("full screen switched by key")
@@ -65,14 +63,12 @@ def huge_window(args):
             noticed = said("it is kept at")
             subprocess.run(["xdotool", "windowsize", window, "32767", "32767"], check=True)
             check(wait_until(lambda: said("it is kept at") > noticed, timeout=20), "the huge size is noticed")
-            back = wait_until(lambda: geometry(window)[0] <= SCREEN[0] and geometry(window)[1] <= SCREEN[1],
-                              timeout=10)
-            brought_back = brought_back or back
-            check(proc.poll() is None, f"the game goes on ({'brought back' if back else 'waiting undrawn'})")
+            check(wait_until(lambda: geometry(window)[0] <= SCREEN[0] and geometry(window)[1] <= SCREEN[1],
+                             timeout=20), f"the window is brought back within the display ({geometry(window)})")
+            check(proc.poll() is None, "the game goes on")
             # As a window manager would: a size the display takes again.
             subprocess.run(["xdotool", "windowsize", window, "1024", "768"], check=True)
             wait_until(lambda: geometry(window) == (1024, 768), timeout=10)
-        check(brought_back, "in a window of its own the window is brought back within the display")
         proc.terminate()
         check(proc.wait(30) == 0, "and the game ends cleanly")
     finally:
