@@ -247,6 +247,16 @@ public:
     // deals a new one).
     bool saveAllGameData();
     bool loadAllGameData();
+    // The level as the pause menu's save-and-quit keeps it: the remaining time, the progress and the stored
+    // game (game_keep.cpp). False when there is nothing to keep or the store failed.
+    bool keepLevelForLater();
+    // The play window on the screen, null when none.
+    static TGame* runningLevel();
+    // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
+    // a log line naming it when it cannot, and the play window is then not made.
+    static bool currentLevelReadable();
+    static PG50::str levelFileName(int levelIndex);
+    static constexpr const char* kWindowName = "game";
     // The stored game against the level just loaded: empty when it fits, else the error line to log.
     PG50::str snapshotMisfit(const gameplaySnapshot& record) const;
     // The level has a style for items of this type.
@@ -450,5 +460,9 @@ private:
     // scored, and the items above it set falling.
     void removeRun(int col1, int row1, int col2, int row2);
 };
+
+// The close of the game during a level keeps the level for the next Play (game_keep.cpp); false when no level
+// was running or it could not be stored.
+bool keepRunningLevel();
 
 }  // namespace veltrana

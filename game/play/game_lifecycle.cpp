@@ -191,7 +191,7 @@ void TGame::startup(bool firstTime) {
     } else {
         writeLog("Game::startup: starting level", LOG_INFO);
     }
-    const str fileName = str::getFormatted("levels/%d-new", levelIndex + 1);
+    const str fileName = levelFileName(levelIndex);
     writeLog(str::getFormatted("Loading Level: %s", fileName.c_str()), LOG_INFO);
     writeTrace(str::getFormatted("[LEVELNAME]\n%s", fileName.c_str()));
     loadLevel(fileName);
@@ -350,11 +350,7 @@ void TGame::finishLevel() {
 void TGame::SendGameMessage(const str& message) {
     if (message == "quit") {
         writeLog("Game::SendGameMessage: Quit to Main Menu", LOG_INFO);
-        if (userData* progress = userData::GetInstance()) {
-            progress->setLevelRemainingTime(globe.getRemaining());
-            progress->saveUserData();
-        }
-        saveAllGameData();
+        keepLevelForLater();
         if (appServices* app = appServices::GetInstance()) app->QuitToMainMenu();
     }
     if (message == "pause") setWeaponSoundPaused(true);

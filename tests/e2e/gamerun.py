@@ -105,9 +105,10 @@ class Display:
 
 
 class GameRun:
-    def __init__(self, game, data, close_request, args=(), user_dir=None, seed=7):
+    def __init__(self, game, data, close_request, args=(), user_dir=None, seed=7, data_tree=True):
         require_tools("xdotool", "import", "convert", "compare", "identify")
-        require_data(data)
+        if data_tree:   # a run without its data tree on purpose names an empty folder
+            require_data(data)
         self.data = data
         self.close_request = close_request
         self.owns_user_dir = user_dir is None
@@ -402,11 +403,11 @@ class Session:
         self.display = Display()
         return self
 
-    def start(self, data=None, args=LOG_ARGS, seed=7):
+    def start(self, data=None, args=LOG_ARGS, seed=7, data_tree=True):
         """Stops the game if it runs and starts it again, on the data tree given or the script's own."""
         self.stop()
         self.run = self.last_run = GameRun(self.args.game, data or self.args.data, self.args.close_request,
-                                           list(args), user_dir=self.user, seed=seed)
+                                           list(args), user_dir=self.user, seed=seed, data_tree=data_tree)
         return self.run
 
     def stop(self):

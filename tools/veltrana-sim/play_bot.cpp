@@ -4,6 +4,8 @@
 #include "play_bot.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -430,7 +432,8 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     if (options.recordClears) result.clears = tilesToClear();
     bonusWatcher bonuses;
     bonuses.note(*game, 0, result);
-    while (result.gameTimeMs < maxMs) {
+    while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
+        if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
         frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;

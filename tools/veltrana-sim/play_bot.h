@@ -42,6 +42,7 @@ struct playOptions {
     bool recordClears = false;        // note when each tile to wear down was cleared
     std::map<int, int> charges;       // power-up number -> charges the player holds before the level
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
+    int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
 };
 
 // A power-up the bot fired: its number, the cell it aimed at (none for the untargeted ones) and when.
