@@ -358,8 +358,8 @@ bool TSdlBackend::SwitchFullscreen(bool on) {
         // Back to the window it was; one made full screen at the start gets the game's own size, centred.
         SDL_Rect back{windowed_.x, windowed_.y, windowed_.w, windowed_.h};
         if (back.w <= 0 || back.h <= 0 || (knowScreen && back.w >= screen.w && back.h >= screen.h)) {
-            back = SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
-                            SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display), kLogicalWidth, kLogicalHeight};
+            const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+            back = SDL_Rect{centred, centred, kLogicalWidth, kLogicalHeight};
         }
         SDL_SetWindowSize(window_, back.w, back.h);
         SDL_SetWindowPosition(window_, back.x, back.y);

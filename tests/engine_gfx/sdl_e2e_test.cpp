@@ -484,7 +484,14 @@ TEST_F(SdlTest, TheDrawableDecidesThePictureSetThroughResizesAndFullScreen) {
         int width, height;
         int set;
     };
-    for (const Case& c : {Case{2048, 1536, 2}, Case{256, 192, 1}, Case{4096, 3072, 2}, Case{1024, 768, 1}}) {
+    // A window is kept to what the display takes: the sizes past it are tried only on a large enough screen
+    // (the suite's own is 1280 x 1024; the 2x screen end to end has one of 2048 x 1536).
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    std::vector<Case> cases;
+    for (const Case& c : {Case{2048, 1536, 2}, Case{256, 192, 1}, Case{1536, 1152, 2}, Case{1024, 768, 1}})
+        if (c.width <= bounds.w && c.height <= bounds.h) cases.push_back(c);
+    for (const Case& c : cases) {
         SDL_SetWindowSize(sdl->GetWindow(), c.width, c.height);
         settle();
         const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
@@ -508,8 +515,16 @@ TEST_F(SdlTest, TheDrawableDecidesThePictureSetThroughResizesAndFullScreen) {
         }
     }
 
-    SDL_Rect screen;
-    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    // Asked for more than the display takes, the window stays within it.
+    SDL_SetWindowSize(sdl->GetWindow(), 4096, 3072);
+    settle();
+    drawnCentre(shownWidth, shownHeight);
+    settle();
+    sdl->GetDrawableSize(shownWidth, shownHeight);
+    EXPECT_LE(shownWidth, bounds.w);
+    EXPECT_LE(shownHeight, bounds.h);
+
+    const SDL_Rect screen = bounds;
     SDL_SetWindowSize(sdl->GetWindow(), 900, 600);
     settle();
     platform->SetDisplay(1024, 768, true, true, 0);

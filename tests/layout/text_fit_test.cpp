@@ -24,6 +24,7 @@
 #include "progress/userdata.h"
 #include "app/entry.h"
 #include "shell/log.h"
+#include "shell/missing_file.h"
 #include "text/font.h"
 #include "ttf_measurer.h"
 #include "ui/button.h"
@@ -341,7 +342,21 @@ protected:
         CheckFilled(salvage, language + ": damaged saves", "salvagebody",
                     {Text("salvage_textNone", "0", copy, folder), Text("salvage_textOne", "1", copy, folder),
                      Text("salvage_textMany", "10", copy, folder)});
+        // Saved games that cannot be opened or written are told in the same dialog, for every reason.
+        std::vector<std::string> storeTexts;
+        for (const char* why : {"store_whyDiskFull", "store_whyReadOnly", "store_whyNoPermission", "store_whyBusy",
+                                "store_whyNewer", "store_whyNoFolder", "store_whyOther"})
+            for (const char* text : {"store_textOpen", "store_textSave"})
+                storeTexts.push_back(Text(text, Text(why), folder));
+        CheckFilled(salvage, language + ": saved games not usable", "salvagebody", storeTexts);
         if (salvage) Windows().PopModal(salvage->GetID());
+        // The game's own dialog for a missing file, with the longest name a layout of the game has.
+        ASSERT_TRUE(showMissingFile("scripts/dialogs/exitforbidden_dialog.lua"));
+        harness->RunFrames(1);
+        PG50::TModalWindow* missing = Windows().FindModal("missingFile");
+        CheckFilled(missing, language + ": missing file", "body",
+                    {Text("missingFile_text", "scripts/dialogs/exitforbidden_dialog.lua")});
+        if (missing) Windows().PopModal(missing->GetID());
         CheckFilled(Screen("scripts/outro.lua"), language + ": outro", "outroText",
                     [&] { auto k = Keys("outroText0#", 1, 5); k.push_back(Text("outroTextOpening")); return k; }());
         Screen("scripts/rebuilt_world.lua");
