@@ -3,11 +3,11 @@
 #include "progress/snapshot_record.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "base/portable.h"
 #include "base/str.h"
 
 namespace veltrana {
@@ -57,7 +57,7 @@ public:
         const uint32_t u = static_cast<uint32_t>(v);
         for (size_t i = 0; i < 4; ++i) u8(offset + i, static_cast<uint8_t>(u >> (8 * i)));
     }
-    void f32(size_t offset, float v) { i32(offset, std::bit_cast<int32_t>(v)); }
+    void f32(size_t offset, float v) { i32(offset, pf_portable::bit_cast<int32_t>(v)); }
     void vec(size_t offset, PG50::TVec2 v) {
         f32(offset, v.x);
         f32(offset + 4, v.y);
@@ -106,7 +106,7 @@ public:
         return v;
     }
     float f32(size_t offset, const char* name, float low = -kMaxCoordinate) {
-        const float v = std::bit_cast<float>(i32(offset));
+        const float v = pf_portable::bit_cast<float>(i32(offset));
         if (!std::isfinite(v) || v < low || v > kMaxCoordinate) fail(name, PG50::str::getFormatted("%g", v).std_str());
         return v;
     }

@@ -19,6 +19,7 @@
 
 #include "base/debug.h"
 #include "base/file.h"
+#include "base/portable.h"
 #include "prefs/salvage.h"
 #include "prefs/store_format.h"
 
@@ -85,7 +86,7 @@ std::string LocalTimestamp() {
 
 // Renames without ever replacing an existing file; false with errno set otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (pf_portable::rename_noreplace(from.c_str(), to.c_str()) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // File systems without RENAME_NOREPLACE: check first; the folder is the player's own.
     if (PathExists(to)) {
@@ -376,6 +377,7 @@ void SyncFolder(const std::string& path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+    pf_portable::user_folder_written();
 }
 
 // Resets a statement and clears its bindings when a read or write is done with it.
@@ -977,6 +979,7 @@ bool TPrefsDB::Flush() {
         LogSqlError("TPrefsDB::Flush", "checkpoint");
         return false;
     }
+    pf_portable::user_folder_written();
     return true;
 }
 
@@ -1009,7 +1012,10 @@ bool TPrefsDB::EndWrite(bool ok, const char* caller) {
         }
         return true;
     }
-    if (ok && Exec("COMMIT", caller)) return true;
+    if (ok && Exec("COMMIT", caller)) {
+        if (sync_ == Sync::kFull) pf_portable::user_folder_written();
+        return true;
+    }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     LoadProfiles();   // the profile list in memory may hold what was just undone
     return false;
@@ -1053,7 +1059,10 @@ bool TPrefsDB::TransactionEnd(bool commit) {
     if (--transactionDepth_ > 0) return !transactionFailed_ && !transactionCancelled_;
     if (!db_) return false;
     if (!transactionFailed_ && !transactionCancelled_) {
-        if (Exec("COMMIT", "TPrefsDB::Transaction")) return true;
+        if (Exec("COMMIT", "TPrefsDB::Transaction")) {
+            pf_portable::user_folder_written();   // a transaction is always durable
+            return true;
+        }
         pfWriteDbg("!E! TPrefsDB::Transaction: commit failed; none of its writes is stored");
     } else if (transactionFailed_) {
         pfWriteDbg("!E! TPrefsDB::Transaction: dropped after a failed write; none of its writes is stored");
