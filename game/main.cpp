@@ -6,6 +6,17 @@
 #include "base/platform.h"
 #include "ui/windowmanager.h"
 #include "shell/entry.h"
+#include "board/game.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page calls this when it is hidden or closed: the browser may end it before another frame runs, so a
+// level in progress is stored now, as leaving it through the pause menu would store it.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltranaPageHidden() {
+    if (veltrana::TGame* game = veltrana::TGame::RunningLevel()) game->keepLevel();
+}
+#endif
 
 namespace {
 

@@ -249,6 +249,31 @@ serve() {
   exec node "$root/web/serve.mjs" "$site" "${1:-8035}"
 }
 
+# The browser driver: playwright-core from npm, in build-web/node, driving Debian's chromium (it never
+# downloads a browser of its own).
+playwright_version=1.66.1
+need_driver() {
+  command -v chromium >/dev/null || fail "chromium is missing (Debian package chromium, tools/packages/web.txt)"
+  if ! command -v npm >/dev/null; then
+    # Debian's nodejs comes without npm; a node from elsewhere brings its own.
+    say "installing npm"
+    $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null || fail "npm could not be installed"
+  fi
+  local have
+  have=$(node -p "require('$out/node/node_modules/playwright-core/package.json').version" 2>/dev/null || true)
+  [ "$have" = "$playwright_version" ] && return 0
+  say "installing playwright-core $playwright_version into $out/node"
+  mkdir -p "$out/node"
+  step npm-install npm install --prefix "$out/node" --no-audit --no-fund --no-save "playwright-core@$playwright_version"
+}
+
+run_tests() {
+  need_driver
+  say "playing the site in headless Chromium (tests/web)"
+  # node's own test runner; the file starts its own server and browser.
+  (cd "$root" && NODE_OPTIONS= node --test tests/web/play.test.mjs) || fail "the browser tests failed (above)"
+}
+
 case "${1:-}" in
   build)
     need_tools
@@ -258,6 +283,13 @@ case "${1:-}" in
     ;;
   serve)
     serve "${2:-}"
+    ;;
+  test)
+    need_tools
+    build_libs
+    build_game
+    make_site
+    run_tests
     ;;
   *)
     sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'

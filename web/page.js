@@ -55,6 +55,70 @@
     }
   }
 
+  // The page's last chance. A page that is closed or reloaded runs no callback after its handlers, and the
+  // browser drops an IndexedDB copy begun there, so the player's files go to localStorage, which writes at
+  // once; the next load puts them back over what IndexedDB had and copies them there. Logs stay out, and
+  // so does SQLite's shared-memory index, which is rebuilt from the journal.
+  const closingKey = 'veltrana-folder-at-close';
+  const kept = (path) => !/\.(txt|trc)$|-shm$/.test(path);
+
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  function fromBase64(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function folderFiles() {
+    return FS.readdir(userFolder).filter((n) => n !== '.' && n !== '..' && kept(n))
+      .filter((n) => FS.isFile(FS.stat(userFolder + '/' + n).mode));
+  }
+
+  function keepFolderAtClose() {
+    if (storageLost) return;
+    try {
+      const files = {};
+      for (const name of folderFiles()) {
+        const path = userFolder + '/' + name;
+        files[name] = { time: FS.stat(path).mtime.getTime(), data: toBase64(FS.readFile(path)) };
+      }
+      localStorage.setItem(closingKey, JSON.stringify({ files }));
+    } catch (e) {
+      console.warn('veltrana: the last moves could not be kept (' + (e && e.message || e) + ')');
+    }
+  }
+
+  // Before the game starts: the files kept at the last close replace the folder's, and what they do not
+  // name goes, exactly as the folder was then.
+  function restoreFolderFromClose(done) {
+    let closing = null;
+    try {
+      closing = JSON.parse(localStorage.getItem(closingKey) || 'null');
+    } catch (e) {
+      closing = null;
+    }
+    if (!closing || !closing.files) return done();
+    for (const name of folderFiles()) {
+      if (!(name in closing.files)) FS.unlink(userFolder + '/' + name);
+    }
+    for (const [name, file] of Object.entries(closing.files)) {
+      const path = userFolder + '/' + name;
+      FS.writeFile(path, fromBase64(file.data));
+      FS.utime(path, file.time, file.time);
+    }
+    FS.syncfs(false, (err) => {
+      if (err) storageRefused(String(err && err.message || err));
+      else localStorage.removeItem(closingKey);
+      done();
+    });
+  }
+
   function mountUserFolder() {
     ENV.VELTRANA_DATA = '/data';
     ENV.VELTRANA_USER_DIR = userFolder;
@@ -70,8 +134,17 @@
     const finish = (err) => {
       if (done) return;
       done = true;
-      if (err) storageRefused(String(err && err.message || err));
-      removeRunDependency('user-folder');
+      if (err) {
+        storageRefused(String(err && err.message || err));
+        removeRunDependency('user-folder');
+        return;
+      }
+      try {
+        restoreFolderFromClose(() => removeRunDependency('user-folder'));
+      } catch (e) {
+        console.warn('veltrana: the files kept at the last close could not be put back (' + (e && e.message || e) + ')');
+        removeRunDependency('user-folder');
+      }
     };
     try {
       FS.syncfs(true, finish);
@@ -121,9 +194,29 @@
     document.body.appendChild(script);
   }
 
+  // A page that goes (closed, reloaded, another tab) may not run another frame: the level in progress is
+  // stored at once and the folder copied out.
+  let running = false;
+  function keepProgress() {
+    if (!running || !window.Module || !Module._veltranaPageHidden) return;
+    Module._veltranaPageHidden();
+    keepFolderAtClose();
+    syncUserFolder();   // for a page that is only hidden, and lives on
+  }
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keepProgress(); });
+  window.addEventListener('pagehide', keepProgress);
+
+  // ?log=1..3 has the game write its log and trace into the player's folder, as -loglevel N -ownlogfile does
+  // on the desktop.
+  function gameArguments() {
+    const level = new URLSearchParams(location.search).get('log');
+    return /^[0-3]$/.test(level || '') ? ['-loglevel', level, '-ownlogfile'] : [];
+  }
+
   function start() {
     window.Module = {
       canvas: canvas,
+      arguments: gameArguments(),
       preRun: [mountUserFolder],
       print: (line) => console.log(line),
       // The game's log: its lines name their own weight, and a failure shows on the page through onAbort.
@@ -131,11 +224,13 @@
       setStatus: showProgress,
       userFolderWritten: syncUserFolder,
       onRuntimeInitialized: () => {
+        running = true;
         $('loader').hidden = true;
         document.documentElement.dataset.running = '1';
         canvas.focus();
       },
       onGameEnded: () => {
+        running = false;
         syncUserFolder();
         showMessage('The game has ended. Reload the page to play again.');
       },

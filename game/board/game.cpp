@@ -1,6 +1,8 @@
 // TGame: construction and destruction, its sounds, and the board's part of every animation step.
 #include "board/game.h"
 
+#include <vector>
+
 #include "shell/analytics.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
@@ -24,6 +26,25 @@ bool anotherGameOpen(const PG50::TWindow* window, const TGame* self) {
 }
 
 }  // namespace
+
+TGame* TGame::RunningLevel() {
+    if (!PG50::TWindowManager::Exists()) return nullptr;
+    PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
+    for (size_t i = 0; i < manager->GetModalCount(); ++i) {
+        std::vector<PG50::TWindow*> open{manager->GetModal(i)};
+        while (!open.empty()) {
+            PG50::TWindow* window = open.back();
+            open.pop_back();
+            if (!window || window->IsClosing()) continue;
+            if (window->IsKindOf(PG50::pfClassIdOf(&TGame::Create))) {
+                auto* game = static_cast<TGame*>(window);
+                return game->gameOverWindowSet ? nullptr : game;
+            }
+            for (size_t c = 0; c < window->GetChildCount(); ++c) open.push_back(window->GetChild(c));
+        }
+    }
+    return nullptr;
+}
 
 const char* const kGameSoundFiles[kGameSoundCount] = {
     "audio/sfx/swap.ogg",      "audio/sfx/bad_match_01.ogg",  "audio/sfx/match3.ogg",     "audio/sfx/match4.ogg",

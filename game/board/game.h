@@ -151,6 +151,11 @@ public:
     // The one-time dialog of a station's first level that announces a better-looking item type.
     void showNewItemDialog();
 
+    // The level as it stands stored for a later resume, as leaving it does ("quit" stores it so, then leaves).
+    void keepLevel();
+    // The play window that is open, with its level still running (no result dialog yet), if any.
+    static TGame* RunningLevel();
+
     // The six Lua functions.
     void SendGameMessage(const PG50::str& message);
     void doReShuffle(bool useCard);

@@ -350,15 +350,19 @@ void TGame::finishLevel() {
 void TGame::SendGameMessage(const str& message) {
     if (message == "quit") {
         writeLog("Game::SendGameMessage: Quit to Main Menu", LOG_INFO);
-        if (userData* progress = userData::GetInstance()) {
-            progress->setLevelRemainingTime(globe.getRemaining());
-            progress->saveUserData();
-        }
-        saveAllGameData();
+        keepLevel();
         if (TSettings* settings = TSettings::GetInstance()) settings->QuitToMainMenu();
     }
     if (message == "pause") setWeaponSoundPaused(true);
     if (message == "pause_ended") setWeaponSoundPaused(false);
+}
+
+void TGame::keepLevel() {
+    if (userData* progress = userData::GetInstance()) {
+        progress->setLevelRemainingTime(globe.getRemaining());
+        progress->saveUserData();
+    }
+    saveAllGameData();
 }
 
 void TGame::setWeaponSoundPaused(bool paused) {
