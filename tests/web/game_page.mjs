@@ -107,24 +107,20 @@ export class GamePage {
     await this.page.waitForFunction(() => document.documentElement.dataset.running === '1', null, { timeout: STEP_MS });
   }
 
-  // The texts of the player's folder whose names match, oldest first (newest last).
-  async folderText(prefix, suffix) {
+  // The newest file of the player's folder whose name matches: the log or trace of this page's run.
+  async newest(prefix, suffix) {
     return this.page.evaluate(([p, s]) => {
-      const dir = '/veltrana';
-      const names = FS.readdir(dir).filter((n) => n.startsWith(p) && n.endsWith(s)).sort();
-      return names.map((n) => new TextDecoder().decode(FS.readFile(dir + '/' + n))).join('\n');
+      const names = FS.readdir('/veltrana').filter((n) => n.startsWith(p) && n.endsWith(s)).sort();
+      return names.length ? new TextDecoder().decode(FS.readFile('/veltrana/' + names[names.length - 1])) : '';
     }, [prefix, suffix]);
   }
 
-  async newestLog() {
-    return this.page.evaluate(() => {
-      const names = FS.readdir('/veltrana').filter((n) => n.startsWith('vltlog_') && n.endsWith('.txt')).sort();
-      return names.length ? new TextDecoder().decode(FS.readFile('/veltrana/' + names[names.length - 1])) : '';
-    });
+  log() {
+    return this.newest('vltlog_', '.txt');
   }
 
-  log() {
-    return this.folderText('vltlog_', '.txt');
+  trace() {
+    return this.newest('vlttrace_', '.trc');
   }
 
   // After a failure: the game's log and trace, the console and a picture, in build-web/web-test-logs/NAME.
@@ -140,10 +136,6 @@ export class GamePage {
       writeFileSync(join(dir, 'error.txt'), String(e));
     }
     return dir;
-  }
-
-  trace() {
-    return this.folderText('vlttrace_', '.trc');
   }
 
   async waitFor(line, count = 1, source = () => this.log()) {
@@ -168,17 +160,52 @@ export class GamePage {
     await this.page.keyboard.press(name, { delay: 80 });
   }
 
-  // Clicks until the test holds (a button ignores clicks while its screen fades in).
-  async clickUntil(at, what, test, tries = 20) {
+  // Does something until the test holds: a button ignores clicks, a dialog keys, while its screen fades in.
+  async until(action, what, test, tries = 20) {
     for (let i = 0; i < tries; ++i) {
-      await this.click(at);
+      await action();
       const end = Date.now() + 1500;
       while (Date.now() < end) {
         if (await test()) return;
         await sleep(100);
       }
     }
-    throw new Error('clicking never led to ' + what);
+    throw new Error(what + ' never came');
+  }
+
+  // A first start: the name typed into the prompt.
+  async namePlayer(name) {
+    await this.waitFor('--- TCustomTextEdit Constructor ---');
+    await sleep(800);   // the prompt's field takes keys once the dialog has faded in
+    await this.page.keyboard.type(name, { delay: 60 });
+    await this.key('Enter');
+    await this.waitFor(`  User Name: ${name}`);
+  }
+
+  async closeTutorial(what) {
+    await waitUntil(what, () => this.dialogShown(700, 520));
+    await this.keyUntil('Enter', `${what} closed`, async () => !(await this.dialogShown(700, 520)));
+  }
+
+  // A named new player's way to the first level: the menu, the intro, the map and their tutorials.
+  async firstLevel() {
+    const logged = (line) => async () => (await this.log()).includes(line);
+    await this.clickUntil(MENU_PLAY, 'the intro', logged('--- Intro Constructor ---'));
+    await this.clickUntil(INTRO_SKIP, 'the world map', logged('--- worldMap Constructor ---'));
+    await this.waitFor('userData::saveDialogData: saving Dialog Data', 2);
+    await this.closeTutorial('the map\'s tutorial');
+    await this.clickUntil(MAP_PLAY, 'the level', logged('--- TGame Constructor ---'));
+    await this.waitFor('Game::startup: starting level');
+    await this.waitFor('userData::saveDialogData: saving Dialog Data', 3);
+    await this.closeTutorial('the level\'s first tutorial');
+  }
+
+  clickUntil(at, what, test) {
+    return this.until(() => this.click(at), what, test);
+  }
+
+  keyUntil(name, what, test) {
+    return this.until(() => this.key(name), what, test);
   }
 
   // The colours of points of the game's last picture, [[r, g, b], ...].
@@ -212,18 +239,6 @@ export class GamePage {
     return (await this.pixels(points)).every(paper);
   }
 
-  // Presses a key until the test holds.
-  async keyUntil(name, what, test, tries = 20) {
-    for (let i = 0; i < tries; ++i) {
-      await this.key(name);
-      const end = Date.now() + 1500;
-      while (Date.now() < end) {
-        if (await test()) return;
-        await sleep(100);
-      }
-    }
-    throw new Error('pressing ' + name + ' never led to ' + what);
-  }
 }
 
 // ---- the board as the trace tells it ----

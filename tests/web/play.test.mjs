@@ -6,8 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-  AWAY, GamePage, INTRO_SKIP, MAP_PLAY, MENU_PLAY, STEP_MS, cellCentre, findMove, launch, serve, sleep, tables,
-  waitUntil,
+  GamePage, MAP_PLAY, MENU_PLAY, STEP_MS, cellCentre, findMove, launch, serve, sleep, tables, waitUntil,
 } from './game_page.mjs';
 
 const VIEW = { viewport: { width: 1024, height: 768 } };
@@ -46,19 +45,6 @@ function noErrors(game) {
   assert.deepEqual(game.errors(), [], 'the console shows no error');
 }
 
-async function namePlayer(game, name) {
-  await game.waitFor('--- TCustomTextEdit Constructor ---');
-  await sleep(800);   // the prompt's field takes keys once the dialog has faded in
-  await game.page.keyboard.type(name, { delay: 60 });
-  await game.key('Enter');
-  await game.waitFor(`  User Name: ${name}`);
-}
-
-async function closeTutorial(game, what) {
-  await waitUntil(what, () => game.dialogShown(700, 520));
-  await game.keyUntil('Enter', `${what} closed`, async () => !(await game.dialogShown(700, 520)));
-}
-
 // Every cell of the playfield (20 x 10 inside its frame of border cells).
 const FIELD = Array.from({ length: 200 }, (_, i) => [1 + (i % 20), 1 + Math.floor(i / 20)]);
 
@@ -93,16 +79,9 @@ test('a new player plays a level, and the page loaded again resumes it', () => o
   assert.equal(await game.page.title(), 'Veltrana', 'the page has the game\'s title');
   assert.ok(await game.page.isVisible('#sound-note'), 'the page says sound starts with a click or key');
 
-  await namePlayer(game, 'Ann');
+  await game.namePlayer('Ann');
   assert.ok(!(await game.page.isVisible('#sound-note')), 'the note about sound goes with the first key');
-  await game.clickUntil(MENU_PLAY, 'the intro', async () => (await game.log()).includes('--- Intro Constructor ---'));
-  await game.clickUntil(INTRO_SKIP, 'the world map', async () => (await game.log()).includes('--- worldMap Constructor ---'));
-  await game.waitFor('userData::saveDialogData: saving Dialog Data', 2);
-  await closeTutorial(game, 'the map\'s tutorial');
-  await game.clickUntil(MAP_PLAY, 'the level', async () => (await game.log()).includes('--- TGame Constructor ---'));
-  await game.waitFor('Game::startup: starting level');
-  await game.waitFor('userData::saveDialogData: saving Dialog Data', 3);
-  await closeTutorial(game, 'the level\'s first tutorial');
+  await game.firstLevel();
 
   const trace = await game.trace();
   const tiles = tables(trace, '[TILE TYPES]').at(-1);
@@ -128,12 +107,12 @@ test('a new player plays a level, and the page loaded again resumes it', () => o
   // The page goes away in the middle of the level; the next load starts where it was.
   await game.page.reload();
   await game.waitRunning();
-  await game.waitFor('  User Name: Ann', 1, () => game.newestLog());
-  const again = await game.newestLog();
+  await game.waitFor('  User Name: Ann');
+  const again = await game.log();
   assert.ok(!again.includes('--- TCustomTextEdit Constructor ---'), 'a returning player is not asked for a name');
-  await game.clickUntil(MENU_PLAY, 'the world map', async () => (await game.newestLog()).includes('--- worldMap Constructor ---'));
-  await game.clickUntil(MAP_PLAY, 'the level', async () => (await game.newestLog()).includes('--- TGame Constructor ---'));
-  await game.waitFor('Game::startup: resuming level', 1, () => game.newestLog());
+  await game.clickUntil(MENU_PLAY, 'the world map', async () => (await game.log()).includes('--- worldMap Constructor ---'));
+  await game.clickUntil(MAP_PLAY, 'the level', async () => (await game.log()).includes('--- TGame Constructor ---'));
+  await game.waitFor('Game::startup: resuming level');
   await sleep(1500);
   const resumed = await writeBoard(game);
   assert.deepEqual(resumed.tiles, played.tiles, 'the resumed level has the tiles the swap left');
@@ -155,7 +134,7 @@ test('a browser without WebGL is told so instead of a blank page', () => onPage(
 
 test('storage refused: the game plays and says once that progress cannot be kept', () => onPage('no-storage', async (game) => {
   await game.open(server.url + LOG);
-  await namePlayer(game, 'Bea');   // a first start, and a durable write of the store
+  await game.namePlayer('Bea');   // a first start, and a durable write of the store
   await game.clickUntil(MENU_PLAY, 'the intro', async () => (await game.log()).includes('--- Intro Constructor ---'));
   assert.ok(await game.page.isVisible('#storage-note'), 'the page says progress cannot be kept');
   const told = game.console.filter((m) => m.text.includes('progress cannot be kept')).length;
@@ -177,4 +156,34 @@ test('a second tab on the same store waits while the first plays', () => onPage(
   await second.page.reload();
   await second.waitRunning();   // once the first has gone, the other plays
   noErrors(second);
+}));
+
+test('a damaged store in the browser is kept aside and the game starts afresh', () => onPage('damaged', async (game) => {
+  await game.open(server.url + LOG);
+  await game.namePlayer('Cy');
+  await waitUntil('the store copied to the browser\'s storage', () =>
+    game.page.evaluate(() => Number(document.documentElement.dataset.saved || 0) > 0));
+  await game.page.evaluate(() => {
+    const garbage = new Uint8Array(8192);
+    for (let i = 0; i < garbage.length; ++i) garbage[i] = (i * 7919 + 13) % 251;
+    for (const name of ['prefs.sqlite-wal', 'prefs.sqlite-shm']) {
+      try { FS.unlink('/veltrana/' + name); } catch (e) { /* not there */ }
+    }
+    FS.writeFile('/veltrana/prefs.sqlite', garbage);
+  });
+  await game.page.reload();
+  await game.waitRunning();
+  const line = 'the saved games could not all be read; players restored: 0; the damaged file is kept as ';
+  await game.waitFor(line);
+  const kept = /kept as (\S+)/.exec((await game.log()).split(line.slice(0, 40))[1])[1].split('/').pop();
+  // The game tells the player so; once that is read, it is a first start again (nothing could be read).
+  await game.keyUntil('Enter', 'the name prompt after the notice',
+    async () => (await game.log()).includes('--- TCustomTextEdit Constructor ---'));
+  await game.namePlayer('Cy');
+  await game.page.reload();
+  await game.waitRunning();
+  await game.waitFor('  User Name: Cy');
+  const names = await game.page.evaluate(() => FS.readdir('/veltrana'));
+  assert.ok(names.includes(kept), `the damaged file is still kept as ${kept} after another load (${names})`);
+  noErrors(game);
 }));
