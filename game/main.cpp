@@ -4,6 +4,7 @@
 #include "base/backend.h"
 #include "base/engine.h"
 #include "base/platform.h"
+#include "base/portable.h"
 #include "ui/windowmanager.h"
 #include "shell/entry.h"
 #include "board/game.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     // A screen where nothing moves is not drawn again: an idle menu or map costs next to nothing.
     PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
     const int status = PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
-                                          veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown, false);
+                                          veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown,
+                                          pf_portable::kBrowser);   // the page's own button gives full screen
     // Windows go in order while the engine still exists, rather than with the process.
     PG50::TWindowManager::Destroy();
     return status;

@@ -3,6 +3,7 @@
 #   tools/web.sh build          makes build-web/site/ (page, program, preloaded data)
 #   tools/web.sh serve [PORT]   serves build-web/site/ on 127.0.0.1 (default port 8035)
 #   tools/web.sh test           builds, then plays the site in headless Chromium (tests/web/)
+#   tools/web.sh bench          the site's size, first picture and frame times (bench/web/measure.mjs)
 # The libraries the game links (SDL2 and its image, font and mixer parts, FreeType, Lua 5.1, SQLite) are
 # built with emcc from Debian's source packages into build-web/deps, once; later builds reuse them.
 set -euo pipefail
@@ -284,6 +285,11 @@ case "${1:-}" in
   serve)
     serve "${2:-}"
     ;;
+  bench)
+    [ -e "$site/index.html" ] || fail "no site yet: run tools/web.sh build"
+    need_driver
+    (cd "$root" && NODE_OPTIONS= node bench/web/measure.mjs) || fail "the browser figures could not be measured"
+    ;;
   test)
     need_tools
     build_libs
@@ -292,7 +298,7 @@ case "${1:-}" in
     run_tests
     ;;
   *)
-    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

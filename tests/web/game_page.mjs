@@ -78,14 +78,17 @@ export async function waitUntil(what, test, timeout = STEP_MS, step = 100) {
 
 // One page of the game, with everything its console said.
 export class GamePage {
-  constructor(page) {
+  // readable: the canvas keeps each picture after showing it, so the test can read its pixels (it costs the
+  // browser a copy a frame, so measurements leave it off).
+  constructor(page, { readable = true } = {}) {
     this.page = page;
     this.console = [];
     page.on('console', (m) => this.console.push({ type: m.type(), text: m.text() }));
     page.on('pageerror', (e) => this.console.push({ type: 'pageerror', text: String(e) }));
     page.on('requestfailed', (r) => this.console.push({ type: 'requestfailed', text: r.url() }));
-    // The picture stays readable after it is shown, so the test can look at the canvas's pixels.
-    page.addInitScript(() => {
+    this.requests = [];
+    page.on('request', (r) => this.requests.push(r.url()));
+    if (readable) page.addInitScript(() => {
       const own = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (kind, attributes) {
         if (kind === 'webgl' || kind === 'webgl2') attributes = { ...(attributes || {}), preserveDrawingBuffer: true };

@@ -116,6 +116,31 @@ test('a new player plays a level, and the page loaded again resumes it', () => o
   await sleep(1500);
   const resumed = await writeBoard(game);
   assert.deepEqual(resumed.tiles, played.tiles, 'the resumed level has the tiles the swap left');
+  const outside = game.requests.filter((u) => !u.startsWith(server.url));
+  assert.deepEqual(outside, [], 'nothing is loaded from outside the site');
+  noErrors(game);
+}));
+
+test('the canvas fills the window in the game\'s shape, and the page goes full screen', () => onPage('shape', async (game) => {
+  await game.open(server.url);
+  const box = () => game.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, pw: c.width, ph: c.height };
+  });
+  for (const [w, h] of [[1280, 720], [800, 900], [1024, 768]]) {
+    await game.page.setViewportSize({ width: w, height: h });
+    const want = Math.min(w, (h * 4) / 3);
+    // SDL follows the canvas's new size on the window's resize event.
+    await waitUntil(`the canvas sized for ${w} x ${h}`, async () => {
+      const b = await box();
+      return Math.abs(b.w - want) <= 1 && Math.abs(b.h - (want * 3) / 4) <= 1 && Math.abs(b.pw - b.w) <= 1;
+    });
+    const b = await box();
+    assert.ok(Math.abs(b.x - (w - b.w) / 2) <= 1 && Math.abs(b.y - (h - b.h) / 2) <= 1, `centred in ${w} x ${h}`);
+  }
+  await game.page.click('#fullscreen');
+  await waitUntil('full screen', () => game.page.evaluate(() => document.fullscreenElement !== null));
   noErrors(game);
 }));
 
