@@ -48,13 +48,14 @@ need_tools() {
 write_src_entries() {   # OUT_DIR: writes veltrana-web-src.sources or veltrana-web-src.list there
   local dir=$1 f
   for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && grep -qiE '^Types:.*\bdeb\b' "$f" || continue
+    [ -e "$f" ] || continue
+    [ "$(basename "$f")" = debian.sources ] || grep -q 'debian-archive-keyring' "$f" || continue
     sed -E 's/^Types:.*/Types: deb-src/I' "$f" >>"$dir/veltrana-web-src.sources"
     echo >>"$dir/veltrana-web-src.sources"
   done
   [ -s "$dir/veltrana-web-src.sources" ] && return 0
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] && sed -nE 's/^deb[[:space:]]+/deb-src /p' "$f" >>"$dir/veltrana-web-src.list"
+    [ -e "$f" ] && sed -nE '/debian/s/^deb[[:space:]]+/deb-src /p' "$f" >>"$dir/veltrana-web-src.list"
   done
   [ -s "$dir/veltrana-web-src.list" ] || fail "no Debian package source found in /etc/apt to add a deb-src entry for"
 }
@@ -76,14 +77,19 @@ fetch_sources() {
   local tmp
   tmp=$(mktemp -d)
   write_src_entries "$tmp"
-  $sudo cp "$tmp"/veltrana-web-src.* /etc/apt/sources.list.d/
+  local entry
+  entry=$(basename "$tmp"/veltrana-web-src.*)
+  $sudo cp "$tmp/$entry" /etc/apt/sources.list.d/
   rm -rf "$tmp"
-  step apt-update $sudo apt-get update
-  (cd "$src" && step apt-source apt-get source --download-only \
+  # Only the new entry is read again: the other sources are not this build's business, and one that does
+  # not answer would stop it.
+  local only=(-o "Dir::Etc::sourcelist=/etc/apt/sources.list.d/$entry" -o "Dir::Etc::sourceparts=-"
+    -o "APT::Get::List-Cleanup=0")
+  step apt-update $sudo apt-get "${only[@]}" update
+  (cd "$src" && step apt-source apt-get "${only[@]}" source --download-only \
     libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype lua5.1 sqlite3)
   remove_src_entries
   trap - EXIT
-  step apt-update-after $sudo apt-get update
   local dsc
   for dsc in "$src"/*.dsc; do
     (cd "$src" && step "unpack-$(basename "$dsc" .dsc)" dpkg-source --no-check -x "$dsc")
