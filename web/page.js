@@ -247,16 +247,27 @@
     return;
   }
   // One tab plays: two games writing the same folder would overwrite each other's progress.
+  const openElsewhere = 'Veltrana is already open in another tab or window of this browser. Play there, or close it ' +
+                        'and reload this page.';
   if (navigator.locks && navigator.locks.request) {
     navigator.locks.request('veltrana-player-folder', { ifAvailable: true }, (lock) => {
       if (!lock) {
-        showMessage('Veltrana is already open in another tab or window of this browser. Play there, or close it ' +
-                    'and reload this page.');
+        showMessage(openElsewhere);
         return undefined;
       }
       start();
       return new Promise(() => {});   // held for as long as this page lives
     });
+  } else if (window.BroadcastChannel) {
+    // Without locks (a page not served from a secure place): a tab that plays answers the others' call.
+    const channel = new BroadcastChannel('veltrana-player-folder');
+    let answered = false;
+    channel.onmessage = (e) => {
+      if (e.data === 'playing?' && running) channel.postMessage('playing');
+      if (e.data === 'playing') answered = true;
+    };
+    channel.postMessage('playing?');
+    setTimeout(() => (answered ? showMessage(openElsewhere) : start()), 300);
   } else {
     start();
   }

@@ -169,19 +169,27 @@ test('storage refused: the game plays and says once that progress cannot be kept
   Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
 })));
 
-test('a second tab on the same store waits while the first plays', () => onPage('two-tabs', async (first, context) => {
-  await first.open(server.url);
-  const second = new GamePage(await context.newPage());
-  await second.page.goto(server.url);
-  await second.page.waitForSelector('#message:not([hidden])', { timeout: STEP_MS });
-  assert.match(await second.page.textContent('#message-text'), /already open in another tab/);
-  assert.ok(!(await second.page.evaluate(() => typeof Module !== 'undefined')), 'the second tab does not start');
-  noErrors(first);
-  await first.page.close();
-  await second.page.reload();
-  await second.waitRunning();   // once the first has gone, the other plays
-  noErrors(second);
-}));
+// Each page learns of the other through the Web Locks API, or, where a page has none, by asking over a
+// BroadcastChannel.
+for (const [how, prepare] of [
+  ['through a lock', async () => {}],
+  ['without locks', (page) => page.addInitScript(() => Object.defineProperty(navigator, 'locks', { value: undefined }))],
+]) {
+  test(`a second tab on the same store waits while the first plays (${how})`, () => onPage('two-tabs', async (first, context) => {
+    await first.open(server.url);
+    const second = new GamePage(await context.newPage());
+    await prepare(second.page);
+    await second.page.goto(server.url);
+    await second.page.waitForSelector('#message:not([hidden])', { timeout: STEP_MS });
+    assert.match(await second.page.textContent('#message-text'), /already open in another tab/);
+    assert.ok(!(await second.page.evaluate(() => typeof Module !== 'undefined')), 'the second tab does not start');
+    noErrors(first);
+    await first.page.close();
+    await second.page.reload();
+    await second.waitRunning();   // once the first has gone, the other plays
+    noErrors(second);
+  }, prepare));
+}
 
 test('a damaged store in the browser is kept aside and the game starts afresh', () => onPage('damaged', async (game) => {
   await game.open(server.url + LOG);
