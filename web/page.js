@@ -46,8 +46,15 @@
       FS.syncfs(false, (err) => {
         syncing = false;
         if (err) storageRefused(String(err && err.message || err));
-        if (again) { again = false; syncUserFolder(); }
-        else document.documentElement.dataset.saved = String(Number(document.documentElement.dataset.saved || 0) + 1);
+        if (again) {
+          again = false;
+          syncUserFolder();
+          return;
+        }
+        if (err) return;
+        // IndexedDB now holds everything, newer than what a page that was only hidden left in localStorage.
+        try { localStorage.removeItem(closingKey); } catch (e) { /* nothing was left there */ }
+        document.documentElement.dataset.saved = String(Number(document.documentElement.dataset.saved || 0) + 1);
       });
     } catch (e) {
       syncing = false;
