@@ -78,6 +78,8 @@ test('a new player plays a level, and the page loaded again resumes it', () => o
   await game.open(server.url + LOG);
   assert.equal(await game.page.title(), 'Veltrana', 'the page has the game\'s title');
   assert.ok(await game.page.isVisible('#sound-note'), 'the page says sound starts with a click or key');
+  assert.equal(await game.page.evaluate(() => document.getElementById('fill').style.width), '100%',
+    'the progress bar showed the whole download');
 
   await game.namePlayer('Ann');
   assert.ok(!(await game.page.isVisible('#sound-note')), 'the note about sound goes with the first key');
@@ -157,17 +159,23 @@ test('a browser without WebGL is told so instead of a blank page', () => onPage(
   };
 })));
 
-test('storage refused: the game plays and says once that progress cannot be kept', () => onPage('no-storage', async (game) => {
-  await game.open(server.url + LOG);
-  await game.namePlayer('Bea');   // a first start, and a durable write of the store
-  await game.clickUntil(MENU_PLAY, 'the intro', async () => (await game.log()).includes('--- Intro Constructor ---'));
-  assert.ok(await game.page.isVisible('#storage-note'), 'the page says progress cannot be kept');
-  const told = game.console.filter((m) => m.text.includes('progress cannot be kept')).length;
-  assert.equal(told, 1, 'it says so once');
-  noErrors(game);
-}, (page) => page.addInitScript(() => {
-  Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
-})));
+// Storage refused when the page opens it (a private window that allows none), or full when the game writes.
+for (const [how, refuse] of [
+  ['refused', () => Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } })],
+  ['full', () => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
+  }],
+]) {
+  test(`storage ${how}: the game plays and says once that progress cannot be kept`, () => onPage(`storage-${how}`, async (game) => {
+    await game.open(server.url + LOG);
+    await game.namePlayer('Bea');   // a first start, and a durable write of the store
+    await game.clickUntil(MENU_PLAY, 'the intro', async () => (await game.log()).includes('--- Intro Constructor ---'));
+    assert.ok(await game.page.isVisible('#storage-note'), 'the page says progress cannot be kept');
+    const told = game.console.filter((m) => m.text.includes('progress cannot be kept')).length;
+    assert.equal(told, 1, 'it says so once');
+    noErrors(game);
+  }, (page) => page.addInitScript(refuse)));
+}
 
 // Each page learns of the other through the Web Locks API, or, where a page has none, by asking over a
 // BroadcastChannel.
