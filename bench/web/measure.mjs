@@ -79,16 +79,23 @@ async function levelFrames(browser, url) {
   // The way to the level reads dialogs off the picture; the level is then left and resumed in a page whose
   // canvas is not kept readable, so the figures are the ones a player's page has.
   const first = new GamePage(await context.newPage());
-  await first.open(url + '?log=3');
-  await first.namePlayer('Bench');
-  await first.firstLevel();
-  await first.page.close({ runBeforeUnload: true });
   const game = new GamePage(await context.newPage(), { readable: false });
-  await game.open(url + '?log=3');
-  const logged = (line) => async () => (await game.log()).includes(line);
-  await game.clickUntil(MENU_PLAY, 'the world map', logged('--- worldMap Constructor ---'));
-  await game.clickUntil(MAP_PLAY, 'the level', logged('--- TGame Constructor ---'));
-  await game.waitFor('Game::startup: resuming level');
+  let where = first;
+  try {
+    await first.open(url + '?log=3');
+    await first.namePlayer('Bench');
+    await first.firstLevel();
+    await first.page.close({ runBeforeUnload: true });
+    where = game;
+    await game.open(url + '?log=3');
+    const logged = (line) => async () => (await game.log()).includes(line);
+    await game.clickUntil(MENU_PLAY, 'the world map', logged('--- worldMap Constructor ---'));
+    await game.clickUntil(MAP_PLAY, 'the level', logged('--- TGame Constructor ---'));
+    await game.waitFor('Game::startup: resuming level');
+  } catch (failure) {
+    failure.message += ` (the game's log, trace and picture are in ${await where.keep('bench')})`;
+    throw failure;
+  }
   await sleep(2000);
   const trace = await game.trace();
   const move = findMove(tables(trace, '[TILE TYPES]').at(-1), tables(trace, '[ITEM TYPES]').at(-1));
