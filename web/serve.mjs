@@ -56,6 +56,13 @@ const server = createServer((request, response) => {
   createReadStream(file).pipe(response);
 });
 
+// Started by a test (VELTRANA_SERVE_FOR_PARENT): it ends with its parent, whose end closes this one's input.
+if (process.env.VELTRANA_SERVE_FOR_PARENT) {
+  process.stdin.on('end', () => process.exit(0));
+  process.stdin.on('close', () => process.exit(0));
+  process.stdin.resume();
+}
+
 server.listen(Number(portText || 8035), '127.0.0.1', () => {
   const { port } = server.address();
   console.log(`serving ${root} on http://127.0.0.1:${port}/`);

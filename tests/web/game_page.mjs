@@ -49,7 +49,10 @@ export async function launch() {
 
 // The site's own server on a free loopback port.
 export async function serve() {
-  const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+    env: { ...process.env, VELTRANA_SERVE_FOR_PARENT: '1' },
+  });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     child.stdout.on('data', (chunk) => {
