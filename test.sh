@@ -31,3 +31,8 @@ export DISPLAY=":$display"
 # The suite includes each fuzz target's reader run once over its seed corpus (label fuzz) under the same
 # sanitizers; tools/fuzz.sh builds the libFuzzer programs with clang and fuzzes them for real.
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+
+# The browser build, played in headless Chromium. Its first run builds the libraries the browser build
+# links from Debian's sources (build-web/deps, kept for later runs); a failure names its step and log.
+echo "test.sh: the browser build (tools/web.sh test)"
+./tools/web.sh test

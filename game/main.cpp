@@ -7,11 +7,21 @@
 #include "base/engine.h"
 #include "base/file.h"
 #include "base/platform.h"
+#include "base/portable.h"
 #include "ui/windowmanager.h"
 #include "app/entry.h"
+#include "play/game.h"
 
 #ifndef VELTRANA_VERSION
 #error "VELTRANA_VERSION comes from the build settings"
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page calls this when it is hidden or closed: the browser may end it before another frame runs, so a
+// level in progress is stored now, as leaving it through the pause menu would store it.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltranaPageHidden() { veltrana::keepRunningLevel(); }
 #endif
 
 namespace {
@@ -75,7 +85,8 @@ int main(int argc, char** argv) {
     // A screen where nothing moves is not drawn again: an idle menu or map costs next to nothing.
     PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
     const int status = PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
-                                          veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown, false);
+                                          veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown,
+                                          pf_portable::kBrowser);   // the page's own button gives full screen
     // Windows go in order while the engine still exists, rather than with the process.
     PG50::TWindowManager::Destroy();
     return status;

@@ -13,6 +13,7 @@
 
 #include "base/debug.h"
 #include "base/display.h"
+#include "base/portable.h"
 #include "text/sdl_text.h"
 
 namespace PG50 {
@@ -128,6 +129,7 @@ uint64_t TSdlBackend::Milliseconds() {
 
 void TSdlBackend::WaitForNextFrame() {
     UpdateRamps();
+    if constexpr (pf_portable::kBrowser) return;   // the browser's own frame callback keeps the pace
     // Vsync usually paces the loop inside SDL_RenderPresent; the sleep covers drivers without it (and
     // drivers that claim vsync but do not wait), so the loop never runs faster than 60 frames a second.
     const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
@@ -140,7 +142,7 @@ void TSdlBackend::WaitForNextFrame() {
 
 void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
     UpdateRamps();
-    if (!pending_.empty()) return;
+    if (!pending_.empty() || pf_portable::kBrowser) return;   // a page may not wait; its next frame comes anyway
     // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
     if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
     // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.

@@ -9,6 +9,7 @@
 #include "base/gamestate.h"
 #include "base/platform.h"
 #include "app/cursor.h"
+#include "base/portable.h"
 #include "prefs/prefsdb.h"
 #include "progress/userdata.h"
 #include "script/luabind.h"
@@ -251,7 +252,10 @@ void TSettings::ApplyLanguage() {
 void TSettings::InitGameToSettings() {
     initialising = false;
     ApplyLanguage();
-    const bool full = prefs->GetInt(kPrefFullscreen, 1, TPrefsDB::kSharedUser) == 1;
+    // A first start fills the screen; in a browser the page frames the game, and its own button or F11 go
+    // full screen.
+    const int fullByDefault = pf_portable::kBrowser ? 0 : 1;
+    const bool full = prefs->GetInt(kPrefFullscreen, fullByDefault, TPrefsDB::kSharedUser) == 1;
     const bool box = prefs->GetInt(kPrefLetterbox, 0, TPrefsDB::kSharedUser) == 1;
     TPlatform::GetInstance()->SetDisplay(PG50::kDisplayWidth, PG50::kDisplayHeight, full, box, 0);
     ApplyVolumes();

@@ -1,6 +1,8 @@
 // TGame: construction and destruction, its sounds, and the board's part of every animation step.
 #include "play/game.h"
 
+#include <vector>
+
 #include "shell/analytics.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"

@@ -162,6 +162,7 @@ public:
     // The one-time dialog of a station's first level that announces a better-looking item type.
     void showNewItemDialog();
 
+
     // The six Lua functions.
     void SendGameMessage(const PG50::str& message);
     void doReShuffle(bool useCard);

@@ -3,11 +3,11 @@
 #include "progress/snapshot_record.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "base/portable.h"
 #include "base/str.h"
 
 namespace veltrana {
@@ -66,7 +66,7 @@ public:
     void count(size_t offset, int32_t v, const char*) { i32(offset, v); }
     void int32Within(size_t offset, int32_t v, int64_t, int64_t, const char*) { i32(offset, v); }
     void u32Within(size_t offset, uint32_t v, int64_t, const char*) { i32(offset, static_cast<int32_t>(v)); }
-    void real(size_t offset, float v, const char*, float = 0) { i32(offset, std::bit_cast<int32_t>(v)); }
+    void real(size_t offset, float v, const char*, float = 0) { i32(offset, pf_portable::bit_cast<int32_t>(v)); }
     void position(size_t offset, PG50::TVec2 v, const char*) {
         real(offset, v.x, nullptr);
         real(offset + 4, v.y, nullptr);
@@ -125,7 +125,7 @@ public:
         return v;
     }
     float f32(size_t offset, const char* name, float low = -kMaxCoordinate) {
-        const float v = std::bit_cast<float>(i32(offset));
+        const float v = pf_portable::bit_cast<float>(i32(offset));
         if (!std::isfinite(v) || v < low || v > kMaxCoordinate) fail(name, PG50::str::getFormatted("%g", v).std_str());
         return v;
     }

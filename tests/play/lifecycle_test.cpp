@@ -361,6 +361,28 @@ TEST_F(LifecycleTest, QuitKeepsTheLevelsTimeAndLeavesForTheMainMenu) {
     EXPECT_EQ(game->globe.getRemaining(), remaining);
 }
 
+// What a browser page does when it is closed mid-level: the level is stored as quitting stores it, and the
+// player stays in it. Once the result dialog is up there is nothing to keep.
+TEST_F(LifecycleTest, KeepingTheRunningLevelStoresItWithoutLeaving) {
+    EXPECT_FALSE(veltrana::keepRunningLevel());
+    ASSERT_TRUE(OpenAndSettle());
+    harness->Step(2000);
+    ASSERT_EQ(TGame::runningLevel(), game);
+    const int32_t remaining = game->globe.getRemaining();
+    harness->ClearDebug();
+    EXPECT_TRUE(veltrana::keepRunningLevel());
+    EXPECT_EQ(LoggedLines("Game::saveAllGameData: saving Game data to disk"), 1u);
+    EXPECT_EQ(LoggedLines("Game::SendGameMessage: Quit to Main Menu"), 0u);
+    EXPECT_EQ(Windows().GetModalCount(), 1u);   // still playing
+    EXPECT_EQ(TGame::runningLevel(), game);
+    Progress().loadUserData();
+    EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
+    EXPECT_TRUE(Progress().isLevelStarted());
+
+    game->gameOverWindowSet = true;
+    EXPECT_FALSE(game->keepLevelForLater());
+}
+
 TEST_F(LifecycleTest, TheGameDataGoesToTheTraceAtTheStartAndTheDebugKeyDumpsEverything) {
     ASSERT_TRUE(OpenAndSettle());
     EXPECT_TRUE(harness->DebugContains("[GAMEDATA]\nFD F\nFO F\nfadeInActive: NOT active\n"));

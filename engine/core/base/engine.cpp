@@ -7,6 +7,11 @@
 
 #include "debug.h"
 #include "platform.h"
+#include "portable.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace PG50 {
 
@@ -191,13 +196,29 @@ int pfEngineExec(void* /*instance*/, void* /*previousInstance*/, const char* com
     }
     if (windowed) platform->SetFullscreen(false);
     TEngine::CatchStopSignals();
-    TEngine engine;
     TEngineCallbacks callbacks{init, event, draw, update, shutdown};
+#ifdef __EMSCRIPTEN__
+    // A page must not block: the browser calls one frame per display refresh, and this call never returns
+    // to its caller (the program's main ends here, its stack with it, so the engine lives on the heap).
+    static TEngine* running = nullptr;
+    running = new TEngine;
+    if (!running->Start(commandLine ? commandLine : "", callbacks)) return 1;
+    emscripten_set_main_loop([] {
+        if (running->RunFrame()) return;
+        running->Stop();
+        emscripten_cancel_main_loop();
+        pfWriteDbg("TEngine: the game has ended");
+        EM_ASM(if (Module.onGameEnded) Module.onGameEnded(););
+    }, 0, 1);
+    return 0;
+#else
+    TEngine engine;
     if (!engine.Start(commandLine ? commandLine : "", callbacks)) return 1;
     while (engine.RunFrame()) {
     }
     engine.Stop();
     return 0;
+#endif
 }
 
 }  // namespace PG50

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file.h"
+#include "portable.h"
 
 namespace PG50 {
 
@@ -94,7 +95,7 @@ float str::to_float() const {
     const char* begin = text_.data() + i;
     const char* end = text_.data() + text_.size();
     if (begin == end || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.')) return 0;
-    auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    auto result = pf_portable::from_chars(begin, end, value);
     if (result.ec == std::errc::result_out_of_range) {
         value = std::numeric_limits<float>::max();
     } else if (result.ec != std::errc()) {

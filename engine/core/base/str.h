@@ -1,6 +1,7 @@
 // str: the engine's UTF-8 string, used for every message, key and file name.
 #pragma once
 
+#include <compare>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -55,7 +56,8 @@ public:
     friend str operator+(const char* a, const str& b) { return str(a + b.text_); }
     friend bool operator==(const str& a, const str& b) { return a.text_ == b.text_; }
     friend bool operator==(const str& a, const char* b) { return a.text_ == b; }
-    friend auto operator<=>(const str& a, const str& b) { return a.text_ <=> b.text_; }
+    // Through compare(): not every C++ library the game builds with has <=> on std::string yet.
+    friend std::strong_ordering operator<=>(const str& a, const str& b) { return a.text_.compare(b.text_) <=> 0; }
 
     // Number of Unicode code points (invalid bytes count one each).
     size_t codepoints() const;

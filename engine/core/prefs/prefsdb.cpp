@@ -19,6 +19,7 @@
 
 #include "base/debug.h"
 #include "base/file.h"
+#include "base/portable.h"
 #include "prefs/salvage.h"
 #include "prefs/store_format.h"
 
@@ -121,7 +122,7 @@ std::string LocalTimestamp() {
 
 // Renames without ever replacing an existing file; false with errno set otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (pf_portable::rename_noreplace(from.c_str(), to.c_str()) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // File systems without RENAME_NOREPLACE: check first; the folder is the player's own.
     if (PathExists(to)) {
@@ -427,6 +428,7 @@ void SyncFolder(const std::string& path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+    pf_portable::user_folder_written();
 }
 
 // Resets a statement and clears its bindings when a read or write is done with it.
@@ -1078,6 +1080,7 @@ bool TPrefsDB::Flush() {
         LogSqlError("TPrefsDB::Flush", "checkpoint");
         return false;
     }
+    pf_portable::user_folder_written();
     return true;
 }
 
@@ -1113,6 +1116,7 @@ bool TPrefsDB::EndWrite(bool ok, const char* caller) {
     }
     if (ok && Exec("COMMIT", caller)) {
         NoteWrite(true);
+        if (sync_ == Sync::kFull) pf_portable::user_folder_written();
         return true;
     }
     NoteWrite(false);
@@ -1161,6 +1165,7 @@ bool TPrefsDB::TransactionEnd(bool commit) {
     if (!transactionFailed_ && !transactionCancelled_) {
         if (Exec("COMMIT", "TPrefsDB::Transaction")) {
             NoteWrite(true);
+            pf_portable::user_folder_written();   // a transaction is always durable
             return true;
         }
         pfWriteDbg("!E! TPrefsDB::Transaction: commit failed; none of its writes is stored");
