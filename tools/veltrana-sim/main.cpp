@@ -9,6 +9,7 @@
 #include "level_command.h"
 #include "moves_command.h"
 #include "play_command.h"
+#include "replay_command.h"
 #include "soak_command.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr command kCommands[] = {
     {"fire", veltrana::sim::runFireCommand},
     {"campaign", veltrana::sim::runCampaignCommand},
     {"soak", veltrana::sim::runSoakCommand},
+    {"replay", veltrana::sim::runReplayCommand},
 };
 
 void printCommands() {
