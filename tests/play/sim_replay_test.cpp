@@ -45,6 +45,19 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The file's lines with `records` (each "TIME ...") put in after the records of the same time or earlier.
+std::string WithRecords(std::vector<std::string> lines, const std::vector<std::string>& records) {
+    for (const std::string& record : records) {
+        const long long at = std::stoll(record);
+        size_t i = 0;
+        while (i < lines.size() && lines[i] != "inputs") ++i;
+        for (++i; i < lines.size() && lines[i].rfind("end ", 0) != 0 && std::stoll(lines[i]) <= at; ++i) {
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), record);
+    }
+    return Joined(lines);
+}
+
 fs::path WorkFile(const std::string& name) {
     return fs::temp_directory_path() / ("veltrana-replay-" + std::to_string(::getpid()) + "-" + name);
 }
@@ -132,6 +145,10 @@ TEST(SimReplay, FilesItCannotUseAreRefusedAndChangedOnesDiverge) {
         {"a power-up that does not exist", replaced("\ninputs\n", "\ninputs\n0 e 200 9 -1 0 0\n"), 2, "type 200"},
         {"the inputs after the first moves gone", Joined(fewInputs), 3, "the board differs from the recording at check "},
         {"a check changed", Joined(checkChanged), 3, "the board differs from the recording at check 2 "},
+        // Escape opens the pause menu and a click on its quit button leaves the level for the main menu.
+        {"inputs that leave the level",
+         WithRecords(lines, {"1264 e 6 0 0 0 0 1b", "1600 e 3 0 0 512 496", "1600 e 1 0 0 512 496", "1616 e 2 0 0 512 496"}), 3,
+         "the play window closed at "},
         {"the result changed", replaced("\"remainingTiles\": ", "\"remainingTiles\": 1"), 3, "the result differs"},
     };
     for (const badFile& bad : cases) {

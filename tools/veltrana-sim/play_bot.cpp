@@ -627,6 +627,12 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
         frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
+        // Inputs other than the recorded ones can lead out of the level (the pause menu's quit): the play
+        // window is gone then, and nothing of it may be read.
+        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != &game || game.IsClosing()) {
+            result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
+            return result;
+        }
         bonuses.note(game, result.gameTimeMs, result);
         const bool swapping = game.swapData.active;
         if (swapping && !wasSwapping) result.moves += 1;

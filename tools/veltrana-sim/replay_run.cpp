@@ -224,7 +224,10 @@ replayOutcome replayText(const std::string& text, const std::string& dataDir) {
     outcome.run.log = session.problemLog();
     outcome.played = true;
     const std::string result = playResultLine(outcome.run);
-    if (diverged) {
+    if (!outcome.run.error.empty()) {
+        outcome.code = kReplayDiverged;
+        outcome.message = "the level went another way: " + outcome.run.error;
+    } else if (diverged) {
         outcome.code = kReplayDiverged;
         outcome.message = "the board differs from the recording at check " + std::to_string(diverged->check) + " (" +
                           std::to_string(diverged->atMs) + " ms): recorded " + diverged->recorded + ", replayed " +
