@@ -2,12 +2,14 @@
 #include "game_start.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -30,7 +32,29 @@ std::optional<std::string> ownExecutablePath() {
   }
 }
 
-bool startGame(const std::string& gamePath) {
+namespace {
+
+// The child's end within the watch, in words; empty while it runs or when it ended well.
+std::string watchStart(pid_t child, int watchMs) {
+  constexpr int kStepMs = 50;
+  for (int waited = 0; waited < watchMs; waited += kStepMs) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::string();
+      if (WIFEXITED(status)) return "it stopped at once with exit status " + std::to_string(WEXITSTATUS(status));
+      return std::string("it stopped at once, ended by signal ") + std::to_string(WTERMSIG(status)) + " (" +
+             strsignal(WTERMSIG(status)) + ")";
+    }
+    if (ended < 0) return std::string();   // not ours to wait for: nothing more can be said
+    usleep(kStepMs * 1000);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+gameStart startGame(const std::string& gamePath, int watchMs) {
   posix_spawn_file_actions_t files;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&files);
@@ -56,11 +80,21 @@ bool startGame(const std::string& gamePath) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
 
+  gameStart outcome;
   if (result != 0) {
     std::fprintf(stderr, "Curtain: cannot start the game \"%s\": %s\n", gamePath.c_str(), std::strerror(result));
-    return false;
+    outcome.reason = "The game cannot be run from " + gamePath + ": " + std::strerror(result) + ".";
+    return outcome;
   }
-  return true;
+  const std::string ended = watchStart(child, watchMs);
+  if (!ended.empty()) {
+    std::fprintf(stderr, "Curtain: the game \"%s\" did not start: %s\n", gamePath.c_str(), ended.c_str());
+    outcome.reason = "The game " + gamePath + " was started, but " + ended +
+                     ". Start it from a terminal to see what it says.";
+    return outcome;
+  }
+  outcome.started = true;
+  return outcome;
 }
 
 }  // namespace curtain

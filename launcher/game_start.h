@@ -10,7 +10,14 @@ namespace curtain {
 std::optional<std::string> ownExecutablePath();
 
 // Starts the program at gamePath as a detached process that inherits the environment, the working
-// directory and the standard streams. Returns false, after one line on stderr, when it cannot start.
-bool startGame(const std::string& gamePath);
+// directory and the standard streams, and watches it for its first moments (kWatchMs): a game that cannot be
+// started, or that ends at once with a failure, is not started. Then `reason` says why in plain words, after
+// one line on stderr.
+struct gameStart {
+  bool started = false;
+  std::string reason;
+};
+constexpr int kWatchMs = 2000;
+gameStart startGame(const std::string& gamePath, int watchMs = kWatchMs);
 
 }  // namespace curtain

@@ -8,6 +8,7 @@
 #include "curtain_text.h"
 #include "game_start.h"
 #include "preloader_window.h"
+#include "start_failure.h"
 
 #ifndef CURTAIN_PRELOADER_HOST
 #error "the build names the preloader host in CURTAIN_PRELOADER_HOST"
@@ -27,11 +28,16 @@ int main() {
   const std::string folder = curtain::folderOf(*exePath);
 
   // The page is only a curtain before the game: without a display the game still gets its start.
-  if (gtk_init_check(nullptr, nullptr)) {
+  const bool display = gtk_init_check(nullptr, nullptr);
+  if (display) {
     curtain::showPreloader(title, address, folder);
   } else {
     std::fprintf(stderr, "Curtain: no display to show the preloader page on; starting the game\n");
   }
 
-  return curtain::startGame(folder + "Game") ? EXIT_SUCCESS : EXIT_FAILURE;
+  const curtain::gameStart start = curtain::startGame(folder + "Game");
+  if (start.started) return EXIT_SUCCESS;
+  // Rather than vanish, the launcher says why the game is not coming.
+  if (display) curtain::showStartFailure(title, start.reason);
+  return EXIT_FAILURE;
 }

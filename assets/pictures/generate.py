@@ -120,6 +120,7 @@ def pictures():
             pics['ui/buttons/%s_%s.png' % (kind, state)] = ui.icon_button_svg(kind, state)
         pics['ui/buttons/weapon_slot_%s.png' % state] = ui.weapon_slot_svg(state)
     pics['ui/hud/weapon_locked.png'] = ui.weapon_locked_svg()
+    pics['ui/hud/weapon_armed.png'] = ui.weapon_armed_svg()
     pics['ui/hud/weapon_charge.png'] = ui.weapon_charge_svg()
     pics['ui/hud/top_bar.png'] = ui.top_bar_svg()
     pics['ui/hud/bottom_bar.png'] = ui.bottom_bar_svg()
@@ -167,7 +168,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('particlesystems/w3_lightning', 'lightning bolt: top right end under the cloud, bottom left end on the cell'),
     ('particlesystems/magic_glow', 'glow of the chain lightning'),
     ('particlesystems/', 'particle texture for the particle scripts'),
-    ('quicktask/buborek', 'quick challenge bubble, drawn centred at (512, 95)'),
+    ('quicktask/buborek', 'quick challenge bubble, drawn centred at (512, 98)'),
     ('cursor/', 'mouse cursor; the tip is pixel (1, 1)'),
     ('backgrounds/bg_', 'play background (the play window lays a plate under the board itself)'),
     ('backgrounds/intro/i_02_map', 'intro: the world map as the map window first shows it (zoom 1, station 0)'),
@@ -191,6 +192,7 @@ ROLES = [  # (data name prefix, what it is) - first match wins
     ('ui/buttons/small_', 'small text button'),
     ('ui/buttons/', 'round icon button'),
     ('ui/hud/weapon_locked', 'overlay of a locked power-up button'),
+    ('ui/hud/weapon_armed', 'ring round a power-up button whose power-up waits for its target'),
     ('ui/hud/board_panel', 'soft plate under the board, stretched to the board as a nine-slice with 24 px corners'),
     ('ui/hud/weapon_charge', 'badge of a power-up button that holds its charge'),
     ('ui/hud/top_bar', 'play window top strip with the five label plaques (labels at x 50, 260, 471, 680, 883, y 15)'),

@@ -3,6 +3,8 @@ return {
   type = "Window", name = "creditsScreen", x = 0, y = 0, w = 1024, h = 768, escape = "showMainMenu()",
   { type = "Image", name = "background", x = 0, y = 0, texture = "backgrounds/intro/i_00_mainmenu" },
   { type = "Window", name = "shade", x = 0, y = 0, w = 1024, h = 768, fill = "141a28b0" },
+  -- A darker plate under the scrolling columns: the landmarks behind them are busy.
+  { type = "Window", name = "creditsPlate", x = 40, y = 84, w = 944, h = 600, background = "ui/dialogs/panel" },
   -- The scroll starts 600 pixels before the end of the text's first copy, which ends with a window's height of
   -- empty lines: with a window of 600 (27 whole lines of 22) the screen holds none of the closing lines, and
   -- the first line comes up from the bottom at once.

@@ -7,6 +7,7 @@ local kWeaponCount = 8
 local kSlotSize = 80
 local kIconSize = 64
 local kBadgeSize = 26
+local kArmedRim = 8   -- the ring of an armed power-up reaches this far round its slot
 
 local function slotLeft(w) return 250 + 92 * (w - 1) - kSlotSize / 2 end
 local kSlotTop = 684 - kSlotSize / 2
@@ -31,7 +32,15 @@ local function weaponSlot(w)
       texture = "ui/hud/weapon_locked", enabled = false, visible = false },
     { type = "Image", name = "weaponCharge" .. w, x = x + kSlotSize - kBadgeSize, y = kSlotTop + kSlotSize - kBadgeSize,
       texture = "ui/hud/weapon_charge", enabled = false, visible = false },
+    { type = "Image", name = "weaponArmed" .. w, x = x - kArmedRim, y = kSlotTop - kArmedRim,
+      w = kSlotSize + 2 * kArmedRim, h = kSlotSize + 2 * kArmedRim, texture = "ui/hud/weapon_armed", enabled = false,
+      visible = false },
   }
+end
+
+-- The ring round the button of a power-up that waits for its target (w), or round none (0).
+function showWeaponArmed(w)
+  for i = 1, kWeaponCount do SetWindowVisible("weaponArmed" .. i, i == w) end
 end
 
 -- The game shows a button's state: 0 locked, 1 usable without a charge, 2 one charge, 3 two reshuffle cards.

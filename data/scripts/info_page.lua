@@ -41,7 +41,7 @@ end
 
 local function pageButton(name, label, x, command)
   return { type = "Button", name = name, x = x, y = 676, w = 150, h = 46, label = GetString(label),
-    font = "fonts/small_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
+    font = "fonts/button_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
     hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", command = command }
 end
 

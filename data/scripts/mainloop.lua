@@ -39,8 +39,8 @@ end
 function askToQuit()
   whenLoaded(function()
     if not gQuitVerifyOpen then
-      gQuitVerifyOpen = true
-      DoModal("scripts/dialogs/quit_dialog.lua")
+      -- A question that could not be shown is not open: the next close asks again.
+      gQuitVerifyOpen = DoModal("scripts/dialogs/quit_dialog.lua") or nil
     end
   end)
 end
@@ -48,8 +48,7 @@ end
 function tellExitForbidden()
   whenLoaded(function()
     if not gExitForbiddenOpen then
-      gExitForbiddenOpen = true
-      DoModal("scripts/dialogs/exitforbidden_dialog.lua")
+      gExitForbiddenOpen = DoModal("scripts/dialogs/exitforbidden_dialog.lua") or nil
     end
   end)
 end
@@ -75,6 +74,12 @@ end
 
 -- The level the map has chosen; its play window reads the station and level from the player's progress.
 function swapToGame()
+  -- A level whose file cannot be read is never opened (an empty board would count as cleared): the player
+  -- stays where they are and is told.
+  if CanStartLevel and not CanStartLevel() then
+    DisplayDialog{ title = "map_levelMissingTitle", body = "map_levelMissingText" }
+    return
+  end
   closeDialogs()
   if not ShowScreen("scripts/game.lua") then
     -- Without a play window the player stays on the map and is told why.

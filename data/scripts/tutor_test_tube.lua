@@ -1,5 +1,7 @@
--- scripts/tutor_test_tube.lua: the one-time dialog about the test tubes that win a free power-up charge
-return {
+-- scripts/tutor_test_tube.lua: the one-time dialog about the test tubes that win a free power-up charge;
+-- under the tube it names the power-up these tubes hold (gTestTubeWeapon, 1..7), with its symbol.
+local offered = tonumber(gTestTubeWeapon) or 0
+local dialog = {
   type = "ModalWindow", name = "tutor_test_tube",
   x = "centre", y = "centre", w = 700, h = 520, background = "ui/dialogs/dialog_large",
   escape = "CloseWindow()", enter = "CloseWindow()",
@@ -16,3 +18,11 @@ return {
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "CloseWindow()",
     focus = true },
 }
+if offered >= 1 and offered <= 7 then
+  table.insert(dialog, { type = "Image", name = "offerSymbol", x = 84, y = 286, w = 64, h = 64, stretch = true,
+    texture = string.format("pics/weapons/weapon_icons/w%d_icon", offered), enabled = false })
+  table.insert(dialog, { type = "Text", name = "offerName", x = 28, y = 356, w = 176, h = 56,
+    text = GetString("weaponName" .. offered), font = "fonts/text_font.mvec", color = "5a3a1aff", align = "centre",
+    valign = "centre", wrap = true })
+end
+return dialog

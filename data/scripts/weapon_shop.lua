@@ -1,6 +1,7 @@
 -- scripts/weapon_shop.lua: the power-up shop over the world map; points buy one charge of an unlocked power-up
 -- The map publishes what the shop shows: gWUnlockArray (per power-up 2 locked, 0 holds its charge, 1 can be
--- bought), gWCostArray (the prices) and gUserWeaponPoints.
+-- bought), gWCostArray (the prices), gWUnlockStation (the station, from 0, that unlocks each) and
+-- gUserWeaponPoints.
 local kWeapons = 7
 local kCardW, kCardH, kGap = 180, 222, 12
 local kLeft, kTop = 32, 126
@@ -23,7 +24,9 @@ function refreshShop()
     SetWindowVisible("shopLocked" .. w, state == 2)
     SetWindowVisible("shopCharge" .. w, state == 0)
     local status = ""
-    if state == 2 then status = GetString("shop_locked")
+    local station = gWUnlockStation and gWUnlockStation[w]
+    if state == 2 and station then status = GetString("shop_lockedUntil", GetString("StationName" .. station))
+    elseif state == 2 then status = GetString("shop_locked")
     elseif state == 0 then status = GetString("shop_owned")
     elseif not affordable then status = GetString("shop_tooExpensive") end
     SetText("shopStatus" .. w, status)

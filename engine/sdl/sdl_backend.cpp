@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/debug.h"
@@ -166,8 +167,34 @@ bool TSdlBackend::HasRamps() const {
 
 // ---- display ----
 
+namespace {
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+bool TSdlBackend::HasWindowSystem() {
+    // A driver asked for by name (offscreen, dummy, kmsdrm) is the asker's business; otherwise SDL would fall
+    // back to a driver that shows nothing, and the game would run where nobody can see or close it.
+    return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+void TSdlBackend::RaiseWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    pictureLost_ = true;
+}
+
 bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode) {
     if (renderer_) return SetDisplayMode(mode);
+    if (!HasWindowSystem()) {
+        pfWriteDbg("!E! SDL: no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         pfWriteDbg(SdlError("no display"));
         return false;
@@ -176,6 +203,8 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (!CreateGameWindow(title, mode.fullscreen)) return false;
+    const Size largest = LargestWindow();
+    SDL_SetWindowMaximumSize(window_, largest.w, largest.h);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         pfWriteDbg(SdlError("no accelerated renderer, drawing in software"));
@@ -200,6 +229,58 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     letterbox_ = mode.letterbox;
     UpdateScaling();
     SDL_StartTextInput();
+    return true;
+}
+
+TSdlBackend::Size TSdlBackend::LargestWindow() const {
+    // What the window system's requests can carry (X11 sizes are 16-bit), then the screens the window may
+    // stand on, then what the renderer can draw into.
+    constexpr int kProtocolLimit = 32767;
+    Size largest{kProtocolLimit, kProtocolLimit};
+    int screens = SDL_GetNumVideoDisplays();
+    SDL_Rect all{0, 0, 0, 0};
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        SDL_UnionRect(&all, &bounds, &all);
+    }
+    if (all.w > 0 && all.h > 0) largest = Size{std::min(largest.w, all.w), std::min(largest.h, all.h)};
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        if (info.max_texture_width > 0) largest.w = std::min(largest.w, info.max_texture_width);
+        if (info.max_texture_height > 0) largest.h = std::min(largest.h, info.max_texture_height);
+    }
+    return largest;
+}
+
+bool TSdlBackend::ClampWindowSize() {
+    // Full screen too: a tool may resize any window, and the driver fails the same way.
+    if (!window_) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Size largest = LargestWindow();
+    if (w <= largest.w && h <= largest.h) {
+        oversized_ = false;
+        return false;
+    }
+    // A size nothing can show (a resize by a tool to 32767 x 32767, say) would make the window system or the
+    // driver give up; the window is asked back to the largest size they take, every frame until it is.
+    if (!oversized_) {
+        oversized_ = true;
+        pfWriteDbg(str::getFormatted("!W! SDL: the window was made %d x %d; it is kept at %d x %d, the most the "
+                                     "display takes",
+                                     w, h, std::min(w, largest.w), std::min(h, largest.h)));
+    }
+    // A full-screen window takes no size of its own: it leaves full screen for a window of the largest size
+    // (switching straight back would draw at the huge size on the way), and says so as a display change.
+    if (IsFullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        TEvent event;
+        event.type = TEvent::kDisplayModeChanged;
+        event.param1 = 0;
+        pending_.push_back(event);
+    }
+    SDL_SetWindowSize(window_, std::min(w, largest.w), std::min(h, largest.h));
     return true;
 }
 
@@ -364,6 +445,7 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     // Moved to a screen of another density, the drawable may have other pixels for the same
                     // points: the scaling is set again and the letters are drawn for the new pixels.
+                    ClampWindowSize();
                     UpdateScaling();
                     pictureLost_ = true;
                     return false;
@@ -507,6 +589,12 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
 void TSdlBackend::BeginFrame() {
     frameBegun_ = std::chrono::steady_clock::now();
     if (!renderer_) return;
+    // A window larger than the driver can draw into is not drawn at all (a software driver would try to
+    // allocate it, and fail hard) until it is back within bounds. The window system's latest size is read
+    // first: a resize since the frame's events would otherwise only be seen after it was drawn at that size.
+    SDL_PumpEvents();
+    skipFrame_ = ClampWindowSize();
+    if (skipFrame_) return;
     if (!presented_) SDL_ShowWindow(window_);
     Flush();   // quads queued before the frame began are drawn now and cleared with it
     if (keep_) {
@@ -547,6 +635,14 @@ void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const ui
 void TSdlBackend::Flush() {
     static_assert(sizeof(SDL_Color) == 4, "colours are queued as four bytes per vertex");
     if (batch_.vertices == 0) return;
+    if (skipFrame_) {
+        batch_.vertices = 0;
+        batch_.xy.clear();
+        batch_.colors.clear();
+        batch_.uv.clear();
+        batch_.indices.clear();
+        return;
+    }
     auto it = textures_.find(batch_.texture);
     if (it != textures_.end() && renderer_) {
         SDL_SetTextureBlendMode(it->second.texture,
@@ -565,7 +661,7 @@ void TSdlBackend::Flush() {
 }
 
 void TSdlBackend::FillRect(const TRect& rect, const TColor& color) {
-    if (!renderer_) return;
+    if (!renderer_ || skipFrame_) return;
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     if (keep_) RecordFill(rect, rgba);
     else EmitFill(rect, rgba);
@@ -609,7 +705,10 @@ void TSdlBackend::EmitClip(const TRect* rect) {
 }
 
 void TSdlBackend::EndFrame() {
-    if (renderer_) {
+    if (renderer_ && skipFrame_) {
+        Flush();               // drops what was queued
+        pictureLost_ = true;   // drawn as soon as the window is back within bounds
+    } else if (renderer_) {
         Flush();
         if (keep_) {
             ComposeKept();
@@ -672,10 +771,8 @@ BackendFontId TSdlBackend::LoadFont(const std::string& path, int pixelSize) {
         ttfReady_ = true;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(pixelSize, 1));
-    if (!font) {
-        pfWriteDbg(str::getFormatted("!E! SDL: font could not be read: %s (%s)", path.c_str(), TTF_GetError()));
-        return 0;
-    }
+    // A face that cannot be read is said once by the font that asked for it, which draws with another.
+    if (!font) return 0;
     const BackendFontId id = nextFont_++;
     fonts_[id] = font;
     return id;

@@ -41,6 +41,16 @@ public:
     void WaitForEvent(uint32_t milliseconds) override;
     bool TakeLostPicture() override;
 
+    void RaiseWindow() override;
+    // A display a window can be shown on.
+    static bool HasWindowSystem();
+    // The largest window the display and the renderer accept, and the window brought back within it.
+    struct Size {
+        int w, h;
+    };
+    Size LargestWindow() const;
+    // True when the window was too large (it is asked back to the largest size; this frame is not drawn).
+    bool ClampWindowSize();
     bool OpenDisplay(const std::string& title, const TDisplayMode& mode) override;
     void SetTitle(const std::string& title) override;
     bool SetDisplayMode(const TDisplayMode& mode) override;
@@ -191,6 +201,8 @@ private:
     void ForgetFinishedVoices();
 
     SDL_Window* window_ = nullptr;
+    bool skipFrame_ = false;   // the window is too large to draw into this frame
+    bool oversized_ = false;   // and has been asked back to a size the display takes
     SDL_Renderer* renderer_ = nullptr;
     bool videoReady_ = false;
     bool vsync_ = false;

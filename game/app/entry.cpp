@@ -4,11 +4,14 @@
 #include "base/platform.h"
 #include "shell/menu_music.h"
 #include "frontend/options.h"
+#include "frontend/store_notice.h"
 #include "app/settings.h"
+#include "play/game.h"
 #include "sound/sound.h"
 #include "progress/userdata.h"
 #include "shell/analytics.h"
 #include "shell/log.h"
+#include "shell/missing_file.h"
 
 using PG50::str;
 using PG50::TPlatform;
@@ -75,12 +78,15 @@ void showStartupError() {
     PG50::TStringTable* strings = TPlatform::GetInstance()->GetStringTable();
     str text = strings->HasString("startupFailed_text")
                    ? strings->GetString("startupFailed_title") + "\n\n" + strings->GetString("startupFailed_text")
-                   : str("Veltrana could not start: scripts/mainloop.lua is missing or damaged.");
+                   : startupFailureText();
+    writeLog("!E! Main::pfInit: " + text, LOG_ERROR);
     auto* message = new PG50::TText();
     message->SetParentRelativeRect(PG50::TRect(112, 284, 912, 484));
     message->SetTextFlags(PG50::TTextGraphic::kAlignCentre | PG50::TTextGraphic::kVCentre);
     message->SetText(text);
     windows()->GetScreenWindow()->AddChild(message);
+    // Over it, the way out: the dialog says the same and its Quit ends the game.
+    showMissingFile("scripts/mainloop.lua", text);
 }
 
 }  // namespace
@@ -92,6 +98,7 @@ bool pfInit(const str& commandLine) {
     initSessionAnalytics();
     settingsStartup();
     registerWindowTypes();
+    installMissingFileDialog();
     if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
         writeLog("!E! Main::pfInit: scripts/mainloop.lua could not be run", LOG_ERROR);
         showStartupError();
@@ -103,9 +110,17 @@ bool pfInit(const str& commandLine) {
 
 void pfDraw() { windows()->DrawStack(); }
 
-void pfUpdate(float seconds) { windows()->Update(seconds); }
+void pfUpdate(float seconds) {
+    windows()->Update(seconds);
+    // A save that failed is told as soon as it happens, over whatever screen is up.
+    showSaveFailureNotice();
+}
 
 void pfShutdown() {
+    // Before anything is taken down: when the game closes (the quit question, a signal), the level on the screen
+    // is stored as save-and-quit stores it. A loop stopped without a quit (a tool's run that has ended) keeps
+    // nothing the player did not ask to keep.
+    if (PG50::TEngine* engine = PG50::TEngine::GetInstance(); engine && engine->IsQuitting()) keepRunningLevel();
     MenuMusic& music = menuMusic();
     if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
     music.instance.reset();
@@ -163,12 +178,18 @@ bool Main::pfEvent(const PG50::TEvent& event) {
             settings->appInactive = event.param1 != 1;
         break;
     case PG50::TEvent::kClose:
-        if (veltrana::exitAllowed) {
+        if (veltrana::missingFileShown()) {
+            // Asked again while the game says a file is missing: the player wants out, and gets out.
+            veltrana::writeLog("Main::pfEvent: Close pressed over the missing-file dialog, quitting", LOG_INFO);
+            if (PG50::TEngine* engine = PG50::TEngine::GetInstance()) engine->Quit();
+        } else if (veltrana::exitAllowed) {
             veltrana::writeLog("Main::pfEvent: Close pressed, enabled", LOG_INFO);
-            veltrana::windows()->GetScript()->RunScript("scripts/quitverify.lua");
+            if (!veltrana::windows()->GetScript()->RunScript("scripts/quitverify.lua"))
+                veltrana::showMissingFile("scripts/quitverify.lua");
         } else {
             veltrana::writeLog("Main::pfEvent: Close pressed, disabled, exit Forbidden window", LOG_INFO);
-            veltrana::windows()->GetScript()->RunScript("scripts/exitforbidden_script.lua");
+            if (!veltrana::windows()->GetScript()->RunScript("scripts/exitforbidden_script.lua"))
+                veltrana::showMissingFile("scripts/exitforbidden_script.lua");
         }
         break;   // the close request goes on to the window manager like every other event
     case PG50::TEvent::kDisplayModeChanged:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/display.h"
+#include "base/file.h"
 #include "base/gamestate.h"
 #include "base/platform.h"
 #include "app/cursor.h"
@@ -310,8 +311,24 @@ void TSettings::StoreFullscreenState() {
     prefs->SetInt(kPrefFullscreen, TPlatform::GetInstance()->IsFullscreen() ? 1 : 0, TPrefsDB::kSharedUser, true);
 }
 
-str TSettings::GetUserName(int index) const { return prefs->GetString(kPrefName, str(), index); }
-str TSettings::GetCurrentUserName() const { return prefs->GetString(kPrefName, str(), TPrefsDB::kCurrentUser); }
+str TSettings::GetUserName(int index) const { return shownName(prefs->GetString(kPrefName, str(), index)); }
+str TSettings::GetCurrentUserName() const {
+    return shownName(prefs->GetString(kPrefName, str(), TPrefsDB::kCurrentUser));
+}
+
+str TSettings::shownName(const str& stored) {
+    // A name is one line of letters: a line break, tab or other control character (typed into an edited
+    // store, say) would break the line or spill over the buttons, so it shows as a space.
+    const std::string& text = stored.std_str();
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t c = PG50::pf_utf8::next(text, at);
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+        PG50::pf_utf8::append(shown, control ? ' ' : c);
+    }
+    return str(shown);
+}
 int TSettings::GetCurrentUserIndex() const { return prefs->GetCurrentUser(); }
 int TSettings::GetNumUsers() const { return prefs->GetNumUsers(); }
 

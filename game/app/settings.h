@@ -33,6 +33,8 @@ public:
     void StoreFullscreenState();
 
     PG50::str GetUserName(int index) const override;
+    // A stored name as the screens show it: control characters (line breaks too) as spaces.
+    static PG50::str shownName(const PG50::str& stored);
     PG50::str GetCurrentUserName() const override;
     int GetCurrentUserIndex() const override;
     int GetNumUsers() const override;

@@ -14,8 +14,23 @@
 #include "worldmap/weapon_shop.h"
 #include "worldmap/worldmap.h"
 #include "ui/windowmanager.h"
+#include "ui/windowscript.h"
+
+extern "C" {
+#include <lua.h>
+}
 
 namespace veltrana {
+
+namespace {
+
+// CanStartLevel(): whether the player's current level can be played (its file can be read).
+int luaCanStartLevel(lua_State* L) {
+    lua_pushboolean(L, TGame::currentLevelReadable());
+    return 1;
+}
+
+}  // namespace
 
 void registerWindowTypes() {
     PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
@@ -33,6 +48,10 @@ void registerWindowTypes() {
     manager->AddWindowType("introWindow", &TIntro::Create);
     manager->AddWindowType("outroWindow", &TOutro::Create);
     manager->AddWindowType("TextEdit", &TCustomTextEdit::Create);
+    if (lua_State* L = manager->GetScript() ? manager->GetScript()->GetState() : nullptr) {
+        lua_pushcfunction(L, luaCanStartLevel);
+        lua_setglobal(L, "CanStartLevel");
+    }
 }
 
 }  // namespace veltrana

@@ -17,26 +17,36 @@ struct textSpec {
     PG50::TVec2 at;
     uint32_t drawHeight;
 };
+// The bubble (860 x 120, centred on (512, 98)) holds a column of text from x 110, 610 wide, either one line
+// (centred on y 91) or two rows (centred on y 72 and 108); a prize column from x 732; the timer from x 842.
+// The counts, item pictures and prize pictures are placed by measuring the texts (layout()); the places
+// below are where they stand when nothing can be measured.
+constexpr float kTextLeft = 110, kPrizeLeft = 732;
+constexpr float kLineCentre = 91, kRowCentre0 = 72, kRowCentre1 = 108;
+constexpr int kLineHeight = 60, kRowHeight = 34, kCountWidth = 130, kPrizeWidth = 100;
+const PG50::TColor kBlack(0, 0, 0, 1);
+const PG50::TColor kRed(1, 0, 0, 1);
 const textSpec kTextSpecs[qt_labels::kTextCount] = {
-    {"timer", 90, 43, 40, PG50::TColor(0, 0, 0, 1), PG50::TVec2(700, 70), 70},
-    {"fsr", 450, 43, 25, PG50::TColor(0, 0, 0, 1), PG50::TVec2(280, 70), 150},
-    {"fsm", 95, 43, 30, PG50::TColor(1, 0, 0, 1), PG50::TVec2(365, 70), 150},
-    {"row0", 450, 21, 25, PG50::TColor(0, 0, 0, 1), PG50::TVec2(280, 70), 150},
-    {"row1", 450, 21, 25, PG50::TColor(0, 0, 0, 1), PG50::TVec2(280, 95), 150},
-    {"matches0", 90, 21, 27, PG50::TColor(1, 0, 0, 1), PG50::TVec2(370, 70), 150},
-    {"matches1", 90, 21, 27, PG50::TColor(1, 0, 0, 1), PG50::TVec2(370, 95), 150},
+    {"timer", 90, 50, 40, kBlack, PG50::TVec2(842, 66), 70},
+    {"fsr", 610, kLineHeight, 25, kBlack, PG50::TVec2(kTextLeft, kLineCentre - kLineHeight / 2), 150},
+    {"fsm", kCountWidth, kLineHeight, 22, kRed, PG50::TVec2(250, kLineCentre - kLineHeight / 2), 150},
+    {"row0", 610, kRowHeight, 25, kBlack, PG50::TVec2(kTextLeft, kRowCentre0 - kRowHeight / 2), 150},
+    {"row1", 610, kRowHeight, 25, kBlack, PG50::TVec2(kTextLeft, kRowCentre1 - kRowHeight / 2), 150},
+    {"matches0", kCountWidth, kRowHeight, 22, kRed, PG50::TVec2(250, kRowCentre0 - kRowHeight / 2), 150},
+    {"matches1", kCountWidth, kRowHeight, 22, kRed, PG50::TVec2(250, kRowCentre1 - kRowHeight / 2), 150},
+    {"prize0", kPrizeWidth, kRowHeight, 22, kBlack, PG50::TVec2(kPrizeLeft, kRowCentre0 - kRowHeight / 2), 150},
+    {"prize1", kPrizeWidth, kRowHeight, 22, kBlack, PG50::TVec2(kPrizeLeft, kRowCentre1 - kRowHeight / 2), 150},
 };
 constexpr uint32_t kTextFlags = 4;
 
-// Where the item pictures stand, by task type.
-constexpr PG50::TVec2 kItemSingle{578, 92};
-constexpr PG50::TVec2 kItemAvoid{607, 92};
-constexpr PG50::TVec2 kItemUpper{578, 81};
-constexpr PG50::TVec2 kItemLowerMatch{578, 106};
-constexpr PG50::TVec2 kItemLowerAvoid{607, 106};
-constexpr PG50::TVec2 kPrizeItem1{588, 102};
-constexpr PG50::TVec2 kPrizeItem2{688, 102};
+// Where the item pictures stand when the texts cannot be measured.
+constexpr PG50::TVec2 kItemSingle{560, kLineCentre};
+constexpr PG50::TVec2 kItemUpper{560, kRowCentre0};
+constexpr PG50::TVec2 kItemLower{560, kRowCentre1};
+constexpr PG50::TVec2 kPrizeItem1{520, kRowCentre1};
+constexpr PG50::TVec2 kPrizeItem2{680, kRowCentre1};
 constexpr float kPrizeGap = 3;   // between an amount and its picture
+constexpr float kItemGap = 10;   // between a line's last word and its item picture
 constexpr float kSoundPauseFade = 0.2f;
 constexpr float kCounterFade = 0.5f;
 
@@ -71,6 +81,7 @@ qt_labels::~qt_labels() {
 void qt_labels::clear() {
     for (auto& text : texts_) text.reset();
     for (auto& item : items_) item.reset();
+    for (auto& prize : prizes_) prize.reset();
     goal1_ = taskGoal();
     goal2_ = taskGoal();
     type_ = QT_TYPE();
@@ -91,13 +102,30 @@ void qt_labels::setCount(Text which, const taskGoal& goal, int count) {
     setText(which, str::getFormatted(kCountFormat, count, goalRunLength(goal)));
 }
 
-void qt_labels::placeItem(int index, PG50::TVec2 at) {
-    if (!items_[index]) return;
-    PG50::TDrawSpec& spec = items_[index]->GetDrawSpec();
+namespace {
+
+void placeSprite(const PG50::TSpriteRef& sprite, PG50::TVec2 at) {
+    if (!sprite) return;
+    PG50::TDrawSpec& spec = sprite->GetDrawSpec();
     spec.matrix = PG50::TMat3::Identity();
-    spec.Scale(kItemScale);
+    spec.Scale(qt_labels::kItemScale);
     spec.SetPosition(at);
 }
+
+// Half the drawn width of a picture, 0 without one.
+float halfWidth(const PG50::TSpriteRef& sprite) {
+    if (!sprite || !sprite->GetTexture()) return 0;
+    return static_cast<float>(sprite->GetTexture()->GetWidth()) * qt_labels::kItemScale / 2;
+}
+
+// Where the ink of a laid-out text ends, from its box's left edge; 0 for an empty text.
+float inkRight(const PG50::TTextGraphic* text) {
+    return text && !text->GetText().empty() ? static_cast<float>(text->GetTextBounds().x2) : 0;
+}
+
+}  // namespace
+
+void qt_labels::placeItem(int index, PG50::TVec2 at) { placeSprite(items_[index], at); }
 
 void qt_labels::setupLabels(const taskInfo& info, PG50::TSpriteRef item1, PG50::TSpriteRef item2) {
     clear();
@@ -123,21 +151,28 @@ void qt_labels::setupLabels(const taskInfo& info, PG50::TSpriteRef item1, PG50::
             items_[1] = std::move(item2);
         }
         switch (type_.get()) {
-            case QT_MATCH: placeItem(0, kItemSingle); break;
-            case QT_AVOID: placeItem(0, kItemAvoid); break;
+            case QT_MATCH:
+            case QT_AVOID: placeItem(0, kItemSingle); break;
             case QT_TWO_MATCHES:
-                placeItem(0, kItemUpper);
-                placeItem(1, kItemLowerMatch);
-                break;
             case QT_MATCH_AVOID:
                 placeItem(0, kItemUpper);
-                placeItem(1, kItemLowerAvoid);
+                placeItem(1, kItemLower);
                 break;
             default: break;
         }
     }
+    // What the task pays, shown while it runs: a basic item's resource by that item's picture, points by the
+    // points picture.
+    for (int i = 0; i < 2; ++i) {
+        if (amounts_[i] == 0) continue;
+        const taskGoal& goal = i == 0 ? goal1_ : goal2_;
+        PG50::TTextureRef picture = isBasicItem(goal.item.raw()) && items_[i] ? items_[i]->GetTexture()
+                                                                             : PG50::TTexture::Get(kPointsPicture);
+        if (picture) prizes_[i] = PG50::TSprite::Create(0, picture);
+    }
     state_ = TS_WAITING;
     setText(TX_FSR, kAnnouncement);
+    layout();
 }
 
 void qt_labels::showTaskTexts() {
@@ -149,6 +184,7 @@ void qt_labels::showTaskTexts() {
         case QT_AVOID:
             setText(TX_FSR, kAvoid);
             setText(TX_ROW1, kAvoidNote);
+            setText(TX_MATCHES1, str::getFormatted(kAvoidCountFormat, static_cast<int>(goal1_.count)));
             break;
         case QT_RESHUFFLE: setText(TX_FSR, kReshuffle); break;
         case QT_TWO_MATCHES:
@@ -166,6 +202,8 @@ void qt_labels::showTaskTexts() {
             writeLog(str::getFormatted("!E! qt_labels::setLabelTexts: wrong task type: %d", type_.raw()), LOG_ERROR);
             break;
     }
+    for (int i = 0; i < 2; ++i)
+        if (amounts_[i] != 0) setText(i == 0 ? TX_PRIZE0 : TX_PRIZE1, str::getFormatted(kPrizeFormat, amounts_[i]));
 }
 
 void qt_labels::showSuccess() {
@@ -186,28 +224,107 @@ void qt_labels::showSuccess() {
     } else {
         placeItem(1, kPrizeItem2);
         setText(TX_ROW1, str::getFormatted(kEarnedTwo, amounts_[0], amounts_[1]));
-        placePrizesAfterAmounts();
     }
     playOnce(kSuccessSound, &resultSound_);
     playOnce(kCounterSound, &countingSound_, true);
 }
 
 void qt_labels::placePrizesAfterAmounts() {
-    // The fixed places of two prize pictures leave too little room between the amounts for the line's blanks
-    // at a readable size: the first picture would cover " and". Each picture follows its own amount instead.
-    // Without a usable face the line has no measured amounts; the fixed places are kept then.
-    const textSpec& row = kTextSpecs[TX_ROW1];
+    // Each prize picture follows its own amount on the earned line. Without a usable face (or with one so
+    // wide the line wraps) the amounts are not all on the line; the fixed places are kept then.
     std::array<float, 2> ends{};
     int amount = 0;
-    for (const auto& line : ensureText(TX_ROW1).GetLines())
-        for (const auto& piece : line.pieces)
-            if (piece.style.bold && piece.width > 0 && amount < 2) ends[amount++] = static_cast<float>(piece.x + piece.width);
-    if (amount < 2) return;
-    for (int i = 0; i < 2; ++i) {
+    const auto& lines = ensureText(TX_ROW1).GetLines();
+    if (lines.size() != 1) return;
+    for (const auto& piece : lines.front().pieces)
+        if (piece.style.bold && piece.width > 0 && amount < 2) ends[amount++] = static_cast<float>(piece.x + piece.width);
+    if (amount < (amounts_[1] != 0 ? 2 : 1)) return;
+    for (int i = 0; i < amount; ++i) {
         if (!items_[i] || !items_[i]->GetTexture()) continue;
-        const float half = static_cast<float>(items_[i]->GetTexture()->GetWidth()) * kItemScale / 2;
-        placeItem(i, PG50::TVec2(row.at.x + ends[i] + kPrizeGap + half, kPrizeItem1.y));
+        placeItem(i, PG50::TVec2(at_[TX_ROW1].x + ends[i] + kPrizeGap + halfWidth(items_[i]), kRowCentre1));
     }
+}
+
+void qt_labels::placeCount(Text count, Text line) {
+    // The count stands in the middle of the line's run of blanks after its first word ("create").
+    const PG50::TTextGraphic* text = texts_[line].get();
+    const PG50::TTextGraphic* shown = texts_[count].get();
+    if (!text || !shown || text->GetLines().empty() || text->GetLines().front().pieces.empty()) return;
+    const auto& piece = text->GetLines().front().pieces.front();
+    const std::string words = piece.text;
+    const size_t word = words.find_first_not_of(' ');
+    const size_t gap = word == std::string::npos ? std::string::npos : words.find("  ", word);
+    if (gap == std::string::npos) return;
+    const size_t next = words.find_first_not_of(' ', gap);
+    if (next == std::string::npos) return;
+    int from = 0, to = 0, h = 0;
+    if (!text->GetFont()->Measure(words.substr(0, gap), piece.style.size, piece.style.bold, from, h) ||
+        !text->GetFont()->Measure(words.substr(0, next), piece.style.size, piece.style.bold, to, h))
+        return;
+    const PG50::TRect ink = shown->GetTextBounds();
+    const float middle = static_cast<float>(piece.x) + static_cast<float>(from + to) / 2;
+    at_[count].x = at_[line].x + middle - static_cast<float>(ink.x1 + ink.x2) / 2;
+    at_[count].y = at_[line].y + static_cast<float>(kTextSpecs[line].height - kTextSpecs[count].height) / 2;
+}
+
+void qt_labels::placeAfter(int item, Text line) {
+    const float right = inkRight(texts_[line].get());
+    if (right <= 0 || !items_[item]) return;
+    placeItem(item, PG50::TVec2(at_[line].x + right + kItemGap + halfWidth(items_[item]),
+                                at_[line].y + static_cast<float>(kTextSpecs[line].height) / 2));
+}
+
+void qt_labels::placePrizes() {
+    // One prize stands level with a one-line task, two beside their rows.
+    const bool two = amounts_[1] != 0;
+    for (int i = 0; i < 2; ++i) {
+        const Text which = i == 0 ? TX_PRIZE0 : TX_PRIZE1;
+        if (amounts_[i] == 0) continue;
+        const float centre = two ? (i == 0 ? kRowCentre0 : kRowCentre1) : kLineCentre;
+        at_[which] = PG50::TVec2(kPrizeLeft, centre - static_cast<float>(kRowHeight) / 2);
+        const float right = inkRight(texts_[which].get());
+        placeSprite(prizes_[i], PG50::TVec2(kPrizeLeft + right + kPrizeGap + 1 + halfWidth(prizes_[i]), centre));
+    }
+}
+
+void qt_labels::layout() {
+    for (int i = 0; i < kTextCount; ++i) at_[i] = kTextSpecs[i].at;
+    const QT_TYPE::Value type = type_.get();
+    if (state_.get() == TS_SUCCESSFUL) {
+        placePrizesAfterAmounts();
+        return;
+    }
+    if (state_.get() != TS_ACTIVE) return;
+    switch (type) {
+        case QT_MATCH:
+            placeCount(TX_FSM, TX_FSR);
+            placeAfter(0, TX_FSR);
+            break;
+        case QT_AVOID:
+            // The task's line over its note, and after the note how many other matches it still needs.
+            at_[TX_FSR].y = kRowCentre0 - static_cast<float>(kLineHeight) / 2;
+            placeAfter(0, TX_FSR);
+            at_[TX_MATCHES1].x = at_[TX_ROW1].x + inkRight(texts_[TX_ROW1].get()) + kItemGap;
+            break;
+        case QT_TWO_MATCHES:
+            if (goal1_.count == 0 || goal2_.count == 0) {
+                placeCount(TX_FSM, TX_FSR);
+                placeAfter(goal1_.count == 0 ? 1 : 0, TX_FSR);
+            } else {
+                placeCount(TX_MATCHES0, TX_ROW0);
+                placeCount(TX_MATCHES1, TX_ROW1);
+                placeAfter(0, TX_ROW0);
+                placeAfter(1, TX_ROW1);
+            }
+            break;
+        case QT_MATCH_AVOID:
+            placeCount(TX_MATCHES0, TX_ROW0);
+            placeAfter(0, TX_ROW0);
+            placeAfter(1, TX_ROW1);
+            break;
+        default: break;
+    }
+    placePrizes();
 }
 
 void qt_labels::setState(taskStates state) {
@@ -229,6 +346,7 @@ void qt_labels::setState(taskStates state) {
             writeLog(str::getFormatted("!E! qt_labels::setState: wrong state: %d", state.raw()), LOG_ERROR);
             break;
     }
+    layout();
 }
 
 void qt_labels::setMatchNumber(int count, int row) {
@@ -251,7 +369,6 @@ void qt_labels::setMatchNumber(int count, int row) {
                 const Text otherCount = row == 0 ? TX_MATCHES1 : TX_MATCHES0;
                 setText(TX_FSR, ensureText(otherRow).GetText());
                 setText(TX_FSM, ensureText(otherCount).GetText());
-                placeItem(row == 0 ? 1 : 0, kItemSingle);
             } else if (other.count == 0) {
                 goal.count = static_cast<int8_t>(count);
                 setCount(TX_FSM, goal, count);
@@ -264,10 +381,15 @@ void qt_labels::setMatchNumber(int count, int row) {
             goal.count = static_cast<int8_t>(count);
             setCount(row == 0 ? TX_MATCHES0 : TX_MATCHES1, goal, count);
             break;
+        case QT_AVOID:
+            goal1_.count = static_cast<int8_t>(count);
+            setText(TX_MATCHES1, str::getFormatted(kAvoidCountFormat, count));
+            break;
         default:
             writeLog(str::getFormatted("!E! qt_labels::setMatchNumber: wrong taskType: %d", type_.raw()), LOG_ERROR);
             break;
     }
+    layout();
 }
 
 void qt_labels::showSeconds(uint32_t ms) { setText(TX_TIMER, str::getFormatted(kSecondsFormat, static_cast<int>(ms / 1000))); }
@@ -303,10 +425,12 @@ std::array<bool, qt_labels::kTextCount> qt_labels::shownTexts(uint32_t activatio
         case TS_FAILED: shown[TX_FSR] = true; break;
         case TS_ACTIVE:
             shown[TX_TIMER] = true;
+            shown[TX_PRIZE0] = amounts_[0] != 0 && texts_[TX_PRIZE0];
+            shown[TX_PRIZE1] = amounts_[1] != 0 && texts_[TX_PRIZE1];
             if (type == QT_MATCH || type == QT_AVOID || type == QT_RESHUFFLE) {
                 shown[TX_FSR] = true;
                 shown[TX_FSM] = type == QT_MATCH;
-                shown[TX_ROW1] = type == QT_AVOID;
+                shown[TX_ROW1] = shown[TX_MATCHES1] = type == QT_AVOID;
             } else if (type == QT_TWO_MATCHES && (goal1_.count == 0 || goal2_.count == 0)) {
                 shown[TX_FSR] = shown[TX_FSM] = true;
             } else {
@@ -343,6 +467,11 @@ std::array<bool, 2> qt_labels::shownItems() const {
     return shown;
 }
 
+std::array<bool, 2> qt_labels::shownPrizes() const {
+    if (state_.get() != TS_ACTIVE) return {};
+    return {amounts_[0] != 0 && prizes_[0] != nullptr, amounts_[1] != 0 && prizes_[1] != nullptr};
+}
+
 void qt_labels::Draw(uint32_t activationTime) {
     if (!isShown(activationTime)) return;
     if (!bubble_) {
@@ -354,11 +483,14 @@ void qt_labels::Draw(uint32_t activationTime) {
     const auto texts = shownTexts(activationTime);
     for (int i = 0; i < kTextCount; ++i) {
         if (!texts[i] || !texts_[i]) continue;
-        texts_[i]->Draw(kTextSpecs[i].at, kTextSpecs[i].drawHeight, 1, 1, PG50::TTextureRef());
+        texts_[i]->Draw(at_[i], kTextSpecs[i].drawHeight, 1, 1, PG50::TTextureRef());
     }
     const auto items = shownItems();
-    for (int i = 0; i < 2; ++i)
+    const auto prizes = shownPrizes();
+    for (int i = 0; i < 2; ++i) {
         if (items[i] && items_[i]) items_[i]->Draw(PG50::TDrawSpec());
+        if (prizes[i]) prizes_[i]->Draw(PG50::TDrawSpec());
+    }
 }
 
 }  // namespace veltrana

@@ -1,5 +1,7 @@
-// qt_labels: the speech bubble of the quick challenge: its picture, up to seven texts, the pictures of the
-// task's items and the challenge's sounds. The challenge tells it every state change, count and second.
+// qt_labels: the speech bubble of the quick challenge: its picture, up to nine texts, the pictures of the
+// task's items and of its prize, and the challenge's sounds. The challenge tells it every state change, count
+// and second. The texts are drawn in the game's own face at their real sizes; the counts, item pictures and
+// prize amounts are placed by measuring the texts, so they stand in the gaps and after the words they belong to.
 #pragma once
 
 #include <array>
@@ -18,7 +20,19 @@ namespace veltrana {
 class qt_labels {
 public:
     // The text objects, each created on demand with its own box, size, colour and place.
-    enum Text : int { TX_TIMER = 0, TX_FSR, TX_FSM, TX_ROW0, TX_ROW1, TX_MATCHES0, TX_MATCHES1, kTextCount };
+    // The prize texts show what a running task pays, one a goal.
+    enum Text : int {
+        TX_TIMER = 0,
+        TX_FSR,
+        TX_FSM,
+        TX_ROW0,
+        TX_ROW1,
+        TX_MATCHES0,
+        TX_MATCHES1,
+        TX_PRIZE0,
+        TX_PRIZE1,
+        kTextCount
+    };
 
     static constexpr const char* kBubblePicture = "quicktask/buborek";
     static constexpr const char* kPointsPicture = "pics/items/points";
@@ -27,7 +41,7 @@ public:
     static constexpr const char* kFailedSound = "audio/sfx/quicktask_failed.ogg";
     static constexpr const char* kCounterSound = "audio/sfx/quicktask_point_counter.ogg";
     static constexpr float kItemScale = 0.75f;
-    static constexpr PG50::TVec2 kBubblePosition{512, 95};
+    static constexpr PG50::TVec2 kBubblePosition{512, 98};
     // The bubble appears in the last seconds of the waiting time.
     static constexpr uint32_t kShowBeforeStartMs = 5000;
 
@@ -52,6 +66,9 @@ public:
         "color 'ff0000'><b>Failed!</b></font><font size = \"26\" color '000000'>\n                     Better "
         "luck next time!</font>";
     static constexpr const char* kCountFormat = "%d match%d";
+    // How many matches with other items an avoid task still needs, and a running task's prize.
+    static constexpr const char* kAvoidCountFormat = "%d more";
+    static constexpr const char* kPrizeFormat = "+%d";
     static constexpr const char* kSecondsFormat = "%ds";
 
     qt_labels();
@@ -82,12 +99,16 @@ public:
     taskStates getState() const { return state_; }
     const PG50::TTextGraphic* text(Text which) const { return texts_[which].get(); }
     const PG50::TSpriteRef& itemPicture(int index) const { return items_[index]; }
+    const PG50::TSpriteRef& prizePicture(int index) const { return prizes_[index]; }
+    // Where a text's box stands (its top left corner) and how big it is.
+    PG50::TVec2 textAt(Text which) const { return at_[which]; }
     int32_t amount(int row) const { return amounts_[row]; }
     // The texts Draw would show now, in the order it draws them.
     std::array<bool, kTextCount> shownTexts(uint32_t activationTime) const;
     // Whether Draw shows the bubble now, and which item pictures it adds.
     bool isShown(uint32_t activationTime) const;
     std::array<bool, 2> shownItems() const;
+    std::array<bool, 2> shownPrizes() const;
 
 private:
     PG50::TTextGraphic& ensureText(Text which);
@@ -95,6 +116,11 @@ private:
     void setCount(Text which, const taskGoal& goal, int count);
     void placeItem(int index, PG50::TVec2 at);
     void placePrizesAfterAmounts();
+    // The places of every text and picture for the texts as they are now.
+    void layout();
+    void placeCount(Text count, Text line);
+    void placeAfter(int item, Text line);
+    void placePrizes();
     void showTaskTexts();
     void showSuccess();
     void clear();
@@ -109,6 +135,8 @@ private:
     std::array<int32_t, 2> amounts_{};
     std::array<std::unique_ptr<PG50::TTextGraphic>, kTextCount> texts_;
     std::array<PG50::TSpriteRef, 2> items_;
+    std::array<PG50::TSpriteRef, 2> prizes_;
+    std::array<PG50::TVec2, kTextCount> at_{};
 };
 
 }  // namespace veltrana

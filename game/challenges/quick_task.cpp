@@ -37,7 +37,7 @@ constexpr int kLevelStations[4] = {2, 6, 10, 16};
 constexpr uint32_t kMsPerRunStep = 5000;
 constexpr uint32_t kBaseTaskMs = 10000;
 constexpr uint32_t kSecondGoalMs = 5000;
-// A second goal asks for another number of runs than the first; this many draws settle it.
+// A second goal asks for another item and another number of runs than the first; this many draws settle it.
 constexpr int kMaxGoalDraws = 100;
 const PG50::TColor kRedTimer(1, 0, 0, 1);
 
@@ -113,14 +113,8 @@ int quickTask::getMatchLimits(int matchType, int level, int limit) {
 }
 
 void quickTask::drawGoal(taskGoal& goal, int level, bool second, int itemCount) {
-    if (second) {
-        // Drawn among the items other than the first goal's, so the draw always ends.
-        int item = randRange(1, itemCount - 1);
-        if (item >= info_.goal1.item.raw()) ++item;
-        goal.item.set(item);
-    } else {
-        goal.item.set(randRange(1, itemCount));
-    }
+    // The second goal's item comes from all but the last item type.
+    goal.item.set(randRange(1, second ? itemCount - 1 : itemCount));
     goal.matchType.set(randRange(getMatchLimits(level, 0), getMatchLimits(level, 1)));
     const int mt = goal.matchType.raw();
     goal.count = static_cast<int8_t>(randRange(getMatchLimits(mt, level, 0), getMatchLimits(mt, level, 1)));
@@ -158,8 +152,8 @@ void quickTask::createTask(int level, int itemCount, const std::vector<itemStyle
     int type = randRange(QT_MATCH, highestType);
     if (type == QT_RESHUFFLE) type = randRange(QT_MATCH, highestType);
     if (type == QT_RESHUFFLE && (!services_ || services_->weaponCharges(WTYPE(RESHUFFLE)) == 0)) type = QT_MATCH;
-    // Two goals need two different items.
-    if ((type == QT_TWO_MATCHES || type == QT_MATCH_AVOID) && itemCount < 2) type = QT_MATCH;
+    // Two goals need two different items, the second one's among all item types but the last.
+    if ((type == QT_TWO_MATCHES || type == QT_MATCH_AVOID) && itemCount < 3) type = QT_MATCH;
     info_.type.set(type);
     writeLog(str::getFormatted("QuickTask::createTask: task type: %d", type), LOG_INFO);
 
@@ -186,8 +180,10 @@ void quickTask::createTask(int level, int itemCount, const std::vector<itemStyle
             } else {
                 for (int draw = 0; draw < kMaxGoalDraws; ++draw) {
                     drawGoal(g2, e, true, itemCount);
-                    if (g2.count != g1.count) break;
+                    if (g2.item.raw() != g1.item.raw() && g2.count != g1.count) break;
                 }
+                // Only when the draws ran out: the goals still name two items.
+                if (g2.item.raw() == g1.item.raw()) g2.item.set(g1.item.raw() == 1 ? 2 : 1);
                 if (type == QT_MATCH_AVOID) g2.count = 0;
                 writeLog(str::getFormatted("QuickTask::createTask: 2. task item type: %d", g2.item.raw()), LOG_INFO);
                 writeLog(str::getFormatted("QuickTask::createTask: 2. task item match type: %d", g2.matchType.raw()),
@@ -367,10 +363,12 @@ void quickTask::addPoint(ITYPE item, int runLength) {
     switch (info_.type.get()) {
         case QT_RESHUFFLE: return;
         case QT_AVOID:
-            if (item.raw() == g1.item.raw())
+            if (item.raw() == g1.item.raw()) {
                 endTask(TS_FAILED, nullptr);
-            else if (g1.count >= 1)
+            } else if (g1.count >= 1) {
                 --g1.count;
+                labels_.setMatchNumber(g1.count, 0);
+            }
             return;
         case QT_MATCH:
         case QT_TWO_MATCHES:

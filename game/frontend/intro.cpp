@@ -36,6 +36,8 @@ const PG50::TVec2 kScreenCentre(PG50::kDisplayWidth / 2, PG50::kDisplayHeight / 
 constexpr float kSlowFadeIn = 0.0015f;     // the night, the morning
 constexpr float kQuickFade = 0.008f;       // the menu picture out, the day out and the map in
 constexpr float kQuakeFadeOut = 0.002f;    // the night, while it shakes
+// The night comes out of the dark quickly up to this, then slowly: the story does not open on a black screen.
+constexpr float kNightQuickUntil = 0.35f;
 
 constexpr int kLastText = 7;
 
@@ -163,7 +165,9 @@ bool TIntro::OnTaskAnimate() {
 
     // Pictures fading in.
     float alpha = getBackgroundAlpha();
-    if (s == IntroStatesTag::IS_NIGHT || s == IntroStatesTag::IS_MORNING)
+    if (s == IntroStatesTag::IS_NIGHT && alpha < kNightQuickUntil)
+        setBackgroundAlpha(std::min(kNightQuickUntil, alpha + kQuickFade));
+    else if (s == IntroStatesTag::IS_NIGHT || s == IntroStatesTag::IS_MORNING)
         setBackgroundAlpha(std::min(1.0f, alpha + kSlowFadeIn));
     else if (toMap && counter < kMapFadeInBelow)
         setBackgroundAlpha(std::min(1.0f, alpha + kQuickFade));

@@ -40,7 +40,8 @@ class TIntro : public PG50::TWindow {
 public:
     static PG50::TWindow* Create();
     static constexpr int kTextHoldSteps = 437;
-    static constexpr int kDarknessSteps = 250;   // between the menu picture and the night
+    // Between the menu picture and the night: a breath of darkness, not seconds of it.
+    static constexpr int kDarknessSteps = 60;
     static constexpr int kToMapSteps = 312;      // the last fade: day out, map in
     static constexpr int kMapFadeInBelow = 125;  // the map fades in while fewer steps than this are left
 

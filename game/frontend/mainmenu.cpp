@@ -5,6 +5,7 @@
 #include "base/stringtable.h"
 #include "shell/menu_music.h"
 #include "frontend/salvage_notice.h"
+#include "frontend/store_notice.h"
 #include "shell/app_services.h"
 #include "progress/userdata.h"
 #include "shell/log.h"
@@ -94,7 +95,7 @@ void TMainMenu::Draw() {
     const PG50::TModalWindow* top = PG50::TWindowManager::GetInstance()->GetTopModalWindow();
     if (top && top->GetName() == kLoadingScreenName) return;
     showPendingMessages();
-    if (showSalvageNotice()) {
+    if (showSalvageNotice() || showStoreOpenNotice()) {
         // The player reads what happened first; its OK asks for a name when nobody could be restored.
         welcomeDone = true;
         return;

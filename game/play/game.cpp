@@ -31,6 +31,8 @@ const char* const kGameSoundFiles[kGameSoundCount] = {
 };
 
 PG50::TWindow* TGame::Create() {
+    // A level whose file cannot be read is never played: an empty board would count as cleared at once.
+    if (!currentLevelReadable()) return nullptr;
     auto* game = new TGame();
     game->startup(true);
     return game;

@@ -75,6 +75,9 @@ struct pointLabel {
     static constexpr uint32_t kDrawHeight = 50;
     static constexpr float kDrawScale = 2.0f;
     static constexpr float kDrawAlpha = 1.0f;
+    // While the clock runs the counters are a calm dark brown, not the red of a warning; the lock turns them
+    // grey.
+    static constexpr PG50::TColor kRunningColour{0.30f, 0.18f, 0.07f, 1};
 
     ID id;
     int32_t value = 0;
@@ -141,6 +144,11 @@ public:
     bool OnMouseUp(const PG50::TVec2& point) override;
     bool OnMouseMove(const PG50::TVec2& point) override;
     bool OnChar(const PG50::str& text) override;
+    // The keyboard and the pad on the board (game_keys.cpp): the arrows move a frame over the cells, Enter or
+    // Space (the pad's A) picks up the item under it and an arrow then swaps it, Escape (B) puts it down or
+    // pauses; H (X) shows the hint, 1 to 8 press the power-up buttons, the shoulders choose a power-up that
+    // A starts, Start pauses. A power-up being aimed follows the frame; Enter fires it, Escape puts it away.
+    bool KeyHit(int kind, int key) override;
 
     // Level start and end (game_lifecycle.cpp). startup(true) starts the player's current level; false
     // starts it again (restart).
@@ -194,6 +202,9 @@ public:
 
     // Time-out and tiles (game_timer.cpp).
     void lockResources();
+    // Test tubes still on the board at the time-out become ordinary items (and their runs go), once the
+    // board stands still.
+    void turnTestTubesOrdinary();
     void recountTiles();
     // The globe has run out: the time-ran-out dialog and the resource lock, once the board is calm.
     void handleTimeOut();
@@ -204,6 +215,8 @@ public:
     void setSelectionLook(boardPos cell, bool selected);
     // The cursor picture of the board, or of a power-up being aimed.
     static void setCursorKind(int8_t kind);
+    // The cursor while the running power-up is not paused.
+    int8_t runningWeaponCursor() const;
     // Whether a click on `cell` gives targeted power-up `w` a target; logs an unknown number.
     static bool isValidWeaponTarget(int w, boardPos cell);
     // A power-up waits for a target that takes none: its number is told, and the click does nothing more.
@@ -219,6 +232,8 @@ public:
     static bool hasWeaponCharge(int w);
     // A targeted power-up waiting for its click is put away at no cost (`logLine` names the cause).
     void cancelAiming(const char* logLine);
+    // The ring round the button of the power-up waiting for its target (NO_WEAPON: round none).
+    void showArmedButton(int w);
     // The click of a targeted power-up on `cell`: it fires there and its charge is taken, or nothing happens.
     void fireAt(boardPos cell);
     // The step after a power-up reported its end: the board is settled and play goes on.
@@ -232,6 +247,16 @@ public:
     // deals a new one).
     bool saveAllGameData();
     bool loadAllGameData();
+    // The level as the pause menu's save-and-quit keeps it: the remaining time, the progress and the stored
+    // game (game_keep.cpp). False when there is nothing to keep or the store failed.
+    bool keepLevelForLater();
+    // The play window on the screen, null when none.
+    static TGame* runningLevel();
+    // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
+    // a log line naming it when it cannot, and the play window is then not made.
+    static bool currentLevelReadable();
+    static PG50::str levelFileName(int levelIndex);
+    static constexpr const char* kWindowName = "game";
     // The stored game against the level just loaded: empty when it fits, else the error line to log.
     PG50::str snapshotMisfit(const gameplaySnapshot& record) const;
     // The level has a style for items of this type.
@@ -282,12 +307,14 @@ public:
     void setResourcePics();
     void createPointLabels();
     void drawPointLabels() const;
-    // The translucent panel behind the board (game_panel.cpp). It hugs the level's tiles and the border round
-    // them, so a small board does not float in a panel the size of the whole field. boardExtent: the pixels of
-    // the cells that hold a tile.
+    // The soft shadow behind the board (game_panel.cpp). It follows the level's tiles and the border round
+    // them, in the board's own shape, not its bounding box. boardExtent: the pixels of the cells that hold a
+    // tile; boardShadowPixels: the shadow as RGBA texels and the area (`area`) they cover.
     static PG50::TRect boardExtent();
+    static std::vector<uint8_t> boardShadowPixels(PG50::TRect& area);
     void drawBoardPanel();
     PG50::TTextureRef boardPanel;
+    PG50::TRect boardPanelArea;
     bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
@@ -326,6 +353,26 @@ public:
     boardPos hoverCell{22, 12};   // kClearedHover when cleared
     boardPos selectedCell = kUnsetCell;   // nothing selected
     boardPos mouseCell{100, 100};
+    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
+    // unset with every level and are never stored.
+    struct keyState {
+        boardPos cursor = kUnsetCell;
+        int chosenWeapon = 0;
+    };
+    keyState keys;
+    // Whether the frame and the chosen power-up show: the last input came from the keys or the pad.
+    bool keysInUse() const;
+    void attachKeyCursorView();
+    void placeKeyCursor();
+    void moveKeyCursor(int dx, int dy);
+    // A click (or a release: a shot) on the frame's cell.
+    void keyClick(bool release);
+    // The hint at once, with the frame on its first item.
+    void showHintNow();
+    // The next (+1) or previous (-1) power-up that holds a charge.
+    void chooseWeapon(int step);
+    // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
+    bool pressWeaponButton(int w);
     PG50::TSoundInstanceRef musicInstance;
     std::array<PG50::TSoundRef, kGameSoundCount> sounds;
     bool fallSoundPlayed = false;
@@ -358,6 +405,7 @@ public:
     bool simpleFadeInActive = false;
     bool simpleFadeOutActive = false;
     bool reshufflePending = false;
+    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
     veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
     Weapons weapons;
@@ -412,5 +460,9 @@ private:
     // scored, and the items above it set falling.
     void removeRun(int col1, int row1, int col2, int row2);
 };
+
+// The close of the game during a level keeps the level for the next Play (game_keep.cpp); false when no level
+// was running or it could not be stored.
+bool keepRunningLevel();
 
 }  // namespace veltrana

@@ -6,6 +6,7 @@
 #include "progress/userdata.h"
 #include "shell/log.h"
 #include "sound/sound.h"
+#include "ui/windowmanager.h"
 
 using PG50::str;
 
@@ -63,8 +64,8 @@ void TGame::stepQuickTask(int32_t realMs) {
     if (!quickTask.isDisabled()) {
         if (quickTask.isActive()) showOneTimeDialogOnce(kChallengeTutorial);
         quickTask.payPrizeStep();
-        // A running power-up holds the challenge's clocks.
-        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active);
+        // The challenge's clocks stand whenever the level clock does: the opening fade, a running power-up.
+        quickTask.stepTimers(static_cast<uint32_t>(std::max(realMs, 0)), weapons.active || globe.isPaused());
     }
     scheduleNextQuickTask("Game::OnTaskAnimate: trying to create another QuickTask");
 }
@@ -107,6 +108,14 @@ WTYPE TGame::payExtraItemRun(int col1, int row1, int col2, int row2) {
     const bool inColumn = col1 == col2;
     const boardPos second = inColumn ? boardPos{col1, std::min(row1, row2) + 1} : boardPos{std::min(col1, col2) + 1, row1};
     extraItems.collect({boardPos{col1, row1}, second, boardPos{col2, row2}});
+    // The power-up's symbol flies from the run to its button.
+    if (PG50::TWindow* button = PG50::TWindowManager::GetInstance()->FindWindow(str::getFormatted("weapon%d", w.raw()), this)) {
+        const PG50::TRect r = button->GetScreenRect();
+        const PG50::TRect window = GetScreenRect();
+        extraItems.flyToButton(board[second.col][second.row].pos,
+                               PG50::TVec2(static_cast<float>(r.x1 + r.x2) / 2 - static_cast<float>(window.x1),
+                                           static_cast<float>(r.y1 + r.y2) / 2 - static_cast<float>(window.y1)));
+    }
     return w;
 }
 

@@ -53,6 +53,7 @@ bool TGame::OnTaskAnimate() {
     }
     matchTexts.advance();
     if (gameEnded) {
+        extraItems.stepFlight();
         if (!matchTexts.hasTexts() && !gameOverWindowSet) finishLevel();
         lastClock = now;
         PG50::TWindowManager::GetInstance()->InvalidateIfChanged();   // the last score texts still rise
@@ -68,6 +69,7 @@ bool TGame::OnTaskAnimate() {
     if (simpleFadeOutActive) simpleFadeOutStep(kStepMs);
     globe.update(kStepMs);
     handleTimeOut();
+    if (testTubesTurnPending && !isBoardBusy()) turnTestTubesOrdinary();
     if (isBoardBusy()) {
         stepExtraItems(kStepMs, false);
         clearHint();

@@ -27,6 +27,11 @@ bool adjacent(boardPos a, boardPos b) {
 
 }  // namespace
 
+int8_t TGame::runningWeaponCursor() const {
+    // Freeze time leaves the board to the player: the cursor stays the board's.
+    return weapons.activeWeapon.get() == FREEZETIME ? CURSOR_BOARD : CURSOR_WEAPON;
+}
+
 void TGame::setCursorKind(int8_t kind) {
     if (appServices* app = appServices::GetInstance()) app->SetCursorKind(kind);
 }
@@ -170,7 +175,7 @@ bool TGame::OnChar(const str& text) {
         writeDebugDump();
         return true;
     }
-    return false;
+    return TWindow::OnChar(text);   // on to KeyHit: Space on the board
 }
 
 int TGame::weaponButtonState(int w) {
@@ -219,13 +224,14 @@ void TGame::weaponButtonPushed(int w) {
     if (isTargetedWeapon(w)) {
         weaponWaitingForPosition = weapon;
         weapons.activateWeapon(weapon);
+        if (weapons.active) showArmedButton(w);
     } else {
         if (w == FREEZETIME) weaponWaitingForPosition = weapon;
         exitAllowed = false;
         weapons.activateWeapon(weapon);
     }
     if (weapons.active) {
-        setCursorKind(CURSOR_WEAPON);
+        setCursorKind(runningWeaponCursor());
         if (!isTargetedWeapon(w)) {
             globe.setPaused(true);
             takeWeaponCharge(weapon);

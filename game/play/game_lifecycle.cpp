@@ -128,6 +128,7 @@ void TGame::startup(bool firstTime) {
         for (tileImage& image : tileImages) image = tileImage();
         itemStyles.clear();
         hint.resetHint();
+        keys = keyState{};
         falldata.clear();
         fadeOutData.clear();
         fadeInData.clear();
@@ -174,7 +175,7 @@ void TGame::startup(bool firstTime) {
     remainingTiles = 0;
     swapData = swapState();
     fallActive = fadeInActive = fadeOutActive = false;
-    simpleFadeInActive = simpleFadeOutActive = reshufflePending = false;
+    simpleFadeInActive = simpleFadeOutActive = reshufflePending = testTubesTurnPending = false;
     weaponWaitingForPosition = NO_WEAPON;
     hoverCell = boardPos{kBoardCols, kBoardRows};
     boardOffsetX = kBoardOffsetX;
@@ -190,7 +191,7 @@ void TGame::startup(bool firstTime) {
     } else {
         writeLog("Game::startup: starting level", LOG_INFO);
     }
-    const str fileName = str::getFormatted("levels/%d-new", levelIndex + 1);
+    const str fileName = levelFileName(levelIndex);
     writeLog(str::getFormatted("Loading Level: %s", fileName.c_str()), LOG_INFO);
     writeTrace(str::getFormatted("[LEVELNAME]\n%s", fileName.c_str()));
     loadLevel(fileName);
@@ -236,6 +237,7 @@ void TGame::Init(PG50::TWindowStyle& style) {
 
 void TGame::PostChildrenInit(PG50::TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
+    attachKeyCursorView();
     globe.setProperties(remainingTime);
     // A resumed level brought its challenge along with its stored game.
     if (!snapshotRestored)
@@ -268,7 +270,8 @@ void TGame::restartLevel() {
     // The level's pictures were loaded afresh.
     weapons.setClock(GetWindowClock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
-        if (label.text) label.text->SetColor(kLabelColour);
+        if (label.text) label.text->SetColor(pointLabel::kRunningColour);
+    showArmedButton(NO_WEAPON);
 }
 
 void TGame::showNewItemDialog() {
@@ -347,11 +350,7 @@ void TGame::finishLevel() {
 void TGame::SendGameMessage(const str& message) {
     if (message == "quit") {
         writeLog("Game::SendGameMessage: Quit to Main Menu", LOG_INFO);
-        if (userData* progress = userData::GetInstance()) {
-            progress->setLevelRemainingTime(globe.getRemaining());
-            progress->saveUserData();
-        }
-        saveAllGameData();
+        keepLevelForLater();
         if (appServices* app = appServices::GetInstance()) app->QuitToMainMenu();
     }
     if (message == "pause") setWeaponSoundPaused(true);
@@ -362,7 +361,7 @@ void TGame::setWeaponSoundPaused(bool paused) {
     writeLog(paused ? "Game::setWeaponSoundPaused: true" : "Game::setWeaponSoundPaused: false", LOG_INFO);
     quickTask.pauseSounds(paused);
     weapons.pauseSound(paused);
-    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : CURSOR_WEAPON);
+    if (weapons.active) setCursorKind(paused ? CURSOR_BOARD : runningWeaponCursor());
 }
 
 void TGame::pauseButtonPressed() {

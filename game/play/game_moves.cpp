@@ -181,9 +181,9 @@ void TGame::stepIdleHint(int32_t realMs) {
 }
 
 void TGame::doReShuffle(bool useCard) {
-    // The second phase comes from the finished fade-out, when the board has just become calm. A running
-    // power-up keeps the board busy too, so it refuses a reshuffle as well.
-    if (isBoardBusy() || gameEnded) return;
+    // The second phase comes from the finished fade-out, when the board has just become calm. Freeze time
+    // leaves the board open to play but still refuses a reshuffle, as every running power-up does.
+    if (isBoardBusy() || weapons.active || gameEnded) return;
     if (reshufflePending) {
         generateBoard();
         simpleFadeInActive = true;

@@ -41,7 +41,7 @@ void TGame::createPointLabels() {
         label.id = place.id;
         label.position = PG50::TVec2(place.x, place.y);
         label.text = std::make_unique<PG50::TTextGraphic>("0", kLabelWidth, kLabelHeight, 0, kLabelFont, kLabelFontSize,
-                                                          kLabelColour);
+                                                          pointLabel::kRunningColour);
         pointLabels.push_back(std::move(label));
     }
 }

@@ -4,6 +4,7 @@
 #include "progress/userdata.h"
 #include "shell/app_services.h"
 #include "shell/log.h"
+#include "ui/windowmanager.h"
 
 using PG50::str;
 
@@ -38,6 +39,13 @@ void TGame::cancelAiming(const char* logLine) {
     weapons.active = weapons.done = false;
     weaponWaitingForPosition = NO_WEAPON;
     setCursorKind(CURSOR_BOARD);
+    showArmedButton(NO_WEAPON);
+}
+
+void TGame::showArmedButton(int w) {
+    // Only the play screen's layout draws the ring; a bare play window has none to show.
+    PG50::TWindowManager::GetInstance()->DoLuaString(
+        this, str::getFormatted("if showWeaponArmed then showWeaponArmed( %d ) end", w));
 }
 
 void TGame::fireAt(boardPos cell) {
@@ -49,6 +57,7 @@ void TGame::fireAt(boardPos cell) {
     if (!weapons.fired) return;
     takeWeaponCharge(w);
     weaponWaitingForPosition = NO_WEAPON;
+    showArmedButton(NO_WEAPON);
     globe.setPaused(true);
     exitAllowed = false;
 }
@@ -75,6 +84,7 @@ void TGame::endWeaponForLevelEnd() {
     weapons.stopActiveWeapon();
     weapons.active = weapons.done = false;
     weaponWaitingForPosition = NO_WEAPON;
+    showArmedButton(NO_WEAPON);
     exitAllowed = true;
     setCursorKind(CURSOR_BOARD);
 }

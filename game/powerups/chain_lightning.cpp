@@ -18,12 +18,8 @@ constexpr const char* kCloudScript = "particlesystems/w6_chainlightning_cloud.lu
 constexpr const char* kGlowPicture = "particlesystems/magic_glow.png";
 constexpr const char* kItemsAppearSound = "audio/sfx/lot_item_appears.ogg";
 
-int targetFlags(PG50::TVec2 pos) {
-    int flags = 0;
-    if (pos.x >= TLightning::kRightEdgeX) flags += chainTarget::kMirrorX;
-    if (pos.y <= TLightning::kTopEdgeY) flags += chainTarget::kMirrorY;
-    return flags;
-}
+// A bolt drawn from the cloud is this much wider than its picture, so a long one still reads as a bolt.
+constexpr float kBoltWidth = 1.5f;
 
 }  // namespace
 
@@ -88,7 +84,6 @@ void TChainLightning::chooseTargets() {
         chainTarget& t = targets[targetCount++];
         t.place = cell;
         t.pos = board[cell.col][cell.row].pos;
-        t.flags = targetFlags(t.pos);
         traceBufferPair(cell.col, cell.row, LB_WEAPON, false);
     };
     int tries = 0;
@@ -137,13 +132,8 @@ void TChainLightning::drawBolts() {
         const chainTarget& t = targets[i];
         if (const PG50::TSpriteRef& item = board[t.place.col][t.place.row].item.sprite)
             item->GetDrawSpec().color = PG50::TColor(b, b, b, 1);
-        // Every bolt is placed afresh, so one target's mirroring never carries over to the next. Its end lands
-        // on the cell as the single lightning's does; mirrored, it leans in from the other side.
-        const float sx = (t.flags & chainTarget::kMirrorX) ? -1.0f : 1.0f;
-        const float sy = (t.flags & chainTarget::kMirrorY) ? -1.0f : 1.0f;
-        PG50::TDrawSpec spec;
-        spec.Scale(sx, sy);
-        spec.SetPosition(t.pos + PG50::TVec2(kBoltReach.x * sx, kBoltReach.y * sy));
+        // Each bolt runs the whole way from the storm cloud down to its cell, so it can be followed there.
+        PG50::TDrawSpec spec = boltSpecBetween(kCloudPosition, t.pos, kBoltWidth);
         spec.alpha = b;
         bolt->SetDrawSpec(spec);
         bolt->Draw(defaultDrawSpec(), -1);
@@ -174,7 +164,9 @@ void TChainLightning::strike() {
         renewItem(cell, itemRefs, "!E! ChainLightning::updatePosition: Wrong item flag: %d");
         traceBufferPair(place.col, place.row, LB_WEAPON, false);
         traceBufferDigit(static_cast<int8_t>(cell.item.type.raw()), LB_WEAPON, false);
-        if (cell.tile.type.get() == TT_SIMPLE) continue;
+        if (!tileTakesHit(cell, "!E! ChainLightning::updatePosition: wrong tile type! %d",
+                          "!E! ChainLightning::updatePosition: (re-generate tile) Wrong item flag: %d"))
+            continue;
         if (services)
             services->hitTile(place.col, place.row);
         else

@@ -10,6 +10,8 @@
 #include "progress/play_window_services.h"
 #include "shell/log.h"
 #include "sound/sound.h"
+#include "ui/windowmanager.h"
+#include "ui/windowscript.h"
 
 using PG50::str;
 
@@ -67,6 +69,8 @@ void extraItemData::resetItemAndSparklePics() {
     itemImageNormal.reset();
     itemImageHigh.reset();
     for (PG50::TSpriteRef& sparkle : sparkles) sparkle.reset();
+    symbol.reset();
+    flight_ = -1;
     sparkleActive = false;
     sparkleRising = true;
     sparkleAlpha = 0;
@@ -89,6 +93,13 @@ void extraItemData::loadItemAndSparklePics() {
         sparkles[static_cast<size_t>(i)] = PG50::TSprite::Create(0, PG50::TTexture::Get(kSparklePicture));
         placeSparkle(i, places[static_cast<size_t>(i)]);
     }
+    const int w = weapon.raw();
+    symbol.reset();
+    if (w >= EARTHQUAKE && w <= FREEZETIME)
+        if (PG50::TTextureRef picture = PG50::TTexture::Get(str::getFormatted(kSymbolPicture, w))) {
+            symbol = PG50::TSprite::Create(0, picture);
+            symbol->GetDrawSpec().Scale(kSymbolScale);
+        }
 }
 
 bool extraItemData::checkAvailableWeapons() {
@@ -210,6 +221,7 @@ PG50::TSpriteRef extraItemData::newItemSprite(PG50::TVec2 at) const {
 
 bool extraItemData::update(int32_t dt, bool boardIdle) {
     bool changed = false;
+    stepFlight();
     if (!active && appearDelay != kNoCountdown && appearDelay >= 1) {
         appearDelay -= dt;
         if (appearDelay <= 0) active = true;
@@ -255,11 +267,53 @@ void extraItemData::collect(const std::array<boardPos, 3>& cells) {
     }
 }
 
+void extraItemData::stepFlight() {
+    if (flight_ < 0) return;
+    flight_ += kFlightStep;
+    if (flight_ >= 1) flight_ = -1;
+}
+
+void extraItemData::flyToButton(PG50::TVec2 from, PG50::TVec2 to) {
+    if (!symbol) return;
+    flyFrom_ = from;
+    flyTo_ = to;
+    flight_ = 0;
+}
+
+PG50::TVec2 extraItemData::flightPosition() const {
+    const float t = std::clamp(flight_, 0.0f, 1.0f);
+    return flyFrom_ + (flyTo_ - flyFrom_) * t;
+}
+
+void extraItemData::drawSymbols() {
+    if (!symbol) return;
+    if (active && iconsCreated) {
+        // The symbol goes with each tube, falling or swapped.
+        for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
+            for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
+                const itemData& item = board[col][row].item;
+                if (item.type.get() != IT_EXTRA || !item.sprite) continue;
+                symbol->GetDrawSpec().SetPosition(item.sprite->GetDrawSpec().GetPosition() + kSymbolOffset);
+                symbol->GetDrawSpec().alpha = item.sprite->GetDrawSpec().alpha;
+                symbol->Draw(PG50::TDrawSpec());
+            }
+    }
+    if (isFlying()) {
+        symbol->GetDrawSpec().SetPosition(flightPosition());
+        symbol->GetDrawSpec().alpha = 1;
+        symbol->Draw(PG50::TDrawSpec());
+    }
+}
+
 void extraItemData::Draw() {
+    drawSymbols();
     if (!sparkleActive) return;
     if (announcePending) {
         announcePending = false;
         if (PG50::TSoundRef sound = PG50::TSound::Get(kAppearSound, true)) sound->Play(false, 0);
+        // The tutorial names the power-up these tubes hold.
+        if (PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance())
+            if (PG50::TScript* lua = windows->GetScript()) lua->SetGlobalNumber(kOfferGlobal, weapon.raw());
         if (services_) services_->showOneTimeDialogOnce(kTutorialDialog);
     }
     for (int i = 0; i < sparkleCount && i < 3; ++i) {

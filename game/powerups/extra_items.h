@@ -32,6 +32,14 @@ public:
     static constexpr const char* kSparklePicture = "anim/test_tube_sparkle";
     static constexpr const char* kAppearSound = "audio/sfx/extraitem_appears.ogg";
     static constexpr int kTutorialDialog = 19;
+    // The offered power-up's symbol: small in the lower right corner of every tube, and, once the tubes are
+    // lined up, flying from them to the power-up's button.
+    static constexpr const char* kSymbolPicture = "pics/weapons/weapon_icons/w%d_icon";
+    static constexpr float kSymbolScale = 0.4f;
+    static constexpr PG50::TVec2 kSymbolOffset{11, 11};
+    static constexpr float kFlightStep = 0.03f;   // of the way, per step: about half a second
+    // The Lua global that tells the tutorial which power-up the tubes hold.
+    static constexpr const char* kOfferGlobal = "gTestTubeWeapon";
 
     extraItemData();
     ~extraItemData();
@@ -50,6 +58,13 @@ public:
     bool placeExtraItems(tileImage tripleTile);
     bool update(int32_t dt, bool boardIdle);
     void collect(const std::array<boardPos, 3>& cells);
+    // The symbol flies from `from` to `to` (the power-up's button) over the next steps.
+    void flyToButton(PG50::TVec2 from, PG50::TVec2 to);
+    bool isFlying() const { return flight_ >= 0; }
+    // One step of the flight (update takes it too); a level that has ended still lets the symbol arrive.
+    void stepFlight();
+    // Where the flying symbol is drawn now.
+    PG50::TVec2 flightPosition() const;
     void Draw();
 
     // The offer without its pictures, for a level left in the middle (as the pictures' reset leaves a copy),
@@ -67,8 +82,13 @@ public:
     std::array<PG50::TSpriteRef, 3> sparkles;
     PG50::TAnimatedTextureRef itemImageNormal;
     PG50::TAnimatedTextureRef itemImageHigh;
+    // The offered power-up's symbol; empty without an offer or without the picture.
+    PG50::TSpriteRef symbol;
 
 private:
+    void drawSymbols();
+    PG50::TVec2 flyFrom_, flyTo_;
+    float flight_ = -1;   // 0..1 of the way while flying
     playWindowServices* services_ = nullptr;
     // The corner of a random box with enough tiled cells, or none when the board has no such box.
     bool boxHasRoom(int col, int row) const;

@@ -280,8 +280,16 @@ void THurricane::putItemsHome(const CircItems& block) {
 }
 
 void THurricane::finishBlock(const CircItems& block) {
-    // A block that came round to where it started within the snap tolerance has made a whole turn.
-    const int turns = static_cast<int>(std::fabs(block.angle + kSnapTolerance) / kArcQuarter) % 4;
+    // A block that came round to where it started within the snap tolerance has made a whole turn (four
+    // quarters); anything past that is a fault, and the items stay where they are.
+    const float snapped = block.angle + kSnapTolerance;
+    const float quarters = std::fabs(snapped) / kArcQuarter;
+    if (!(quarters < 5)) {
+        writeLog(str::getFormatted("!E! CircItems: Wrong angle: %f", static_cast<double>(snapped)), LOG_ERROR);
+        putItemsHome(block);
+        return;
+    }
+    const int turns = static_cast<int>(quarters) % 4;
     std::array<itemData, 4> before;
     for (int corner = 0; corner < 4; ++corner) {
         const boardPos& place = block.cells[static_cast<size_t>(corner)];

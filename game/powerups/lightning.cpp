@@ -103,21 +103,39 @@ void TLightning::updateMousePos(int col, int row) {
     if (state.get() == EffectStateTag::HIGHLIGHT) target = boardPos{col, row};
 }
 
-void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TVec2& bolt) {
-    cloud = cell;
-    bolt = cell + kBoltReach;
-    if (cloud.x < kRightEdgeX) {
-        cloud.x += kCloudDx;
-    } else {
-        cloud.x -= kCloudDx;
-        bolt.x = cloud.x + 20;
-    }
-    if (cloud.y > kTopEdgeY) {
-        cloud.y -= kCloudDy;
-    } else {
-        cloud.y += kCloudDy;
-        bolt.y = cloud.y - 63.75f;
-    }
+PG50::TDrawSpec boltSpecFor(PG50::TVec2 cell, bool mirrorX, bool mirrorY) {
+    const float sx = mirrorX ? -1.0f : 1.0f;
+    const float sy = mirrorY ? -1.0f : 1.0f;
+    PG50::TDrawSpec spec;
+    spec.Scale(sx, sy);
+    spec.SetPosition(cell + PG50::TVec2(kBoltReach.x * sx, kBoltReach.y * sy));
+    return spec;
+}
+
+PG50::TDrawSpec boltSpecBetween(PG50::TVec2 cloud, PG50::TVec2 cell, float width) {
+    // The picture's axis (cell end to cloud end) is turned onto the line from the cell to the cloud and
+    // stretched to its length; across it the picture keeps `width` times its own width.
+    const PG50::TVec2 axis = kBoltCloudEnd - kBoltCellEnd;
+    const float axisLength = axis.Length();
+    const PG50::TVec2 u = axis * (1 / axisLength), v{-u.y, u.x};
+    const PG50::TVec2 line = cloud - cell;
+    const float lineLength = line.Length();
+    PG50::TDrawSpec spec;
+    if (lineLength < 1) return boltSpecFor(cell, false, false);
+    const PG50::TVec2 U = line * (1 / lineLength), V{-U.y, U.x};
+    const float stretch = lineLength / axisLength;
+    // Row-vector convention: a picture point p goes to p * M + t.
+    spec.matrix.m[0] = PG50::TVec3(u.x * stretch * U.x + v.x * width * V.x, u.x * stretch * U.y + v.x * width * V.y, 0);
+    spec.matrix.m[1] = PG50::TVec3(u.y * stretch * U.x + v.y * width * V.x, u.y * stretch * U.y + v.y * width * V.y, 0);
+    const PG50::TVec2 end = spec.matrix.Transform(kBoltCellEnd);
+    spec.matrix.SetTranslation(cell - end);
+    return spec;
+}
+
+void TLightning::placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TDrawSpec& bolt) {
+    const bool left = cell.x >= kRightEdgeX;
+    cloud = PG50::TVec2(cell.x + (left ? -kCloudDx : kCloudDx), cell.y - kCloudDy);
+    bolt = boltSpecFor(cell, left, false);
 }
 
 void TLightning::setGate(bool open) {
@@ -132,10 +150,8 @@ bool TLightning::mouseClicked() {
     resetTileLook(highlighted.col, highlighted.row);
     resetTileLook(target.col, target.row);
     highlighted = target;
-    PG50::TVec2 boltAt;
-    placeCloud(board[target.col][target.row].pos, drawPosition, boltAt);
     PG50::TDrawSpec boltSpec;
-    boltSpec.SetPosition(boltAt);
+    placeCloud(board[target.col][target.row].pos, drawPosition, boltSpec);
     for (const PG50::TSpriteRef& bolt : bolts) bolt->SetDrawSpec(boltSpec);
     startTime = now();
     state = EffectStateTag::WORKING_S1;

@@ -24,6 +24,15 @@ constexpr const char* const kBoltPictures[3] = {"particlesystems/w3_lightning01"
 // From a struck cell's centre to the middle of its bolt: the picture falls from its upper right to its lower
 // left end, which lands on the cell.
 constexpr PG50::TVec2 kBoltReach{40, -42.5f};
+// The draw spec of a bolt whose lower end lands on the cell centred at `cell`; mirrored, it leans in from the
+// left (mirrorX) or rises from below (mirrorY).
+PG50::TDrawSpec boltSpecFor(PG50::TVec2 cell, bool mirrorX, bool mirrorY);
+// The draw spec of a bolt stretched from `cloud` down to the cell centred at `cell`: its upper end under the
+// cloud, its lower end on the cell, `width` times as wide as the picture.
+PG50::TDrawSpec boltSpecBetween(PG50::TVec2 cloud, PG50::TVec2 cell, float width);
+// The two ends of a bolt picture (96 x 100) from its centre: the lower one lands on the cell.
+constexpr PG50::TVec2 kBoltCellEnd{8 - 48, 93 - 50};
+constexpr PG50::TVec2 kBoltCloudEnd{66 - 48, 3 - 50};
 // The flicker of the bolts, shared by both lightnings: brightness climbs past the peak, falls back to dark,
 // and each dark moment picks a new bolt.
 struct boltFlicker {
@@ -40,9 +49,10 @@ public:
     static constexpr uint32_t kBoomMs = 6140;      // the bolts fall until this
     static constexpr uint32_t kEndMs = 8400;       // the run ends no earlier
     static constexpr float kFadeInStep = 0.06f;
-    // The cloud sits this far beside and above the cell; near the right or top edge it moves to the other side.
+    // The cloud sits this far beside and above the cell; near the right edge it moves to the left. Above the
+    // board's top row there is room for it on every row, so it never goes below the cell.
     static constexpr float kCloudDx = 60, kCloudDy = 100;
-    static constexpr float kRightEdgeX = 800, kTopEdgeY = 300;
+    static constexpr float kRightEdgeX = 800;
     // It strikes the one cell aimed at, nothing beside it.
     static constexpr int kReach = 0;
 
@@ -62,7 +72,7 @@ public:
     void Draw() override;
     bool updatePosition() override;
     // The cloud's centre and the bolt's place for a strike on the cell centred at `cell`.
-    static void placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TVec2& bolt);
+    static void placeCloud(PG50::TVec2 cell, PG50::TVec2& cloud, PG50::TDrawSpec& bolt);
 
     uint32_t startTime = 0;
     LSTATE state;

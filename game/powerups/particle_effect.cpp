@@ -2,6 +2,7 @@
 #include "powerups/particle_effect.h"
 
 #include "base/platform.h"
+#include "board/board_rules.h"
 #include "shell/log.h"
 
 using PG50::str;
@@ -103,6 +104,18 @@ void TParticleEffect::renewItem(boardCell& cell, const std::vector<itemStyle>& i
         cell.item.sprite->GetDrawSpec().color = PG50::TColor(1, 1, 1, 1);
         cell.item.sprite->GetDrawSpec().alpha = 0;
     }
+}
+
+bool TParticleEffect::tileTakesHit(const boardCell& cell, const char* wrongTileType, const char* freedItemWrongFlag) {
+    const int type = cell.tile.type.raw();
+    if (type == TT_SIMPLE) return false;
+    if (!tileNeedsHits(type)) {
+        writeLog(str::getFormattedUnsafe(wrongTileType, type), LOG_ERROR);
+        return false;
+    }
+    if (type == TT_LOCK_OPENED && cell.item.flag.get() != IF_LOCKED)
+        writeLog(str::getFormattedUnsafe(freedItemWrongFlag, cell.item.flag.raw()), LOG_ERROR);
+    return true;
 }
 
 bool TParticleEffect::loadOnce(TFxSpriteRef& sprite, const char* script, const char* failure) {

@@ -65,6 +65,10 @@ public:
     // The index of a random item style whose type differs from `oldType`, drawn again until it does; -1
     // when the list has no other type (the caller then keeps the old item).
     static int pickOtherStyle(const std::vector<itemStyle>& itemRefs, int oldType);
+    // Whether a struck cell's tile takes a hit: a simple tile needs none, and one that is no playfield tile is
+    // a fault (`wrongTileType`, one %d). An open lock whose item is not held logs `freedItemWrongFlag` (one %d)
+    // and takes its hit all the same.
+    static bool tileTakesHit(const boardCell& cell, const char* wrongTileType, const char* freedItemWrongFlag);
     // A struck cell's item becomes one of another type, fading in from nothing; with no other type in the
     // level the old item fades in again. An item in motion is reported with `wrongFlagLine` (one %d).
     void renewItem(boardCell& cell, const std::vector<itemStyle>& itemRefs, const char* wrongFlagLine);

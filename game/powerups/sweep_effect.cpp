@@ -137,16 +137,8 @@ void TSweepEffect::cancel() {
 }
 
 void TSweepEffect::hitSweptTile(const boardPos& place) {
-    boardCell& cell = board[place.col][place.row];
-    const int type = cell.tile.type.raw();
-    if (type == TT_SIMPLE) return;
-    if (!tileNeedsHits(type)) {
-        writeLog(str::getFormattedUnsafe(traits.wrongTileType, type), LOG_ERROR);
-        return;
-    }
-    if (type == TT_LOCK_OPENED && cell.item.flag.get() != IF_LOCKED)
-        writeLog(str::getFormattedUnsafe(traits.freedItemWrongFlag, cell.item.flag.raw()), LOG_ERROR);
-    hitTileAt(place.col, place.row, tileRefs);
+    if (tileTakesHit(board[place.col][place.row], traits.wrongTileType, traits.freedItemWrongFlag))
+        hitTileAt(place.col, place.row, tileRefs);
 }
 
 void TSweepEffect::runWave() {

@@ -95,6 +95,11 @@ void worldMap::publishShopData() {
     runLua(str::getFormatted("gWCostArray = { %d, %d, %d, %d, %d, %d, %d };", p[1], p[2], p[3], p[4], p[5], p[6],
                              p[7]));
     runLua(str::getFormatted("gUserWeaponPoints = %d;", progress->getPoints()));
+    // The station whose first level unlocks each power-up, for the locked cards.
+    int at[8] = {};
+    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) at[w] = weaponUnlockLevels[w] / kLevelsPerStation;
+    runLua(str::getFormatted("gWUnlockStation = { %d, %d, %d, %d, %d, %d, %d };", at[1], at[2], at[3], at[4], at[5],
+                             at[6], at[7]));
 }
 
 void worldMap::resetLevelInProgress() {

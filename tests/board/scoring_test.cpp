@@ -133,12 +133,10 @@ TEST_F(BoardTest, AfterTheTimeOutRunsClearTilesButEarnNothing) {
 TEST_F(BoardTest, TheLabelsShowTheEarnings) {
     game->createPointLabels();
     ASSERT_EQ(game->pointLabels.size(), 5u);
-    const PG50::TVec2 places[] = {{50, 15}, {260, 15}, {471, 15}, {680, 15}, {883, 15}};
+    // Where they stand and how they look is the play screen's (the play tests hold them to its layout).
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(game->pointLabels[i].id.raw(), i);
-        EXPECT_EQ(game->pointLabels[i].position, places[i]);
         EXPECT_EQ(game->pointLabels[i].text->GetText().std_str(), "0");
-        EXPECT_EQ(game->pointLabels[i].text->GetColor(), PG50::TColor(1, 0, 0, 1));
     }
     game->earnings = resourceSet{1, 22, 333, 4444, -5};
     game->updatePointLabels();

@@ -37,18 +37,18 @@ CLOCK_SLACK_S = 3
 BUBBLE_DEADLINE_S = 80
 ACTIVE = "quickTask::stepTimers: QT state set to active"
 
-# The bubble: the picture "quicktask/buborek" (580 x 110) drawn at its own size, centred on (512, 95).
+# The bubble: the picture "quicktask/buborek" (860 x 120) drawn at its own size, centred on (512, 98).
 BUBBLE_PICTURE = "quicktask/buborek.png"
-BUBBLE_CENTRE = (512, 95)
+BUBBLE_CENTRE = (512, 98)
 # Points of the picture's body, in its own pixels, where none of the waiting bubble's texts is drawn (the
-# announcement and the timer lie in the band from y 70 to 113 of the display, x 280 to 790): the strip
+# announcement lies from x 70 to 610 and y 37 to 70 of the picture, the timer right of x 760): the strip
 # along its top, its left end and the strip along its bottom. The body runs from white at the top to cream
 # at the bottom, so each point has its own colour.
-BODY_POINTS = ([(x, y) for y in (14, 26) for x in (45, 120, 200, 280, 360, 440, 520)] +
+BODY_POINTS = ([(x, y) for y in (14, 24) for x in (45, 120, 200, 280, 360, 440, 520, 600, 680)] +
                [(x, y) for x in (20, 40) for y in (40, 55, 70)] +
-               [(x, y) for y in (78, 84) for x in (130, 220, 320, 420, 520)])
+               [(x, y) for y in (84, 92) for x in (130, 220, 320, 420, 520, 620)])
 # Short lines across the picture's dark outline (3 pixels wide), top and bottom, in its own pixels.
-OUTLINE_CROSSINGS = [((x, 1), (x, 9)) for x in (150, 300, 450)] + [((x, 86), (x, 94)) for x in (150, 300, 450)]
+OUTLINE_CROSSINGS = [((x, 1), (x, 9)) for x in (150, 300, 450)] + [((x, 96), (x, 104)) for x in (150, 300, 450)]
 OUTLINE = (0x5a, 0x3a, 0x1a)
 TOLERANCE = 40
 # The play window's points coin (game.lua), outside the bubble, and points of its face in its own pixels.

@@ -23,6 +23,16 @@ PG50::TVec2 ItemAt(const quickTask& task, int index) {
 
 using shown = std::array<bool, qt_labels::kTextCount>;
 
+// The item picture stands after the last word of its line, level with the line.
+void ExpectAfter(const quickTask& task, int item, qt_labels::Text line) {
+    const qt_labels& labels = task.labels();
+    const PG50::TTextGraphic* text = labels.text(line);
+    ASSERT_NE(text, nullptr);
+    const PG50::TVec2 at = ItemAt(task, item);
+    EXPECT_GT(at.x, labels.textAt(line).x + static_cast<float>(text->GetTextBounds().x2));
+    EXPECT_FLOAT_EQ(at.y, labels.textAt(line).y + static_cast<float>(text->GetHeight()) / 2);
+}
+
 TEST_F(ChallengeTest, AMatchTaskCountsDownItsRuns) {
     quickTask task;
     task.setServices(&services);
@@ -31,9 +41,9 @@ TEST_F(ChallengeTest, AMatchTaskCountsDownItsRuns) {
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), "      create               with this item:");
     task.addPoint(ITYPE(IT_FOOD), 4);
     EXPECT_EQ(Text(task, qt_labels::TX_FSM), "1 match4");
-    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(578, 92));
+    ExpectAfter(task, 0, qt_labels::TX_FSR);
     EXPECT_FLOAT_EQ(task.labels().itemPicture(0)->GetDrawSpec().matrix.m[0].x, 0.75f);
-    const shown expected{true, true, true, false, false, false, false};   // timer, fsr, fsm
+    const shown expected{true, true, true, false, false, false, false, false, false};   // timer, fsr, fsm
     EXPECT_EQ(task.labels().shownTexts(0), expected);
 }
 
@@ -43,15 +53,15 @@ TEST_F(ChallengeTest, ATwoGoalTaskWithOneGoalDoneBecomesAOneLineBubble) {
     task.resumeTask(Task(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 1), Goal(IT_STONE, 1, 2)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES0), "1 match3");
     EXPECT_EQ(Text(task, qt_labels::TX_MATCHES1), "2 match3");
-    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(578, 81));
-    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(578, 106));
-    EXPECT_EQ(task.labels().shownTexts(0), (shown{true, false, false, true, true, true, true}));
+    ExpectAfter(task, 0, qt_labels::TX_ROW0);
+    ExpectAfter(task, 1, qt_labels::TX_ROW1);
+    EXPECT_EQ(task.labels().shownTexts(0), (shown{true, false, false, true, true, true, true, false, false}));
 
     task.addPoint(ITYPE(IT_FOOD), 3);
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), Text(task, qt_labels::TX_ROW1));
     EXPECT_EQ(Text(task, qt_labels::TX_FSM), "2 match3");
-    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(578, 92));
-    EXPECT_EQ(task.labels().shownTexts(0), (shown{true, true, true, false, false, false, false}));
+    ExpectAfter(task, 1, qt_labels::TX_FSR);
+    EXPECT_EQ(task.labels().shownTexts(0), (shown{true, true, true, false, false, false, false, false, false}));
     EXPECT_EQ(task.labels().shownItems(), (std::array<bool, 2>{false, true}));
     task.addPoint(ITYPE(IT_STONE), 3);
     EXPECT_EQ(Text(task, qt_labels::TX_FSM), "1 match3");
@@ -60,7 +70,7 @@ TEST_F(ChallengeTest, ATwoGoalTaskWithOneGoalDoneBecomesAOneLineBubble) {
     quickTask resumed;
     resumed.setServices(&services);
     resumed.resumeTask(task.getCoreRecord(), styles);
-    EXPECT_EQ(resumed.labels().shownTexts(0), (shown{true, true, true, false, false, false, false}));
+    EXPECT_EQ(resumed.labels().shownTexts(0), (shown{true, true, true, false, false, false, false, false, false}));
     EXPECT_EQ(Text(resumed, qt_labels::TX_FSM), "1 match3");
 }
 
@@ -81,7 +91,10 @@ TEST_F(ChallengeTest, AWonReshuffleTaskShowsThePointsPictureAndThePoints) {
     const PG50::TSpriteRef& picture = task.labels().itemPicture(0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetTexture(), PG50::TTexture::Get(qt_labels::kPointsPicture));
-    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(588, 102));
+    // The picture follows the amount on the earned line.
+    EXPECT_GT(ItemAt(task, 0).x, task.labels().textAt(qt_labels::TX_ROW1).x);
+    EXPECT_FLOAT_EQ(ItemAt(task, 0).y, task.labels().textAt(qt_labels::TX_ROW1).y +
+                                           static_cast<float>(task.labels().text(qt_labels::TX_ROW1)->GetHeight()) / 2);
     EXPECT_EQ(task.labels().shownItems(), (std::array<bool, 2>{true, false}));
     task.Draw();   // draws every shown picture that exists
 }
@@ -115,7 +128,7 @@ TEST_F(ChallengeTest, ATwoGoalPrizeNamesBothAmounts) {
             EXPECT_EQ(Text(task, qt_labels::TX_ROW1),
                       PG50::str::getFormatted(qt_labels::kEarnedTwo, r.amount0, r.amount1).std_str());
             // Both pictures stand on the amounts' row, each after its own amount.
-            EXPECT_FLOAT_EQ(ItemAt(task, 1).y, 102);
+            EXPECT_FLOAT_EQ(ItemAt(task, 1).y, ItemAt(task, 0).y);
             EXPECT_GT(ItemAt(task, 1).x, ItemAt(task, 0).x);
             const bool points = task.labels().itemPicture(1)->GetTexture() == PG50::TTexture::Get(qt_labels::kPointsPicture);
             EXPECT_EQ(points, r.secondIsPoints);
@@ -158,7 +171,7 @@ TEST_F(ChallengeTest, TheBubbleShowsTheAnnouncementInTheLastFiveSecondsOfWaiting
     EXPECT_EQ(seconds, (std::vector<std::string>{"4s", "3s", "2s", "1s", "0s"}));
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), qt_labels::kAvoid);
     EXPECT_EQ(Text(task, qt_labels::TX_ROW1), qt_labels::kAvoidNote);
-    EXPECT_EQ(ItemAt(task, 0), PG50::TVec2(607, 92));
+    ExpectAfter(task, 0, qt_labels::TX_FSR);
 }
 
 TEST_F(ChallengeTest, AFailedTaskSaysSo) {
@@ -166,11 +179,11 @@ TEST_F(ChallengeTest, AFailedTaskSaysSo) {
     task.setServices(&services);
     task.resumeTask(Task(QT_MATCH_AVOID, Goal(IT_FOOD, 1, 2), Goal(IT_MONEY, 1, 0)), styles);
     EXPECT_EQ(Text(task, qt_labels::TX_ROW1), qt_labels::kAvoid);
-    EXPECT_EQ(ItemAt(task, 1), PG50::TVec2(607, 106));
+    ExpectAfter(task, 1, qt_labels::TX_ROW1);
     task.addPoint(ITYPE(IT_MONEY), 3);
     EXPECT_EQ(Text(task, qt_labels::TX_FSR), qt_labels::kFailed);
     EXPECT_EQ(Played(qt_labels::kFailedSound), 1u);
-    EXPECT_EQ(task.labels().shownTexts(0), (shown{false, true, false, false, false, false, false}));
+    EXPECT_EQ(task.labels().shownTexts(0), (shown{false, true, false, false, false, false, false, false, false}));
 }
 
 }  // namespace

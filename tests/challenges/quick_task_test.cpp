@@ -112,7 +112,7 @@ TEST_F(ChallengeTest, CreatedTasksKeepToTheTables) {
                     checkGoal(g1);
                     EXPECT_NE(g2.item.raw(), g1.item.raw());
                     EXPECT_GE(g2.item.raw(), 1);
-                    EXPECT_LE(g2.item.raw(), 7);
+                    EXPECT_LE(g2.item.raw(), 6) << "the second goal never takes the last item type";
                     time = g1.count * 5000u * g1.matchType.raw() + 10000 + g2.count * 5000u * g2.matchType.raw() + 5000;
                     add(g1.item.raw(), runPrize(g1));
                     if (type == QT_TWO_MATCHES) {
@@ -165,30 +165,35 @@ TEST_F(ChallengeTest, AReshuffleTaskWithoutACardBecomesAMatchTask) {
     }
 }
 
-// With two item types the second goal still finds its own item; with one there is no two-goal task.
-TEST_F(ChallengeTest, SecondGoalsTakeAnotherItemAndOneItemGivesOneGoal) {
-    std::set<int> types;
-    for (int i = 0; i < 150; ++i) {
+// The second goal's item comes from all item types but the last, never the first goal's; so two-goal tasks
+// need three item types, and with two or one there is only one goal.
+TEST_F(ChallengeTest, SecondGoalsTakeAnotherItemBeforeTheLastAndTwoItemsGiveOneGoal) {
+    std::set<int> types, secondItems;
+    for (int i = 0; i < 300; ++i) {
         quickTask task;
         task.setServices(&services);
         task.init();
-        task.createTask(4, 2, Styles(2));
+        task.createTask(4, 3, Styles(3));
         const taskInfo& info = task.info();
         types.insert(info.type.raw());
         if (info.type.get() == QT_TWO_MATCHES || info.type.get() == QT_MATCH_AVOID) {
             EXPECT_NE(info.goal1.item.raw(), info.goal2.item.raw());
-            EXPECT_LE(info.goal2.item.raw(), 2);
+            secondItems.insert(info.goal2.item.raw());
         }
+        if (info.type.get() == QT_TWO_MATCHES) EXPECT_NE(info.goal1.count, info.goal2.count);
     }
     EXPECT_TRUE(types.count(QT_TWO_MATCHES) && types.count(QT_MATCH_AVOID));
-    for (int i = 0; i < 100; ++i) {
-        quickTask task;
-        task.setServices(&services);
-        task.init();
-        task.createTask(4, 1, Styles(1));
-        EXPECT_NE(task.info().type.get(), QT_TWO_MATCHES);
-        EXPECT_NE(task.info().type.get(), QT_MATCH_AVOID);
-        EXPECT_EQ(task.info().goal2.item.get(), IT_NONE);
+    EXPECT_EQ(secondItems, (std::set<int>{1, 2}));
+    for (int items = 1; items <= 2; ++items) {
+        for (int i = 0; i < 100; ++i) {
+            quickTask task;
+            task.setServices(&services);
+            task.init();
+            task.createTask(4, items, Styles(items));
+            EXPECT_NE(task.info().type.get(), QT_TWO_MATCHES) << items;
+            EXPECT_NE(task.info().type.get(), QT_MATCH_AVOID) << items;
+            EXPECT_EQ(task.info().goal2.item.get(), IT_NONE) << items;
+        }
     }
 }
 

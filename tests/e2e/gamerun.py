@@ -105,9 +105,10 @@ class Display:
 
 
 class GameRun:
-    def __init__(self, game, data, close_request, args=(), user_dir=None, seed=7):
+    def __init__(self, game, data, close_request, args=(), user_dir=None, seed=7, data_tree=True):
         require_tools("xdotool", "import", "convert", "compare", "identify")
-        require_data(data)
+        if data_tree:   # a run without its data tree on purpose names an empty folder
+            require_data(data)
         self.data = data
         self.close_request = close_request
         self.owns_user_dir = user_dir is None
@@ -239,10 +240,12 @@ class GameRun:
     def dialog_shown(self, shot, background, rect):
         """Whether a dialog with this background picture (a name of ui/dialogs/) is drawn at rect: its picture
         shows along both side margins, where no title, text or button of a dialog reaches."""
-        _, _, w, h = rect
+        # Sample points are the picture's own pixels: its margins, whatever size the dialog stretches it to.
+        path = f"ui/dialogs/{background}.png"
+        pw, ph = picture_size(os.path.join(self.data, path))
         margin = 14
-        points = [(px, int(h * f)) for px in (margin, w - margin) for f in (0.3, 0.5, 0.7)]
-        return self.shows_picture(shot, f"ui/dialogs/{background}.png", rect, points)
+        points = [(px, int(ph * f)) for px in (margin, pw - margin) for f in (0.3, 0.5, 0.7)]
+        return self.shows_picture(shot, path, rect, points)
 
     def wait_picture(self, name, condition, timeout=15):
         """Takes screenshots until condition(screenshot) holds; that screenshot, or None at the deadline."""
@@ -400,11 +403,11 @@ class Session:
         self.display = Display()
         return self
 
-    def start(self, data=None, args=LOG_ARGS, seed=7):
+    def start(self, data=None, args=LOG_ARGS, seed=7, data_tree=True):
         """Stops the game if it runs and starts it again, on the data tree given or the script's own."""
         self.stop()
         self.run = self.last_run = GameRun(self.args.game, data or self.args.data, self.args.close_request,
-                                           list(args), user_dir=self.user, seed=seed)
+                                           list(args), user_dir=self.user, seed=seed, data_tree=data_tree)
         return self.run
 
     def stop(self):

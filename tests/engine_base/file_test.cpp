@@ -1,10 +1,18 @@
 // Files: name refusal, the user folder, reading line by line and byte by byte, appending.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <filesystem>
 
 #include "base/file.h"
@@ -151,4 +159,82 @@ TEST(Utf8, NextDecodesAndReplacesBadBytes) {
 TEST(Utf8, IsSpace) {
     for (uint32_t c : {0x20u, 0x09u, 0x0Au, 0x0Du, 0xA0u, 0x2003u, 0x3000u}) EXPECT_TRUE(pf_utf8::is_space(c)) << c;
     for (uint32_t c : {uint32_t('a'), 0x00u, 0xE9u, 0x200Bu, 0xFFFDu}) EXPECT_FALSE(pf_utf8::is_space(c)) << c;
+}
+
+namespace {
+
+// The variables the user folder is chosen by, set for one test and put back after it.
+class UserFolderEnvironment {
+public:
+    UserFolderEnvironment() {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        pfSetUserRoot("");
+    }
+    ~UserFolderEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"VELTRANA_USER_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST_F(FileTest, ADataHomeThatIsAFileIsPassedOverForTheHomeFolder) {
+    harness->WriteUserFile("not-a-folder", "x");
+    const fs::path home = harness->UserDir() / "home";
+    UserFolderEnvironment environment;
+    ::setenv("XDG_DATA_HOME", (harness->UserDir() / "not-a-folder").c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    harness->ClearDebug();
+    EXPECT_EQ(pfGetUserRoot(), (home / ".local/share/veltrana").string());
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/veltrana"));
+    EXPECT_TRUE(harness->DebugContains("XDG_DATA_HOME"));
+    EXPECT_TRUE(pf_open("user:a.txt", kPfNew)->IsValid());
+}
+
+TEST_F(FileTest, WithoutHomeTheAccountsOwnHomeIsUsed) {
+    UserFolderEnvironment environment;
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    harness->ClearDebug();
+    EXPECT_EQ(pfGetUserRoot(), (fs::path(entry->pw_dir) / ".local/share/veltrana").string());
+    EXPECT_TRUE(harness->DebugContains("HOME is not set"));
+}
+
+// One copy of the game a folder: the lock is held by one process at a time and goes with the process, however
+// it ends.
+TEST_F(FileTest, TheFolderLockIsHeldByOneProcessAndGoesWithIt) {
+    for (const int ending : {0, SIGKILL}) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const bool held = pfLockUserFolder() == TFolderLock::kHeld;
+            const char answer = held ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            ::pause();   // until the parent ends it
+            ::_exit(0);
+        }
+        char answer = 0;
+        ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        EXPECT_EQ(answer, 'y') << "the first process takes the lock";
+        EXPECT_EQ(pfLockUserFolder(), TFolderLock::kTaken) << "a second process finds it taken";
+        ::kill(holder, ending == 0 ? SIGTERM : ending);
+        int status = 0;
+        ::waitpid(holder, &status, 0);
+        EXPECT_EQ(pfLockUserFolder(), TFolderLock::kHeld) << "the lock went with the process (signal " << ending << ")";
+        EXPECT_EQ(pfLockUserFolder(), TFolderLock::kHeld) << "taking it again in the same process holds";
+        pfUnlockUserFolder();
+    }
 }

@@ -135,6 +135,22 @@ TEST_F(FontTest, WithoutTheDataTreesDejaVuTheSystemsCopyIsTheDefault) {
     EXPECT_EQ(harness->DebugCount("cannot load the face"), 0u);
 }
 
+TEST_F(FontTest, ADamagedFaceDrawsWithTheShippedDejaVuAndSaysSoOnce) {
+    harness->WriteDataFile("fonts/DejaVuSans.ttf", texttest::FakeTtf());
+    harness->WriteDataFile("fonts/damaged.ttf", std::string(4096, '\x5a'));   // there, but no font
+    harness->WriteDataFile("fonts/damaged.mvec", "file = fonts/damaged.ttf\nsize = 20\n");
+    PG50::TTextGraphic title("Level complete", 300, 30, 0, "fonts/damaged.mvec", 20, PG50::TColor(1, 1, 1, 1));
+    title.Draw(PG50::TVec2(0, 0));
+    PG50::TTextGraphic button("Play", 300, 30, 0, "fonts/damaged.mvec", 28, PG50::TColor(1, 1, 1, 1));
+    button.Draw(PG50::TVec2(0, 40));
+    EXPECT_EQ(harness->FrameDrawsOf("text:Level complete").size(), 1u) << "the title is drawn, not left blank";
+    EXPECT_EQ(harness->FrameDrawsOf("text:Play").size(), 1u);
+    EXPECT_EQ(harness->DebugCount("the face fonts/damaged.ttf of fonts/damaged.mvec cannot be read; "
+                                  "fonts/DejaVuSans.ttf draws its text instead"),
+              1u);
+    EXPECT_EQ(harness->DebugCount("its text stays empty"), 0u);
+}
+
 TEST_F(FontTest, NoUsableFaceAtAllDrawsNothingAndSaysSo) {
     PG50::TFont::SetSystemFallback("");   // nor a system copy of the fallback face
     PG50::TTextGraphic text("lost", 100, 30, 0, "fonts/nowhere.mvec", 20, PG50::TColor(1, 1, 1, 1));

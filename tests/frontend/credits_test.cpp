@@ -116,4 +116,33 @@ TEST_F(CreditsTest, TheShippedCreditsNameTheTeamFontsAndTools) {
     EXPECT_FALSE(Logged("credits file not found"));
 }
 
+// Over the busy landmarks the scrolling columns lie on a darker plate that covers their whole window, and their
+// letters are outlined.
+TEST_F(CreditsTest, TheShippedCreditsReadOverThePictures) {
+    harness->WriteDataFile("credits.txt", fe_test::SourceFile("data/credits.txt"));
+    CopySource("scripts/credits.lua");
+    CopySource("fonts/credits_font.mvec");
+    harness->WriteDataFile("fonts/Comfortaa-Bold.ttf", std::string("\0\1\0\0", 4) + std::string(60, '\0'));
+    WritePicture("ui/dialogs/panel", 64, 64);
+    ASSERT_TRUE(Run("ShowScreen('scripts/credits.lua')"));
+    auto* credits = static_cast<TCredits*>(Find("credits"));
+    ASSERT_NE(credits, nullptr);
+    harness->Step(2000);
+    harness->Frame();
+    const PG50::TRect text = credits->GetScreenRect();
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const auto& draw : harness->FrameDrawsOf("ui/dialogs/panel.png"))
+        for (const PG50::TVec2& c : draw.quad.corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+            top = std::min(top, c.y);
+            bottom = std::max(bottom, c.y);
+        }
+    EXPECT_LE(left, static_cast<float>(text.x1) + 60);
+    EXPECT_GE(right, static_cast<float>(text.x2) - 60);
+    EXPECT_LE(top, static_cast<float>(text.y1));
+    EXPECT_GE(bottom, static_cast<float>(text.y2));
+    EXPECT_GE(credits->getLeftColumn()->GetFont()->GetOutline(), 1);
+}
+
 }  // namespace

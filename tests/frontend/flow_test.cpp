@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "base/engine.h"
 #include "base/event.h"
+#include "full_disk.h"
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
 #include "prefs/prefsdb.h"
+#include "shell/missing_file.h"
 #include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "ui/text.h"
@@ -31,6 +36,7 @@ protected:
             CopySource(fs::relative(entry.path(), source).generic_string());
         }
         CopySource("levels/stations");
+        CopySource("levels/1-new");   // the first level: a play window is made only for a level that can be read
         CopySource("credits.txt");
         for (const char* p : {"cursor/mousecursor", "cursor/mousecursor_game", "cursor/mousecursor_weapon",
                               "pics/worldmap/world_map", "pics/worldmap/dot_default", "pics/worldmap/dot_locked",
@@ -53,6 +59,10 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         EXPECT_TRUE(w && w->IsKindOf(PG50::TButton::ClassId)) << name;
         return static_cast<PG50::TButton*>(w);
+    }
+    // The test's log level shows the log's errors in a warning dialog of their own; the game's words are under it.
+    void PastWarnings() {
+        for (int i = 0; i < 5 && TopName() == "warningMessage"; ++i) ClickOn("ok");
     }
     // A button pressed with the mouse, as a player does it.
     void ClickOn(const char* name) {
@@ -291,6 +301,34 @@ TEST_F(FlowTest, WithoutThePlayScreensLayoutThePlayerStaysOnTheMapAndIsTold) {
     EXPECT_FALSE(Logged("--- TGame Constructor ---"));
 }
 
+// A level whose file is missing or cannot be read is never played: no empty board that counts as cleared, no
+// result, the player stays on the map where they were and is told.
+class FlowWithoutTheLevel : public FlowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FlowWithoutTheLevel, ThisLevelCannotBeStartedAndThePlayerIsNotMovedOn) {
+    OpenTheMapAsANewPlayer();
+    if (HasFatalFailure()) return;
+    const fs::path level = harness->DataDir() / "levels/1-new";
+    if (std::string(GetParam()) == "missing") ASSERT_TRUE(fs::remove(level));
+    else std::ofstream(level, std::ios::trunc).close();
+    const int station = Progress().getCurrentStationId(), current = Progress().getCurrentLevel();
+    ClickOn("play");
+    EXPECT_TRUE(Logged("!E! Game::Create: this level cannot be started: levels/1-new"));
+    EXPECT_FALSE(Logged("--- TGame Constructor ---"));
+    PastWarnings();
+    ASSERT_EQ(TopName(), "messageDialog");
+    auto* title = static_cast<PG50::TText*>(Find("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText().std_str(), Text("map_levelMissingTitle"));
+    EXPECT_NE(getWorldMap(), nullptr) << "the player is back on the map";
+    EXPECT_FALSE(Progress().isLevelStarted());
+    EXPECT_FALSE(Progress().isLevelFinished()) << "a level that never ran was counted as played";
+    EXPECT_EQ(Progress().getCurrentStationId(), station);
+    EXPECT_EQ(Progress().getCurrentLevel(), current) << "the player was moved on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, FlowWithoutTheLevel, ::testing::Values("missing", "empty"));
+
 TEST_F(FlowTest, TheResultDialogLeadsBackToTheMapWhichMovesOn) {
     Start();
     EnterName("Ann");
@@ -365,8 +403,14 @@ TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
     EXPECT_EQ(LoggedCount("!E! salvageNotice: the saved games could not all be read; players restored: " +
                           std::to_string(c.restored) + "; the damaged file is kept as " + kept),
               1u);
-    // The warning dialog shows the log's errors (here a torn progress record, refused as usual), not this.
-    if (auto* warning = static_cast<PG50::TText*>(Find("warningbody"))) {
+    // The warning dialog shows the log's errors (a torn progress record of the damaged page, refused as
+    // usual), not this; a store that is all noise gave no record to refuse, and no warning.
+    auto* warning = static_cast<PG50::TText*>(Find("warningbody"));
+    if (c.noise) {
+        EXPECT_EQ(warning, nullptr);
+    } else {
+        ASSERT_NE(warning, nullptr) << "the warning dialog under the notice";
+        EXPECT_NE(warning->GetText().std_str().find("!E! "), std::string::npos) << warning->GetText().std_str();
         EXPECT_EQ(warning->GetText().std_str().find("salvageNotice"), std::string::npos)
             << "the player is told once, not twice";
     }
@@ -375,7 +419,10 @@ TEST_P(FlowOnDamagedStore, ThePlayerIsToldOnceWhoCameBack) {
     EXPECT_EQ(TopName(), "salvageDialog") << "the dialog waits for its OK";
 
     ClickOn("ok");
-    if (Find("warningMessage")) ClickOn("ok");
+    if (!c.noise) {
+        ASSERT_EQ(TopName(), "warningMessage");
+        ClickOn("ok");
+    }
     if (c.restored == 0) {
         EXPECT_EQ(TopName(), "enterName");
         EXPECT_FALSE(Find("entercancel")->IsVisible());
@@ -399,6 +446,214 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedStoreCase{"TwoPlayers", {"Ann", "Bob"}, false, 2, "salvage_textMany"},
                       DamagedStoreCase{"OnePlayer", {"Ann"}, false, 1, "salvage_textOne"},
                       DamagedStoreCase{"NotADatabase", {"Ann", "Bob"}, true, 0, "salvage_textNone"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Saved games that cannot be used: a store that cannot be opened at start is said over the main menu, never
+// shown as a first start; a save that fails during play is said once, and again only after saving worked.
+class FlowOnTroubledStore : public FlowTest {
+protected:
+    vtest::HarnessOptions Options() override {
+        vtest::HarnessOptions options = FlowTest::Options();
+        options.callbacks.update = veltrana::pfUpdate;   // the game's own update, which watches the saves
+        return options;
+    }
+    std::string StoreText() {
+        auto* body = static_cast<PG50::TText*>(Find("salvagebody"));
+        return body ? body->GetText().std_str() : std::string();
+    }
+    std::string Said(const char* textKey, const char* whyKey) {
+        return Strings().GetString(textKey, Strings().GetString(whyKey), harness->UserDir().string()).std_str();
+    }
+    // Made before the store is opened, so the store's files are on it.
+    vtest::FullDisk disk;
+};
+
+class FlowOnNewerStore : public FlowOnTroubledStore {
+protected:
+    void WriteScreens() override {
+        FlowOnTroubledStore::WriteScreens();
+        const fs::path store = harness->UserDir() / "prefs.sqlite";
+        {
+            PG50::TPrefsDB prefs(true);
+            ASSERT_TRUE(prefs.SetString("name", "Ann", 0, true));
+            ASSERT_TRUE(prefs.SetCurrentUser(0));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(FlowOnNewerStore, AStoreThatCannotBeOpenedIsSaidBeforeAnyNamePrompt) {
+    Start();
+    ASSERT_EQ(TopName(), "salvageDialog") << "the start must say why the saved games are not there";
+    EXPECT_EQ(StoreText(), Said("store_textOpen", "store_whyNewer"));
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 1u);
+    Frames(10);
+    EXPECT_EQ(TopName(), "salvageDialog") << "the dialog waits for its OK";
+    ClickOn("ok");
+    EXPECT_EQ(TopName(), "enterName") << "after the notice the game can be played without saving";
+    Run("showMainMenu()");
+    Frames(5);
+    EXPECT_EQ(Find("salvageDialog"), nullptr);
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 1u) << "the player is told once a run";
+}
+
+TEST_F(FlowOnTroubledStore, AFailedSaveIsSaidOnceAndAgainOnlyAfterSavingWorked) {
+    ASSERT_TRUE(disk.Installed());
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_EQ(Find("salvageDialog"), nullptr) << "nothing to say while saving works";
+
+    disk.SetFull(true);
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "salvageDialog");
+    EXPECT_EQ(StoreText(), Said("store_textSave", "store_whyDiskFull"));
+    ClickOn("ok");
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(3);
+    PastWarnings();
+    EXPECT_EQ(Find("salvageDialog"), nullptr) << "the same trouble is told once";
+
+    disk.SetFull(false);
+    EXPECT_TRUE(Progress().saveUserData()) << "the game saves again as soon as it can";
+    Frames(2);
+    disk.SetFull(true);
+    EXPECT_FALSE(Progress().saveUserData());
+    Frames(2);
+    PastWarnings();
+    EXPECT_EQ(TopName(), "salvageDialog") << "a failure after saving worked again is news";
+    EXPECT_EQ(LoggedCount("!E! storeNotice:"), 2u);
+    disk.SetFull(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's layout that is missing: the game says which file, and the player can go on or leave; so the game
+// can always be left, even when what is missing is the quit question or the pause menu.
+struct MissingLayoutCase {
+    const char* name;
+    const char* file;
+    const char* opens;   // the Lua that opens the dialog
+};
+
+void PrintTo(const MissingLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class FlowWithoutALayout : public FlowTest, public ::testing::WithParamInterface<MissingLayoutCase> {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        veltrana::installMissingFileDialog();
+    }
+    std::string MissingText() {
+        auto* body = static_cast<PG50::TText*>(Find("body"));
+        return body ? body->GetText().std_str() : std::string();
+    }
+};
+
+TEST_P(FlowWithoutALayout, TheGameSaysWhichFileAndKeepsAWayOut) {
+    const MissingLayoutCase& c = GetParam();
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_TRUE(fs::remove(harness->DataDir() / c.file));
+    Run(c.opens);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile") << c.file;
+    EXPECT_EQ(MissingText(), Strings().GetString("missingFile_text", c.file).std_str());
+    ClickOn("goon");
+    EXPECT_EQ(Find("missingFile"), nullptr) << "Go on closes it";
+    Run(c.opens);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile") << "asked again, it says so again";
+    ClickOn("quit");
+    ASSERT_NE(PG50::TEngine::GetInstance(), nullptr);
+    EXPECT_TRUE(PG50::TEngine::GetInstance()->IsQuitting()) << "Quit ends the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FlowWithoutALayout,
+    ::testing::Values(MissingLayoutCase{"Pause", "scripts/pause.lua", "DoModal('scripts/pause.lua')"},
+                      MissingLayoutCase{"QuitQuestion", "scripts/dialogs/quit_dialog.lua", "askToQuit()"},
+                      MissingLayoutCase{"Options", "scripts/options.lua", "showOptions()"},
+                      MissingLayoutCase{"PlayerChooser", "scripts/choose_player.lua", "showChoosePlayer()"},
+                      MissingLayoutCase{"Result", "scripts/gameover.lua", "DoModal('scripts/gameover.lua')"},
+                      MissingLayoutCase{"MessageDialog", "scripts/engine/dialog.lua",
+                                        "DisplayDialog{ title = 'map_levelMissingTitle', body = 'map_levelMissingText' }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The close button's own script missing: the game says so; asked again, it ends.
+TEST_F(FlowWithoutALayout, WithoutTheCloseButtonsScriptAClosesSaysSoAndASecondCloseEnds) {
+    Start();
+    EnterName("Ann");
+    Frames(3);
+    ASSERT_TRUE(fs::remove(harness->DataDir() / "scripts/quitverify.lua"));
+    PG50::TEvent close;
+    close.type = PG50::TEvent::kClose;
+    Main::pfEvent(close);
+    Frames(2);
+    PastWarnings();
+    ASSERT_EQ(TopName(), "missingFile");
+    EXPECT_EQ(MissingText(), Strings().GetString("missingFile_text", "scripts/quitverify.lua").std_str());
+    EXPECT_FALSE(PG50::TEngine::GetInstance()->IsQuitting());
+    Main::pfEvent(close);
+    EXPECT_TRUE(PG50::TEngine::GetInstance()->IsQuitting());
+}
+
+}  // namespace
+
+namespace {
+
+// A name from the store with line breaks or other control characters (an edited store) is shown on one line,
+// each of them as a space.
+struct StoredNameCase {
+    const char* name;
+    std::string stored;
+    std::string shown;
+};
+
+void PrintTo(const StoredNameCase& c, std::ostream* os) { *os << c.name; }
+
+class FlowWithAStoredName : public FlowTest, public ::testing::WithParamInterface<StoredNameCase> {
+protected:
+    void WriteScreens() override {
+        FlowTest::WriteScreens();
+        PG50::TPrefsDB prefs(true);
+        ASSERT_TRUE(prefs.SetString("name", GetParam().stored.c_str(), 0, true));
+        ASSERT_TRUE(prefs.SetCurrentUser(0));
+    }
+};
+
+TEST_P(FlowWithAStoredName, ControlCharactersShowAsSpaces) {
+    Start();
+    Run("SetWelcomeName()");
+    Frames(2);
+    EXPECT_EQ(Settings().GetCurrentUserName().std_str(), GetParam().shown);
+    EXPECT_EQ(Settings().GetUserName(0).std_str(), GetParam().shown);
+    EXPECT_EQ(WelcomeText(), Strings().GetString("welcome", GetParam().shown.c_str()).std_str());
+    EXPECT_EQ(WelcomeText().find('\n'), std::string::npos) << "the welcome is one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FlowWithAStoredName,
+    ::testing::Values(StoredNameCase{"LineBreak", "Ann\nLee", "Ann Lee"},
+                      StoredNameCase{"CarriageReturnAndTab", "Ann\r\n\tLee", "Ann   Lee"},
+                      StoredNameCase{"Escape", "A\x1b[31mB", "A [31mB"},
+                      StoredNameCase{"LineSeparator", "Zo\xe2\x80\xa8\xc3\xab", "Zo \xc3\xab"},
+                      StoredNameCase{"NextLine", "Ann\xc2\x85Lee", "Ann Lee"},
+                      StoredNameCase{"Plain", "\xc3\x89lodie", "\xc3\x89lodie"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

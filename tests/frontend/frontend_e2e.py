@@ -40,11 +40,11 @@ QUIT_CONFIRM = (411, 468)     # dialogs/quit_dialog.lua: Quit
 MAP_MENU = (44, 44)
 TUTORIAL_OK = (512, 584)      # tutor_worldmap_0.lua, tutor_gameplay_0.lua, items_in_style_01.lua: OK of the 700 x 520 dialog
 PAUSE = (980, 684)            # game.lua: the pause button
-PAUSE_QUIT = (512, 496)       # pause.lua: save and quit to the menu
+PAUSE_QUIT = (512, 701)       # pause.lua: save and quit to the menu
 RESULT_PANEL = (162, 124, 700, 520)   # gameover.lua: the result panel, on the large dialog picture
 # Where the dialogs are drawn, and their pictures (ui/dialogs/).
 QUIT_DIALOG = (centred(440, 280), "dialog_small")    # dialogs/quit_dialog.lua
-PAUSE_MENU = (centred(560, 400), "dialog_medium")    # pause.lua
+PAUSE_MENU = ((282, 430, 460, 320), "dialog_medium")    # pause.lua: 460 x 320, low on the screen
 TUTORIAL = (centred(700, 520), "dialog_large")       # the tutorials and one-time dialogs of 700 x 520
 RESULT_CONTINUE = (512, 586)  # gameover.lua: its button back to the map
 AWAY = (1000, 40)             # the play window's top strip: no cell under the mouse

@@ -93,6 +93,20 @@ TEST_F(StoryTest, TheIntroTellsItsSevenTextsInOrderAndHandsOverToTheMap) {
     EXPECT_EQ(Number("gToMap"), 1);
 }
 
+// The intro opens on its pictures, not on a dark screen: from the main menu's picture fading below a third of
+// its strength to the night above it there are little more than two seconds (there were eight).
+TEST_F(StoryTest, TheIntroDoesNotOpenOnADarkScreen) {
+    ASSERT_TRUE(Run("ShowScreen('scripts/intro.lua')"));
+    TIntro* intro = Intro();
+    ASSERT_NE(intro, nullptr);
+    int dark = 0;
+    for (int step = 0; step < 3000 && intro->getState() <= IntroStatesTag::IS_NIGHT; ++step) {
+        Frames(1);
+        if (intro->getBackgroundAlpha() < 0.3f) ++dark;
+    }
+    EXPECT_LE(dark, 150) << "steps of a dark screen at 60 a second";
+}
+
 TEST_F(StoryTest, TheIntroTakesTheSameStepsWhateverTheShakes) {
     const int first = PlayIntro().steps;
     ASSERT_EQ(Number("gToMap"), 1);

@@ -54,6 +54,13 @@ echo "finished" >> "$CURTAIN_E2E_RECORD"
 """
 
 
+FAILING_GAME_SCRIPT = """#!/bin/sh
+# Stands in for a game that cannot run here: it says so and ends at once with a failure.
+echo "Game: cannot start" >&2
+exit 3
+"""
+
+
 class CaseFailure(Exception):
     pass
 
@@ -186,8 +193,8 @@ class Bench:
                 os.remove(path)
         if game != "missing":
             with open(self.game, "w") as f:
-                f.write(GAME_SCRIPT)
-            os.chmod(self.game, 0o755 if game == "runs" else 0o644)
+                f.write(FAILING_GAME_SCRIPT if game == "fails" else GAME_SCRIPT)
+            os.chmod(self.game, 0o644 if game == "not executable" else 0o755)
         if icon is not None:
             place, content = icon
             path = self.icon_beside if place == "beside" else self.icon_above
@@ -443,17 +450,35 @@ def case_close_box_with_broken_icon(bench):
     return detail
 
 
+def find_failure_dialog(bench):
+    """The dialog that says why the game could not start; it stays until it is closed."""
+    deadline = time.time() + WINDOW_WAIT_S
+    out = ""
+    while time.time() < deadline:
+        code, out, _ = bench.x_tool("xdotool", "search", "--onlyvisible", "--name", "^%s could not start$" % TITLE)
+        if code == 0 and out.split():
+            return out.split()[0]
+        time.sleep(0.2)
+    raise CaseFailure("no dialog said why the game could not start")
+
+
 def case_bad_game(bench, game, reason):
     bench.prepare(game=game)
     run = LauncherRun(bench, "http://127.0.0.1:%d" % bench.server.port)
     try:
         close_early(bench, bench.find_window(), "Escape")
+        dialog = find_failure_dialog(bench)
+        time.sleep(1)
+        check(run.proc.poll() is None, "the launcher ended with its dialog still up")
+        code, _, err = bench.x_tool(bench.close_request, dialog)
+        check(code == 0, "close request failed: %s" % err.strip())
     finally:
         code = run.finish()
     check(code == 1, "launcher exit code %d, expected 1:\n%s" % (code, run.stderr))
     check(len(run.own_lines) == 1, "expected one line, got:\n%s" % run.stderr)
     check(bench.game in run.own_lines[0] and reason in run.own_lines[0], "unexpected line: %s" % run.own_lines[0])
-    check(bench.read_record() is None, "something ran as Game")
+    if game != "fails":
+        check(bench.read_record() is None, "something ran as Game")
     return run.own_lines[0]
 
 
@@ -463,6 +488,10 @@ def case_missing_game(bench):
 
 def case_game_not_executable(bench):
     return case_bad_game(bench, "not executable", "Permission denied")
+
+
+def case_game_that_fails_at_once(bench):
+    return case_bad_game(bench, "fails", "stopped at once with exit status 3")
 
 
 def case_no_display(bench):
@@ -493,6 +522,7 @@ CASES = [
     ("unreachable page changes nothing", case_unreachable_page),
     ("missing Game", case_missing_game),
     ("Game not executable", case_game_not_executable),
+    ("Game that fails at once", case_game_that_fails_at_once),
     ("no display still starts Game", case_no_display),
     ("no files kept", case_keeps_no_files),
 ]

@@ -94,6 +94,8 @@ std::vector<DialogCase> Dialogs() {
         }
     }
     for (int w = 1; w <= 7; ++w) {
+        cases.push_back({"test tubes of power-up " + std::to_string(w), "gTestTubeWeapon = " + std::to_string(w),
+                         "scripts/tutor_test_tube.lua"});
         cases.push_back({"power-up " + std::to_string(w) + " unlocked",
                          "gWeaponUnlockedDescription = 'weaponUnlockedDescription0" + std::to_string(w) + "'",
                          "scripts/weapon_unlocked.lua"});
@@ -287,8 +289,10 @@ protected:
         if (chooser) Windows().PopModal(chooser->GetID());
         PG50::TModalWindow* shop = Windows().DoModal("scripts/weapon_shop.lua");
         harness->RunFrames(1);
-        CheckFilled(shop, language + ": shop", "shopStatus1",
-                    {Text("shop_locked"), Text("shop_owned"), Text("shop_tooExpensive")});
+        std::vector<std::string> statuses = {Text("shop_locked"), Text("shop_owned"), Text("shop_tooExpensive")};
+        for (const std::string& station : Keys("StationName#", 0, 19))
+            statuses.push_back(Text("shop_lockedUntil", station));   // a locked card names the station that opens it
+        CheckFilled(shop, language + ": shop", "shopStatus1", statuses);
         CheckFilled(shop, language + ": shop", "shopPoints", {Text("shop_points", Large(9999999))});
         if (shop) Windows().PopModal(shop->GetID());
         {

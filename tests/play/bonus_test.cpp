@@ -29,6 +29,8 @@ protected:
             Write(std::string(folder) + "/anim.txt", "delay 100\nsequence main 0 0\n");
         }
         WritePicture("anim/test_tube_sparkle", 8, 8);
+        WritePicture("pics/weapons/weapon_icons/w3_icon", 64, 64);
+        CopySource("scripts/tutor_test_tube.lua");
         WritePicture(qt_labels::kBubblePicture, 58, 11);
         WritePicture(qt_labels::kPointsPicture, 4, 4);
         for (const char* sound : {quickTask::kComingSound, quickTask::kTickSound, qt_labels::kSuccessSound,
@@ -62,6 +64,14 @@ protected:
         game = nullptr;
         harness->ClearDebug();
         ASSERT_TRUE(Open());
+    }
+
+    // The level opened for a player with an empty unlocked lightning, stepped until its tubes are on the board.
+    void OpenWithTubes() {
+        Progress().unlockWeapon(WTYPE(LIGHTNING));
+        ASSERT_TRUE(OpenAndSettle());
+        for (int i = 0; i < 300 && TubesOnBoard() == 0; ++i) harness->Step(TGame::kStepMs);
+        ASSERT_EQ(TubesOnBoard(), 3);
     }
 
     static int TubesOnBoard() {
@@ -166,10 +176,7 @@ TEST_F(BonusTest, APlayerWithAnEmptyUnlockedPowerUpSeesTheTubesTwoSecondsIn) {
 }
 
 TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
-    Progress().unlockWeapon(WTYPE(LIGHTNING));
-    ASSERT_TRUE(OpenAndSettle());
-    for (int i = 0; i < 300 && TubesOnBoard() == 0; ++i) harness->Step(TGame::kStepMs);
-    ASSERT_EQ(TubesOnBoard(), 3);
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
     const auto places = game->extraItems.places;
     QuitAndReopen();
     EXPECT_TRUE(game->snapshotRestored);
@@ -181,6 +188,124 @@ TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
         const auto sprite = std::dynamic_pointer_cast<PG50::TAnimatedSprite>(board[p.col][p.row].item.sprite);
         ASSERT_TRUE(sprite);
         EXPECT_TRUE(sprite->IsPlaying());
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The tubes say which power-up they hold: the first time, the tutorial names it beside its symbol; every tube
+// carries the symbol in its corner; once the three are lined up the symbol flies from them to its button.
+TEST_F(BonusTest, TheTubesShowTheirPowerUpAndItsSymbolFliesToItsButton) {
+    Progress().setTutorialsEnabled(true);
+    Progress().unlockWeapon(WTYPE(LIGHTNING));
+    // Every tile needs a hit: the run of the tubes leaves the level going.
+    Write("levels/1-new", LevelText(std::vector<std::string>(6, "22222222000000000000")));
+    ASSERT_TRUE(Open());
+    const std::string symbol = "pics/weapons/weapon_icons/w3_icon.png";
+    for (int i = 0; i < 400 && Windows().FindModal("tutor_test_tube") == nullptr; ++i) {
+        if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
+        harness->Step(TGame::kStepMs);
+    }
+    ASSERT_NE(Windows().FindModal("tutor_test_tube"), nullptr);
+    EXPECT_EQ(TextOf(Find("offerName")), "Lightning");
+    ASSERT_NE(Find("offerSymbol"), nullptr);
+    CloseTop();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(TubesOnBoard(), 3);
+    // Each tube's corner shows the symbol (the button's own icon is drawn far below the board).
+    harness->Frame();
+    size_t onTubes = 0;
+    for (const auto& draw : harness->FrameDrawsOf(symbol)) {
+        const PG50::TVec2 centre = (draw.quad.corners[0] + draw.quad.corners[2]) * 0.5f;
+        for (const boardPos p : game->extraItems.places)
+            if ((centre - (board[p.col][p.row].pos + extraItemData::kSymbolOffset)).Length() < 1) ++onTubes;
+    }
+    EXPECT_EQ(onTubes, 3u);
+
+    // The tubes in the first row, one swap from a run.
+    SetItems({"88181122", "11221122", "33443344", "33443344", "11221122", "11221122"});
+    board[4][1].item.type = IT_EXTRA;
+    board[1][1].item.type = board[2][1].item.type = IT_EXTRA;
+    ClickCell(3, 1);
+    ClickCell(4, 1);
+    for (int i = 0; i < 200 && !game->extraItems.isFlying(); ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->extraItems.isFlying());
+    EXPECT_EQ(game->weaponChargeDelta[LIGHTNING], 1);
+    const PG50::TRect button = Find("weapon3")->GetScreenRect();
+    const PG50::TVec2 target(static_cast<float>(button.x1 + button.x2) / 2, static_cast<float>(button.y1 + button.y2) / 2);
+    float distance = (game->extraItems.flightPosition() - target).Length();
+    EXPECT_LT((game->extraItems.flightPosition() - board[2][1].pos).Length(), 60.0f) << "it starts at the run";
+    for (int i = 0; i < 100 && game->extraItems.isFlying(); ++i) {
+        // A dialog over the level (a tutorial) holds the flight with everything else.
+        if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
+        harness->Step(TGame::kStepMs);
+        if (!game->extraItems.isFlying()) break;
+        const float now = (game->extraItems.flightPosition() - target).Length();
+        EXPECT_LE(now, distance);
+        distance = now;
+    }
+    EXPECT_FALSE(game->extraItems.isFlying());
+    EXPECT_LT(distance, 20.0f) << "it ends on the lightning's button";
+}
+
+// At the time-out the tubes still on the board become items of the level, and a run one of them makes is
+// removed and still scored: the window takes the time as over only after the lock.
+TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
+    Write("levels/1-new", LevelText(SmallTable(), 6));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
+    ASSERT_TRUE(RunUntilIdle());
+    // No run anywhere; the tube at (3, 1) stands after two food items.
+    SetItems({"11821122", "11221122", "33443344", "33483344", "11221122", "11221128"});
+    game->extraItems.places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
+    ASSERT_GT(game->globe.getRemaining(), 0);
+    while (game->globe.getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
+    const int32_t points = game->earnings.points;
+    // Every style of the level is food's for the steps of the time-out, so the turned tubes are food.
+    const std::vector<itemStyle> styles = game->itemStyles;
+    game->itemStyles.assign(styles.size(), styles[0]);
+    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    game->itemStyles = styles;
+    ASSERT_TRUE(game->timeOver);
+    EXPECT_EQ(TubesOnBoard(), 0);
+    EXPECT_FALSE(game->extraItems.active);
+    for (const boardPos p : {boardPos{4, 4}, boardPos{8, 6}}) {
+        const boardCell& cell = board[p.col][p.row];
+        EXPECT_EQ(cell.item.type.get(), IT_FOOD);
+        EXPECT_EQ(cell.item.flag.get(), IF_IDLE);
+        ASSERT_TRUE(cell.item.sprite);
+        EXPECT_EQ(cell.item.sprite->GetDrawSpec().GetPosition(), cell.pos);
+        EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
+    }
+    // The run of the first row: fading out, and paid.
+    EXPECT_TRUE(game->fadeOutActive);
+    EXPECT_GT(game->earnings.points, points);
+    EXPECT_TRUE(game->extraItems.sparkleActive);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A level resumed after its time-out with its tubes still on the board opens moving (the opening fade):
+// the tubes wait for the board to stand still, then turn.
+TEST_F(BonusTest, TubesOfALevelResumedWithoutTimeTurnOnceTheBoardStandsStill) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
+    const auto places = game->extraItems.places;
+    harness->Key(PG50::TEvent::kEscape);
+    ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+    ClickOn(Find("quit"));
+    harness->Frame();
+    game = nullptr;
+    Progress().setLevelRemainingTime(0);
+    harness->ClearDebug();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(game->snapshotRestored);
+    ASSERT_TRUE(game->timeOver);
+    ASSERT_TRUE(game->isBoardBusy());
+    EXPECT_EQ(TubesOnBoard(), 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TubesOnBoard(), 0);
+    EXPECT_FALSE(game->extraItems.active);
+    for (const boardPos p : places) {
+        const int type = board[p.col][p.row].item.type.raw();
+        EXPECT_GE(type, IT_FOOD);
+        EXPECT_LT(type, IT_EXTRA);
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -218,6 +343,32 @@ TEST_F(BonusTest, AChallengeInEveryStateIsStoredAndResumed) {
             EXPECT_EQ(task.info().taskTime, 18000u);
         }
         EXPECT_TRUE(Errors().empty()) << Errors().front();
+        ClickOn(Find("pause"));
+    }
+}
+
+// The challenge's clock stands whenever the level's does: a resumed level's opening fade takes nothing off
+// either, and from then on both run alike.
+TEST_F(BonusTest, TheChallengesClockStandsWithTheLevelClock) {
+    ToThirdStation();
+    for (const int state : {TS_WAITING, TS_ACTIVE}) {
+        SCOPED_TRACE(state);
+        Progress().setLevelStarted(false);
+        ASSERT_TRUE(OpenAndSettle());
+        SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, state, 5000, 4000);
+        QuitAndReopen();
+        ASSERT_TRUE(game->snapshotRestored);
+        const int32_t level = game->globe.getRemaining();
+        auto challengeMs = [this, state] {
+            const taskInfo& info = game->quickTask.info();
+            return static_cast<int32_t>(state == TS_WAITING ? info.activationTime : info.taskTime);
+        };
+        const int32_t challenge = challengeMs();
+        ASSERT_TRUE(Settle());
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs)
+            << "the opening fade took nothing off";
+        harness->Step(2000);
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs);
         ClickOn(Find("pause"));
     }
 }

@@ -1,5 +1,5 @@
 // Freeze time from the play window: the level clock stands for the whole run while the player swaps and
-// scores, other power-up buttons wait, and a level completed under the freeze ends it.
+// scores, other power-up buttons and the reshuffle wait, and a level completed under the freeze ends it.
 #include "play_fixture.h"
 #include "powerup_fixture.h"
 
@@ -45,6 +45,10 @@ TEST_F(FreezePlayTest, TheClockStandsForTheWholeFreezeWhileSwapsStillScore) {
     EXPECT_EQ(Charges(FREEZETIME), 0);
     EXPECT_EQ(game->weaponChargeDelta[FREEZETIME], -1);
     EXPECT_FALSE(game->isBoardBusy());   // the board stays open to play
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD) << "and the cursor stays the board's";
+    game->SendGameMessage("pause");
+    game->SendGameMessage("pause_ended");
+    EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
     const int32_t frozenAt = game->globe.getRemaining();
 
     SwapTheMove();
@@ -76,6 +80,27 @@ TEST_F(FreezePlayTest, OtherPowerUpButtonsWaitUntilTheFreezeIsOver) {
     EXPECT_EQ(game->weapons.activeWeapon.raw(), FREEZETIME);
     EXPECT_NE(game->weaponWaitingForPosition.raw(), EARTHQUAKE);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
+}
+
+TEST_F(FreezePlayTest, TheReshuffleWaitsUntilTheFreezeIsOver) {
+    Give(FREEZETIME);
+    ASSERT_TRUE(Open());
+    const int cards = Charges(veltrana::RESHUFFLE);
+    ASSERT_GT(cards, 0);
+    Press(FREEZETIME);
+    ASSERT_TRUE(game->weapons.active);
+    ASSERT_FALSE(game->isBoardBusy());
+    for (const bool useCard : {true, false}) {
+        game->doReShuffle(useCard);
+        EXPECT_FALSE(game->reshufflePending) << useCard;
+        EXPECT_FALSE(game->simpleFadeOutActive) << useCard;
+    }
+    EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards);
+    for (int i = 0; i < 3000 && (game->weapons.active || game->weapons.done); ++i) harness->Step(TGame::kStepMs);
+    ASSERT_FALSE(game->weapons.active);
+    game->doReShuffle(true);
+    EXPECT_TRUE(game->reshufflePending);
+    EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
 }
 
 TEST_F(FreezePlayTest, ALevelCompletedUnderTheFreezeEndsIt) {

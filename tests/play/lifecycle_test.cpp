@@ -1,6 +1,7 @@
 // The play window's life: its Lua functions, the level start with its tries and dialogs, the level end with
 // its rounded time and result dialog, pause and its refusals, restart with the charges given back, quit,
 // and the dumps.
+#include "base/gamestate.h"
 #include "play_fixture.h"
 
 using namespace play_test;
@@ -51,6 +52,23 @@ TEST_F(LifecycleTest, TheWindowRegistersItsSixFunctionsAndRemovesThemWhenItGoes)
             EXPECT_FALSE(board[col][row].item.sprite) << col << "," << row;
             EXPECT_FALSE(board[col][row].tile.sprite) << col << "," << row;
         }
+}
+
+// A level counts once for the session's analytics when it starts, and declares its end when its window goes.
+TEST_F(LifecycleTest, ALevelIsCountedAtItsStartAndDeclaredAtItsEnd) {
+    PG50::TGameState* states = PG50::TGameState::GetInstance();
+    states->ClearCalls();
+    using C = PG50::TGameState::Call;
+    ASSERT_TRUE(OpenAndSettle());
+    harness->Step(1000);
+    EXPECT_EQ(states->GetCalls(), (std::vector<C>{C{"++PlayedVeltrana", "0", true}}));
+    states->ClearCalls();
+    Run("ShowScreen('scripts/test_screen.lua')");
+    harness->Frame();
+    ASSERT_EQ(LoggedLines("--- TGame Destructor ---"), 1u);
+    EXPECT_EQ(states->GetCalls(), (std::vector<C>{C{"begin-status", "VeltranaComplete", false},
+                                                  C{"add-state", "LastGameHiScore", false},
+                                                  C{"end-status", "VeltranaComplete", false}}));
 }
 
 TEST_F(LifecycleTest, AFreshStartCountsOneTryAndShowsItsDialogOnlyAfterTheFadeIn) {
@@ -209,6 +227,36 @@ TEST_F(LifecycleTest, EscapeOpensThePauseMenuAndTheLevelWaitsUnderIt) {
     EXPECT_LT(game->globe.getRemaining(), remaining);
 }
 
+// On a board of all ten rows, a narrow one too, the pause menu leaves at least half the rows in sight.
+TEST_F(LifecycleTest, ThePauseMenuLeavesMostOfATallBoardInSight) {
+    for (const char* row : {"11111111111111111111", "00000001111110000000"}) {
+        SCOPED_TRACE(row);
+        Write("levels/1-new", LevelText(std::vector<std::string>(10, row)));
+        Progress().setLevelStarted(false);
+        ASSERT_TRUE(OpenAndSettle());
+        harness->Key(PG50::TEvent::kEscape);
+        ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+        const PG50::TRect menu = Windows().GetTopModalWindow()->GetScreenRect();
+        int rowsInSight = 0;
+        for (int r = 1; r <= 10; ++r) {
+            bool hidden = false;
+            for (int c = 1; c <= 20; ++c) {
+                if (!veltrana::hasTileAt(c, r)) continue;
+                const PG50::TVec2 at = board[c][r].pos;
+                const float half = veltrana::kCellSize / 2.0f;
+                hidden = hidden || (at.x + half > menu.x1 && at.x - half < menu.x2 && at.y + half > menu.y1 &&
+                                    at.y - half < menu.y2);
+            }
+            if (!hidden) ++rowsInSight;
+        }
+        EXPECT_GE(rowsInSight, 5);
+        ClickOn(Find("resume"));
+        harness->Frame();
+        Run("ShowScreen('scripts/test_screen.lua')");
+        harness->Frame();
+    }
+}
+
 TEST_F(LifecycleTest, ThePauseButtonDoesNothingOverTheResultDialog) {
     ASSERT_TRUE(OpenAndSettle());
     FinishWith(30000, 60000);
@@ -261,7 +309,8 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     EXPECT_EQ(game->stats.levelTries, tries + 1);
     EXPECT_EQ(game->globe.getRemaining(), 60000);
     EXPECT_TRUE(game->simpleFadeInActive);
-    for (const veltrana::pointLabel& label : game->pointLabels) EXPECT_EQ(label.text->GetColor(), PG50::TColor(1, 0, 0, 1));
+    for (const veltrana::pointLabel& label : game->pointLabels)
+        EXPECT_EQ(label.text->GetColor(), veltrana::pointLabel::kRunningColour);
     ASSERT_TRUE(Settle());
     game->findPossibleMoves();
     EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
@@ -357,32 +406,75 @@ TEST_F(LifecycleTest, FocusLostOpensThePauseMenu) {
 namespace {
 
 // The plate under the board covers the board's own cells and border, with a margin, not the whole field.
-TEST_F(LifecycleTest, TheBoardsPlateHugsTheBoard) {
-    WritePicture("ui/hud/board_panel", 64, 64);
+// The five counters of the top strip: each begins just right of its own picture of the layout, level with it,
+// and while the clock runs none is coloured like a warning; the lock greys them.
+TEST_F(LifecycleTest, TheCountersStandBesideTheirPicturesAndLookCalmUntilTheLock) {
     ASSERT_TRUE(OpenAndSettle());
-    harness->Frame();
-    const auto quads = harness->FrameDrawsOf("ui/hud/board_panel.png");
-    ASSERT_EQ(quads.size(), 9u);   // a nine-slice
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const auto& q : quads) {
-        for (const PG50::TVec2& c : q.quad.corners) {
-            left = std::min(left, c.x);
-            right = std::max(right, c.x);
-            top = std::min(top, c.y);
-            bottom = std::max(bottom, c.y);
-        }
+    const char* pictures[] = {"pointsPicPointsMenu", "foodPicPointsMenu", "moneyPicPointsMenu", "stonePicPointsMenu",
+                              "woodPicPointsMenu"};
+    ASSERT_EQ(game->pointLabels.size(), std::size(pictures));
+    const PG50::TRect window = game->GetScreenRect();
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        SCOPED_TRACE(pictures[i]);
+        const veltrana::pointLabel& label = game->pointLabels[i];
+        EXPECT_EQ(label.id.raw(), static_cast<int>(i));
+        PG50::TWindow* picture = Find(pictures[i]);
+        ASSERT_NE(picture, nullptr);
+        const PG50::TRect r = picture->GetScreenRect();
+        const float left = static_cast<float>(window.x1) + label.position.x;
+        const float top = static_cast<float>(window.y1) + label.position.y;
+        EXPECT_GE(left, static_cast<float>(r.x2));
+        EXPECT_LE(left, static_cast<float>(r.x2) + 8);
+        EXPECT_GE(top, static_cast<float>(r.y1));
+        EXPECT_LT(top, static_cast<float>(r.y2));
+        const PG50::TColor c = label.text->GetColor();
+        EXPECT_FALSE(c.r >= 0.6f && c.g <= 0.35f && c.b <= 0.35f) << "a warning red";
+        EXPECT_EQ(c.a, 1.0f);
     }
-    // The small level: 8 x 6 tiles from the first playfield cell (1, 1). Cell (col, row) spans col * 40 + 72
-    // .. + 40 and row * 40 + 110 .. + 40; the border pieces lie in the cells round the tiles.
+    game->lockResources();
+    for (const veltrana::pointLabel& label : game->pointLabels)
+        EXPECT_EQ(label.text->GetColor(), PG50::TColor(0, 0, 0, 0.8f));
+}
+
+// The soft shadow under the board follows the board's shape: full under the tiles and the border band round
+// them, nothing over an empty corner of the board's bounding box, nothing past its reach; it is drawn over
+// the area it was made for.
+TEST_F(LifecycleTest, TheBoardsShadowFollowsTheBoardsShape) {
+    // An L: a column of tiles down the left and a row along the bottom, the upper right empty.
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    for (int r = 0; r < 6; ++r) rows[r].replace(0, 2, "11");
+    rows[6].replace(0, 10, "1111111111");
+    Write("levels/1-new", LevelText(rows));
+    ASSERT_TRUE(OpenAndSettle());
+    PG50::TRect area;
+    const std::vector<uint8_t> pixels = TGame::boardShadowPixels(area);
+    ASSERT_FALSE(pixels.empty());
+    const int width = area.GetWidth() / 2, height = area.GetHeight() / 2;
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width * height * 4));
+    auto alphaAt = [&](PG50::TVec2 at) {
+        const int tx = static_cast<int>(at.x - static_cast<float>(area.x1)) / 2;
+        const int ty = static_cast<int>(at.y - static_cast<float>(area.y1)) / 2;
+        if (tx < 0 || ty < 0 || tx >= width || ty >= height) return -1;
+        return static_cast<int>(pixels[(static_cast<size_t>(ty) * width + tx) * 4 + 3]);
+    };
+    const int full = alphaAt(board[1][1].pos);
+    EXPECT_GT(full, 60);
+    EXPECT_EQ(alphaAt(board[10][7].pos), full);
+    EXPECT_EQ(alphaAt(board[1][7].pos + PG50::TVec2(-30, 0)), full) << "the border band is shaded";
+    EXPECT_EQ(alphaAt(board[8][2].pos), 0) << "an empty corner of the bounding box is not";
+    EXPECT_EQ(alphaAt(board[5][4].pos), 0);
+    EXPECT_GT(alphaAt(board[3][5].pos), 0) << "the soft edge reaches a little past the tiles";
+    // The whole board and its band, and not much more.
     const PG50::TRect cells = TGame::boardExtent();
-    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 8 * 40 + 112, 6 * 40 + 150));
-    // The plate covers the tiles and the border band, and stays inside the border cells round them.
-    EXPECT_LT(left, cells.x1 - 15);
-    EXPECT_LT(top, cells.y1 - 15);
-    EXPECT_GT(right, cells.x2 + 15);
-    EXPECT_GT(bottom, cells.y2 + 15);
-    EXPECT_LE(right - left, cells.GetWidth() + 80.0f);
-    EXPECT_LE(bottom - top, cells.GetHeight() + 80.0f);
+    EXPECT_EQ(cells, PG50::TRect(1 * 40 + 72, 1 * 40 + 110, 10 * 40 + 112, 7 * 40 + 150));
+    EXPECT_LE(area.x1, cells.x1 - 15);
+    EXPECT_GE(area.x2, cells.x2 + 15);
+    EXPECT_LE(area.GetWidth(), cells.GetWidth() + 60);
+    harness->Frame();
+    const auto quads = harness->FrameDrawsOf("pixels:" + std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads.front().quad.corners[0], PG50::TVec2(static_cast<float>(area.x1), static_cast<float>(area.y1)));
+    EXPECT_EQ(quads.front().quad.corners[2], PG50::TVec2(static_cast<float>(area.x2), static_cast<float>(area.y2)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "requirement.h"
 #include "sim_run.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(SimCampaignCommand, TheFirstTwoStationsArePlayedAndBothLandmarksBought) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const fs::path user = fs::temp_directory_path() / ("veltrana-sim-campaign-" + std::to_string(::getpid()));
     fs::remove_all(user);
     const std::string args = "campaign --until-station 2 --seed 5 --data " + data + " --user " + user.string();

@@ -8,6 +8,7 @@
 
 #include "board_fixture.h"
 #include "progress/wtype.h"
+#include "requirement.h"
 #include "sim_run.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ struct fireCase {
 
 TEST(SimFireCommand, EachPowerUpRunsOnTheFirstLevel) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const fireCase cases[] = {
         {"--weapon 1 --at 9,5", "[9, 5]", 7500, 7500 + 20 * 16},
         {"--weapon 3 --at 9,5", "[9, 5]", 8400, 8400 + 20 * 16},
@@ -70,7 +71,7 @@ TEST(SimFireCommand, EachPowerUpRunsOnTheFirstLevel) {
 
 TEST(SimFireCommand, TargetsWithoutATileDoNotFireAndCostNothing) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     for (const char* args : {"--weapon 3 --at 0,0", "--weapon 1 --at 0,11", "--weapon 3", "--weapon 4 --at 0,0",
                              "--weapon 5 --at 21,11", "--weapon 5"}) {
         SCOPED_TRACE(args);
@@ -98,7 +99,7 @@ TEST(SimFireCommand, ArgumentsItCannotUseAreRefused) {
 // down one step, so its tile is a double.
 TEST(SimPlayCommand, TheBotStrikesTheLastTileLeftWithThePowerUpItHolds) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const std::pair<int, char> cases[] = {{veltrana::LIGHTNING, '3'}, {veltrana::TSUNAMI, '2'}, {veltrana::LANDSLIDE, '2'}};
     for (const auto& [weapon, tile] : cases) {
         SCOPED_TRACE(weapon);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "requirement.h"
 #include "sim_run.h"
 
 namespace fs = std::filesystem;
@@ -195,7 +196,7 @@ class SimMovesData : public ::testing::Test {
 protected:
     void SetUp() override {
         data_ = BuiltData();
-        if (data_.empty()) GTEST_SKIP() << "no built data tree";
+        VELTRANA_REQUIRE(!data_.empty(), "the built data tree ($VELTRANA_DATA)");
         work_ = fs::temp_directory_path() / ("veltrana-sim-moves-" + std::to_string(::getpid()));
         ASSERT_TRUE(board_test::MakeSimDataTree(data_, work_, {"itemstyle_7", "borderstyle_gold"}, TestLevel()));
     }

@@ -185,7 +185,7 @@ TEST_F(BotTest, TheBotPlaysForTheRunningChallenge) {
 
 TEST(SimPlayCommand, TheRunReportsItsTestTubesAndChallenges) {
     const std::string data = BuiltData();
-    if (data.empty()) GTEST_SKIP() << "no built data tree";
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
     const simResult plain = RunSim("play --station 0 --level 0 --seed 3 --max-ms 3000 --data " + data);
     ASSERT_EQ(plain.code, 0) << plain.out;
     EXPECT_EQ(FieldOf(plain.out, "testTubes"),
@@ -207,6 +207,31 @@ TEST(SimPlayCommand, TheRunReportsItsTestTubesAndChallenges) {
                             "\"paid\": {\"points\": "})
         EXPECT_NE(run.out.find(key, list), std::string::npos) << key;
     EXPECT_EQ(FieldOf(run.out, "log"), "[]");
+}
+
+TEST(SimPlayCommand, TubesStillOnTheBoardAtTheTimeOutAreReportedSo) {
+    const std::string data = BuiltData();
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
+    const fs::path work = fs::temp_directory_path() / ("veltrana-sim-tubes-" + std::to_string(::getpid()));
+    // Two seconds of play: the tubes come about as the opening fade ends, and the time runs out before the
+    // bot has lined them up.
+    board_test::levelParts parts;
+    parts.common = "[Common]\r\nremainingTime=\"2\"\r\n#\r\n";
+    parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
+                      "ItemFileName=\"levels/itemstyle_4\"\r\n#\r\n";
+    parts.borderStyle = "[BorderStyle]\r\nBorderFileName=\"levels/borderstyle_gold\"\r\n#\r\n";
+    const std::vector<std::string> rows(10, "22222222222222222222");
+    ASSERT_TRUE(board_test::MakeSimDataTree(data, work, {"itemstyle_4", "borderstyle_gold"}, parts.text(rows)));
+    const simResult run = RunSim("play --station 0 --level 0 --seed 4 --charges 3=0 --max-ms 8000 --data " + work.string());
+    fs::remove_all(work);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(FieldOf(run.out, "timeOver"), "true") << run.out;
+    const std::string tubes = FieldOf(run.out, "testTubes");
+    EXPECT_NE(tubes.find("\"offered\": 3, "), std::string::npos) << tubes;
+    EXPECT_EQ(tubes.find("\"appearedAtMs\": -1"), std::string::npos) << tubes;
+    EXPECT_NE(tubes.find("\"outcome\": \"timeOut\", \"chargeGiven\": false"), std::string::npos) << tubes;
+    // The small data tree has no sounds or particles; the play window itself logs nothing wrong.
+    EXPECT_EQ(run.out.find("!E! Game"), std::string::npos) << run.out;
 }
 
 TEST(SimPlayCommand, ARunCutShortPrintsWhatWasPlayed) {

@@ -1,54 +1,15 @@
 // The power-ups from the play window: a button pressed with a charge, aiming, the target click, cancelling,
 // the charges taken and given back, the board closed to swaps while a power-up runs, and the run's end.
-#include "play_fixture.h"
-#include "powerup_fixture.h"
+#include "weapons_fixture.h"
 
 using namespace play_test;
+using weapons_test::WeaponsPlayTest;
+using weapons_test::kBlocks;
 using veltrana::CHAINLIGHTNING;
 using veltrana::EARTHQUAKE;
 using veltrana::LIGHTNING;
 
 namespace {
-
-// No runs anywhere: every item sits in a 2 x 2 block of its kind.
-const std::vector<std::string> kBlocks = {"11221122", "11221122", "33443344", "33443344", "11221122", "11221122"};
-
-class WeaponsPlayTest : public PlayTest {
-protected:
-    void WriteScreens() override {
-        PlayTest::WriteScreens();
-        for (const std::string& name : powerup_test::PowerupData()) powerup_test::CopyBuiltData(*harness, name);
-    }
-    // The player holds `charges` of power-up w.
-    void Give(int w, int charges) {
-        const veltrana::WTYPE weapon(w);
-        Progress().unlockWeapon(weapon);
-        while (Progress().getWeaponCharges(weapon) < charges && Progress().addWeaponCharge(weapon)) {
-        }
-        ASSERT_EQ(Progress().getWeaponCharges(weapon), charges);
-    }
-    int Charges(int w) { return Progress().getWeaponCharges(veltrana::WTYPE(w)); }
-    bool Open() {
-        if (!OpenAndSettle()) return false;
-        SetItems(kBlocks);
-        harness->ClearDebug();
-        return true;
-    }
-    void Press(int w) { Run("weaponButtonPushed(" + std::to_string(w) + ")"); }
-    // A click as a player gives it without moving the mouse there first.
-    void ClickWithoutMove(int col, int row) {
-        const PG50::TVec2 at = CellCentre(col, row);
-        harness->MouseDown(at.x, at.y);
-        harness->RunFrames(1);
-        harness->MouseUp(at.x, at.y);
-        harness->RunFrames(1);
-    }
-    // The play window's and the power-ups' own errors (the tiny data tree lacks the score pictures).
-    std::vector<std::string> Errors() const {
-        return board_test::LinesStartingWith(*harness, {"!E! Game", "!E! Unhandled", "!E! Weapon", "!E! weapon",
-                                                        "!E! Earthquake", "!E! ParticleEffect"});
-    }
-};
 
 TEST_F(WeaponsPlayTest, AnEarthquakeAimedAndClickedTakesOneChargeAndTheBoardSettles) {
     Give(EARTHQUAKE, 1);
@@ -122,6 +83,41 @@ TEST_F(WeaponsPlayTest, AnotherButtonWhileAimingSwitchesAtNoCost) {
     Press(LIGHTNING);
     EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits, no weapon activation"), 1u);
+}
+
+// While a power-up waits for its target its button wears the ring, and only its button: a switch moves the
+// ring, and the click that fires it, a right click and the time-out take it away.
+TEST_F(WeaponsPlayTest, TheButtonOfAPowerUpWaitingForItsTargetShowsItIsArmed) {
+    Give(EARTHQUAKE, 1);
+    Give(LIGHTNING, 1);
+    ASSERT_TRUE(Open());
+    auto armed = [this] {
+        std::vector<int> shown;
+        for (int w = 1; w <= 8; ++w) {
+            PG50::TWindow* ring = Find(("weaponArmed" + std::to_string(w)).c_str());
+            if (!ring) ADD_FAILURE() << "no ring for button " << w;
+            if (ring && ring->IsVisible()) shown.push_back(w);
+        }
+        return shown;
+    };
+    EXPECT_EQ(armed(), std::vector<int>{});
+    Press(EARTHQUAKE);
+    EXPECT_EQ(armed(), std::vector<int>{EARTHQUAKE});
+    Press(LIGHTNING);
+    EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
+    game->OnExtendedMouseEvent(CellCentre(3, 3), 0);
+    ASSERT_FALSE(game->weapons.active);
+    EXPECT_EQ(armed(), std::vector<int>{});
+    Press(EARTHQUAKE);
+    ClickCell(3, 3);
+    ASSERT_TRUE(game->weapons.fired);
+    EXPECT_EQ(armed(), std::vector<int>{});
+    ASSERT_TRUE(RunUntilIdle(1200));
+    Press(LIGHTNING);
+    EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
+    game->globe.setRemainingTime(20);
+    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    EXPECT_EQ(armed(), std::vector<int>{});
 }
 
 TEST_F(WeaponsPlayTest, APowerUpWithoutAChargeDoesNotStart) {

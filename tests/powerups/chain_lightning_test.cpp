@@ -2,6 +2,7 @@
 // extra items it sweeps off, and the bolts drawn for each target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -25,6 +26,16 @@ protected:
         std::set<std::pair<int, int>> cells;
         for (int i = 0; i < chain().targetCount; ++i) cells.insert({chain().targets[i].place.col, chain().targets[i].place.row});
         return cells;
+    }
+    // A start whose targets are the first fifteen cells of row 1, in order.
+    void StartOnTheFirstFifteenOfRowOne() {
+        weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
+        chain().targetCount = 0;
+        for (int col = 1; col <= 15; ++col) {
+            veltrana::chainTarget& t = chain().targets[chain().targetCount++];
+            t.place = boardPos{col, 1};
+            t.pos = board[col][1].pos;
+        }
     }
 };
 
@@ -68,7 +79,6 @@ TEST_F(ChainLightningTest, EveryTargetGetsAnotherItemAndItsTileOneHit) {
     Level(rows, {kItems});
     // Only the targets are struck: note every cell's item first.
     const std::vector<std::string> before = Items();
-    game->remainingTiles = 1 + 2 + 3 + 4;
     weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
     ASSERT_EQ(chain().targetCount, 15);
     std::vector<int> tileBefore(21);
@@ -88,6 +98,10 @@ TEST_F(ChainLightningTest, EveryTargetGetsAnotherItemAndItsTileOneHit) {
         // A closed lock only opens: its item stays held.
         const int flag = tileBefore[col] == veltrana::TT_LOCK_CLOSED ? veltrana::IF_LOCKED : veltrana::IF_IDLE;
         EXPECT_EQ(cell.item.flag.raw(), flag);
+        // The tile was worn down by the play window, so its sound and the level's count follow; a simple one
+        // needs no hit and the play window is not asked.
+        const size_t asked = std::count(services.hits.begin(), services.hits.end(), boardPos{col, 1});
+        EXPECT_EQ(asked, tileBefore[col] == veltrana::TT_SIMPLE ? 0u : 1u);
         EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
     }
     EXPECT_EQ(Logged("Weapon::Update: CHAINLIGHTNING stopped, active=F, done=T"), 1u);
@@ -101,13 +115,7 @@ TEST_F(ChainLightningTest, StrikingExtraItemsCollectsTheOthers) {
     board[4][1].item.type = veltrana::IT_EXTRA;
     board[11][6].item.type = veltrana::IT_EXTRA;
     // Fifteen of the seventeen cells are chosen at random; the test keeps to the run that hits the first row.
-    weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
-    chain().targetCount = 0;
-    for (int col = 1; col <= 15; ++col) {
-        veltrana::chainTarget& t = chain().targets[chain().targetCount++];
-        t.place = boardPos{col, 1};
-        t.pos = board[col][1].pos;
-    }
+    StartOnTheFirstFifteenOfRowOne();
     ASSERT_GT(RunToEnd(), 0);
     EXPECT_EQ(weapons().extraItemPos[0], (boardPos{11, 6}));
     EXPECT_EQ(weapons().extraItemPos[1], (boardPos{0, 0}));
@@ -115,13 +123,42 @@ TEST_F(ChainLightningTest, StrikingExtraItemsCollectsTheOthers) {
     EXPECT_NE(board[11][6].item.type.raw(), veltrana::IT_EXTRA);
 }
 
-TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
+// A target whose tile is no playfield tile any more, or an open lock whose item is not held, is logged; the
+// first takes no hit, the second takes its hit all the same.
+TEST_F(ChainLightningTest, AStruckTileOfTheWrongKindIsLogged) {
+    std::vector<std::string> rows(10, std::string(20, '0'));
+    rows[0] = "11411111111111111111";
+    Level(rows, {kItems});
+    StartOnTheFirstFifteenOfRowOne();
+    board[2][1].tile.type = veltrana::TT_BORDER;
+    board[3][1].item.flag = veltrana::IF_IDLE;
+    harness->ClearDebug();
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_EQ(Logged("!E! ChainLightning::updatePosition: wrong tile type! 6"), 1u);
+    EXPECT_EQ(board[2][1].tile.type.get(), veltrana::TT_BORDER);
+    EXPECT_EQ(Logged(PG50::str::getFormatted("!E! ChainLightning::updatePosition: (re-generate tile) Wrong item flag: %d",
+                                             static_cast<int>(veltrana::IF_IDLE))
+                         .std_str()),
+              1u);
+    EXPECT_EQ(board[3][1].tile.type.get(), veltrana::TT_TRIPLE);
+    EXPECT_EQ(Errors().size(), 2u) << Errors().front();
+}
+
+// A drawn picture point: the quad's corners are the picture's top left, top right, bottom right and bottom left.
+PG50::TVec2 OnQuad(const PG50::TQuad& quad, PG50::TVec2 fromCentre) {
+    const PG50::TVec2 across = quad.corners[1] - quad.corners[0], down = quad.corners[3] - quad.corners[0];
+    return quad.corners[0] + across * ((fromCentre.x + 48) / 96) + down * ((fromCentre.y + 50) / 100);
+}
+
+// Every bolt runs from the storm cloud in the middle of the screen down to its own cell, on the top rows and
+// at the edges too, so each can be followed to where it strikes.
+TEST_F(ChainLightningTest, EachBoltRunsFromTheCloudToItsOwnCell) {
     Level(board_test::FullTable(), Repeat(kItems));
     weapons().activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
-    // Two targets: one near the top right corner (mirrored both ways), then one in the middle.
-    chain().targetCount = 2;
-    chain().targets[0] = veltrana::chainTarget{boardPos{20, 1}, board[20][1].pos, 3};
-    chain().targets[1] = veltrana::chainTarget{boardPos{8, 6}, board[8][6].pos, 0};
+    const boardPos cells[] = {{20, 1}, {1, 1}, {8, 6}, {19, 10}, {12, 2}};
+    chain().targetCount = static_cast<int>(std::size(cells));
+    for (size_t i = 0; i < std::size(cells); ++i)
+        chain().targets[i] = veltrana::chainTarget{cells[i], board[cells[i].col][cells[i].row].pos};
     for (int i = 0; i < 2600 / 16; ++i) Step();
     chain().particle->SetVisible(false);   // the cloud's own little bolts would be counted too
     ASSERT_EQ(chain().state.raw(), veltrana::EffectStateTag::WORKING_S2);
@@ -134,14 +171,14 @@ TEST_F(ChainLightningTest, EachBoltIsMirroredForItsOwnTargetOnly) {
         std::vector<PG50::THeadlessBackend::DrawRecord> bolts;
         for (const auto& d : harness->Backend().GetDraws())
             if (d.source.find("w3_lightning0") != std::string::npos) bolts.push_back(d);
-        ASSERT_EQ(bolts.size(), 2u);
-        // A bolt's first corner is its top left unless it is mirrored.
-        const auto& mirrored = bolts[0].quad;
-        const auto& plain = bolts[1].quad;
-        EXPECT_GT(mirrored.corners[0].x, mirrored.corners[2].x);
-        EXPECT_GT(mirrored.corners[0].y, mirrored.corners[2].y);
-        EXPECT_LT(plain.corners[0].x, plain.corners[2].x);
-        EXPECT_LT(plain.corners[0].y, plain.corners[2].y);
+        ASSERT_EQ(bolts.size(), std::size(cells));
+        for (size_t i = 0; i < bolts.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << cells[i].col << "," << cells[i].row);
+            const PG50::TVec2 cell = board[cells[i].col][cells[i].row].pos;
+            EXPECT_LT((OnQuad(bolts[i].quad, veltrana::kBoltCellEnd) - cell).Length(), 1.0f);
+            EXPECT_LT((OnQuad(bolts[i].quad, veltrana::kBoltCloudEnd) - TChainLightning::kCloudPosition).Length(), 1.0f);
+            EXPECT_FLOAT_EQ(bolts[i].color.a, 1.0f);
+        }
     }
 }
 

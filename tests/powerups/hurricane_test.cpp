@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "powerup_fixture.h"
 
@@ -56,6 +57,27 @@ TEST_F(HurricaneTest, AFinishedBlockWritesItsItemsBackTurnedByItsQuarterTurns) {
         }
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// A block past a whole turn (or with no angle at all) is a fault: it is logged and nothing moves.
+TEST_F(HurricaneTest, ABlockWithAWrongAngleIsLoggedAndLeftAsItWas) {
+    for (const float quarters : {5.0f, -7.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(quarters);
+        harness->ClearDebug();
+        Level(board_test::FullTable(), {"", "", "", "...12", "...34"});
+        CircItems block = CircItems::at(5, 5);
+        block.angle = quarters * THurricane::kArcQuarter;
+        THurricane::finishBlock(block);
+        EXPECT_EQ(board[4][4].item.type.raw(), 1);
+        EXPECT_EQ(board[5][4].item.type.raw(), 2);
+        EXPECT_EQ(board[4][5].item.type.raw(), 3);
+        EXPECT_EQ(board[5][5].item.type.raw(), 4);
+        for (const boardPos cell : block.cells)
+            EXPECT_EQ(board[cell.col][cell.row].item.sprite->GetDrawSpec().GetPosition(), board[cell.col][cell.row].pos);
+        const std::string wanted = PG50::str::getFormatted(
+            "!E! CircItems: Wrong angle: %f", static_cast<double>(block.angle + THurricane::kSnapTolerance)).std_str();
+        EXPECT_EQ(Errors(), std::vector<std::string>{wanted});
+    }
 }
 
 TEST_F(HurricaneTest, AWholeRunMovesOnlyFreeItemsAndChangesNoTile) {

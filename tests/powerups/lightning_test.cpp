@@ -1,6 +1,8 @@
 // The lightning: where the cloud and the bolt go, the struck cell's new item and tile, and aiming.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "powerup_fixture.h"
 
 namespace powerup_test {
@@ -16,31 +18,29 @@ protected:
     TLightning& lightning() { return weapons().lightning; }
 };
 
-struct cloudCase {
-    int col, row;
-    float cloudX, cloudY;   // from the cell's centre
-    float boltX, boltY;
-};
+// The bolt pictures fall from their upper right end, under the cloud, to their lower left end at (8, 93) of
+// the 96 x 100 picture: drawn with the bolt's spec, that end lies on the struck cell.
+PG50::TVec2 BoltEnd(const PG50::TDrawSpec& bolt) { return bolt.matrix.Transform(PG50::TVec2(8 - 48, 93 - 50)); }
+PG50::TVec2 BoltTop(const PG50::TDrawSpec& bolt) { return bolt.matrix.Transform(PG50::TVec2(66 - 48, 3 - 50)); }
 
-// The cloud stands 60 px right of the cell and 100 px above it; from column 18 on (x >= 800) it moves to the
-// left, in rows 1..4 (y <= 300) below, and the bolt follows it.
-TEST_F(LightningTest, TheCloudStaysOnTheScreenNearTheRightAndTopEdges) {
-    const cloudCase cases[] = {
-        {10, 5, 60, -100, 40, -42.5f},
-        {17, 5, 60, -100, 40, -42.5f},
-        {18, 5, -60, -100, -40, -42.5f},
-        {10, 4, 60, 100, 40, 36.25f},
-        {20, 1, -60, 100, -40, 36.25f},
-    };
-    for (const cloudCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
-        const PG50::TVec2 cell = veltrana::cellCentre(c.col, c.row);
-        PG50::TVec2 cloud, bolt;
-        TLightning::placeCloud(cell, cloud, bolt);
-        EXPECT_FLOAT_EQ(cloud.x - cell.x, c.cloudX);
-        EXPECT_FLOAT_EQ(cloud.y - cell.y, c.cloudY);
-        EXPECT_FLOAT_EQ(bolt.x - cell.x, c.boltX);
-        EXPECT_FLOAT_EQ(bolt.y - cell.y, c.boltY);
+// On every row the cloud stands 100 px above the cell, 60 px to its right (to its left from column 18 on, so
+// it stays on the screen), and the bolt runs from under the cloud down onto the cell.
+TEST_F(LightningTest, TheCloudStandsAboveTheCellAndTheBoltEndsOnItOnEveryRow) {
+    for (int row = 1; row <= 10; ++row) {
+        for (const int col : {1, 10, 17, 18, 20}) {
+            SCOPED_TRACE(testing::Message() << col << "," << row);
+            const PG50::TVec2 cell = veltrana::cellCentre(col, row);
+            PG50::TVec2 cloud;
+            PG50::TDrawSpec bolt;
+            TLightning::placeCloud(cell, cloud, bolt);
+            EXPECT_FLOAT_EQ(cloud.x - cell.x, col >= 18 ? -60 : 60);
+            EXPECT_FLOAT_EQ(cloud.y - cell.y, -100);
+            EXPECT_NEAR(BoltEnd(bolt).x, cell.x, 1.0f);
+            EXPECT_NEAR(BoltEnd(bolt).y, cell.y, 1.0f);
+            // Its other end is near the cloud, on the cloud's side.
+            EXPECT_LT(std::abs(BoltTop(bolt).x - cloud.x), 20.0f);
+            EXPECT_LT(std::abs(BoltTop(bolt).y - cloud.y), 20.0f);
+        }
     }
 }
 
@@ -48,10 +48,11 @@ TEST_F(LightningTest, TheClickPlacesCloudAndBoltsWhereTheyAreDrawn) {
     Level(board_test::FullTable(), Repeat(kItems));
     Fire(WTYPE(veltrana::LIGHTNING), boardPos{19, 2});
     ASSERT_TRUE(weapons().fired);
-    PG50::TVec2 cloud, bolt;
+    PG50::TVec2 cloud;
+    PG50::TDrawSpec bolt;
     TLightning::placeCloud(board[19][2].pos, cloud, bolt);
     EXPECT_EQ(lightning().drawPosition, cloud);
-    for (const PG50::TSpriteRef& b : lightning().bolts) EXPECT_EQ(b->GetDrawSpec().GetPosition(), bolt);
+    for (const PG50::TSpriteRef& b : lightning().bolts) EXPECT_EQ(b->GetDrawSpec().matrix, bolt.matrix);
     // The cloud is drawn there once it has gathered.
     for (int i = 0; i < 100; ++i) Step();
     EXPECT_EQ(lightning().particle->getLocus().value, cloud);

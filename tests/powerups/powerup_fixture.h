@@ -1,18 +1,22 @@
-// The power-up tests' fixture: the board tests' bare play window on a small level of its own, the power-ups'
-// particle scripts, pictures and sounds copied from the built data tree, and the manager given a clock of the
-// headless engine, so a run can be stepped 16 ms at a time as the play window steps it.
+// The power-up tests' fixture: a small level of its own read into the board table (by the board tests' bare
+// play window, which does nothing more), the power-ups' particle scripts, pictures and sounds copied from the
+// built data tree, and a manager of the fixture's own given a clock of the headless engine and a small
+// recording fake of the play window's services, so a run can be stepped 16 ms at a time as the play window
+// steps it and what it asks of the play window is seen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
 #include "gfx/renderer.h"
 #include "powerups/weapons.h"
+#include "recording_services.h"
 
 namespace powerup_test {
 
@@ -66,6 +70,13 @@ protected:
     void SetUp() override {
         board_test::BoardTest::SetUp();
         clock = PG50::TClock::Create();
+        manager = std::make_unique<veltrana::Weapons>();
+        manager->setServices(&services);
+        harness->ClearDebug();
+    }
+    void TearDown() override {
+        manager.reset();
+        board_test::BoardTest::TearDown();
     }
     // The manager loads its pictures, scripts and sounds with the window: they must be there first.
     void WriteData() override {
@@ -78,10 +89,11 @@ protected:
         ASSERT_TRUE(LoadLevel(rows));
         SetItems(items);
         weapons().setClock(clock, game->tileImages, game->itemStyles);
+        services.tiles = game->tileImages;
         harness->ClearDebug();
     }
 
-    veltrana::Weapons& weapons() { return game->weapons; }
+    veltrana::Weapons& weapons() { return *manager; }
 
     // One animation step of the play window's power-up part: 16 ms of the clock, then Update and a draw.
     void Step() {
@@ -116,6 +128,8 @@ protected:
     std::vector<std::string> Errors() const { return board_test::LinesStartingWith(*harness, {"!E!"}); }
 
     PG50::TClockRef clock;
+    recordingServices services;
+    std::unique_ptr<veltrana::Weapons> manager;
 };
 
 inline std::vector<std::string> Repeat(const std::string& row, int n = 10) { return std::vector<std::string>(n, row); }

@@ -12,14 +12,15 @@ there.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from board_trace import cell_centre  # noqa: E402
 from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, check, e2e_args, run_main, wait_until  # noqa: E402
+from play_e2e import TUTORIAL  # noqa: E402
 
 STEP_WAIT_S = 40
+DIALOG_SAVED = "userData::saveDialogData: saving Dialog Data"   # a one-time dialog has been shown
 
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
 EARTHQUAKE_BUTTON = (250, 684)            # game.lua: the first of the eight slots
@@ -38,43 +39,56 @@ def wait_for(run, line, count=1):
         raise AssertionError(f"the game ended while waiting for {line!r}")
 
 
+def close_tutorial(run, what, dialogs):
+    """Waits for the tutorial dialog that made `dialogs` one-time dialogs shown, closes it with Return and waits
+    until it has gone (or the next one-time dialog has come in its place)."""
+    check(run.wait_dialog("dialog_large", TUTORIAL, timeout=STEP_WAIT_S, name="tutorial") is not None,
+          f"{what} is shown")
+    run.key("Return")
+
+    def gone():
+        if log_of(run).count(DIALOG_SAVED) > dialogs:
+            return True
+        return not run.dialog_shown(run.screenshot("tutorial-gone"), "dialog_large", TUTORIAL)
+
+    check(wait_until(gone, timeout=STEP_WAIT_S), f"Return closes {what}")
+
+
 def to_level(run):
     wait_for(run, "--- TMainMenu Constructor ---")
     check(run.wait_settled(), "the game's window has settled")
     run.click(*MENU_PLAY)
     wait_for(run, "--- Intro Constructor ---")
-    time.sleep(0.5)
-    run.click(*INTRO_SKIP)
-    wait_for(run, "--- worldMap Constructor ---")
-    wait_for(run, "userData::saveDialogData: saving Dialog Data", 2)
-    time.sleep(0.5)
-    run.key("Return")
-    time.sleep(0.5)
-    run.click(*MAP_PLAY)
-    wait_for(run, "--- TGame Constructor ---")
-    wait_for(run, "userData::saveDialogData: saving Dialog Data", 3)
-    time.sleep(0.5)
-    run.key("Return")
-    time.sleep(1.0)
+    check(run.click_until(*INTRO_SKIP, lambda: "--- worldMap Constructor ---" in log_of(run)),
+          "the intro's skip button leads to the world map")
+    wait_for(run, DIALOG_SAVED, 2)   # the intro, then the map's tutorial
+    close_tutorial(run, "the map's tutorial", 2)
+    check(run.click_until(*MAP_PLAY, lambda: "--- TGame Constructor ---" in log_of(run)), "Play opens the level")
+    # The level fades in, then its first tutorial comes.
+    wait_for(run, DIALOG_SAVED, 3)
+    close_tutorial(run, "the level's first tutorial", 3)
+
+
+def still_shot(run, crop, what):
+    """A screenshot once the crop has stopped changing (the pointer moved away, the last frame drawn)."""
+    shot = run.wait_still(crop, timeout=STEP_WAIT_S)
+    check(shot is not None, what)
+    return shot
 
 
 def fire(run):
     to_level(run)
     badge = run.crop_of(*EARTHQUAKE_BADGE)
     run.move_to(*AWAY)
-    time.sleep(0.5)
-    charged = run.screenshot("charged")
+    charged = still_shot(run, badge, "the level's power-up buttons stand still")
 
     # Aiming, then the right button: nothing is spent.
     run.click(*EARTHQUAKE_BUTTON)
     wait_for(run, "Weapons::activateWeapon: EARTHQUAKE selected")
-    run.move_to(*cell_centre(*TARGET))
-    time.sleep(0.5)
     run.click(*cell_centre(*TARGET), button=3)
     wait_for(run, "Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1")
     run.move_to(*AWAY)
-    time.sleep(0.5)
-    cancelled = run.screenshot("cancelled")
+    cancelled = still_shot(run, badge, "the button stands still after the cancelled aim")
     check(run.difference(charged, cancelled, badge) < 0.02, "a cancelled aim leaves the charge on the button")
     check("remaining charges for this weapon" not in log_of(run), "a cancelled aim takes no charge")
 
@@ -88,13 +102,13 @@ def fire(run):
     wait_for(run, "Earthquake::updatePosition: WORKING_S1")
     wait_for(run, "Game::weaponButtonPushed: remaining charges for this weapon: 0")
     run.move_to(*AWAY)
-    time.sleep(0.3)
     start = run.screenshot("quake_start")
     wait_for(run, "Earthquake::updatePosition: WORKING_S3")
-    time.sleep(1.0)
-    spinning = run.screenshot("quake_spinning")
-    check(run.difference(start, spinning, block) > 0.05, "the block shakes and spins where the earthquake struck")
-    check(run.difference(charged, spinning, badge) > 0.05, "the button no longer shows a charge")
+    spinning = run.wait_picture("quake_spinning", lambda shot: run.difference(start, shot, block) > 0.05,
+                                timeout=STEP_WAIT_S)
+    check(spinning is not None, "the block shakes and spins where the earthquake struck")
+    check(run.wait_picture("spent", lambda shot: run.difference(charged, shot, badge) > 0.05,
+                           timeout=STEP_WAIT_S) is not None, "the button no longer shows a charge")
     wait_for(run, "Weapon::Update: EARTHQUAKE stopped, active=F, done=T")
 
 

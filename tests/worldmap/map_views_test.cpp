@@ -136,15 +136,17 @@ TEST_F(MapViewsTest, EveryRestingViewShowsEachDotWholeAndClearOfTheButtons) {
         }
         ASSERT_EQ(elements->getSelectedIndex(), station);
         const std::string view = "station " + std::to_string(station) + " selected";
-        size_t dots = 0;
+        size_t dots = 0, maps = 0;
         for (const auto& draw : harness->FrameDraws()) {
             if (draw.source.find("pics/worldmap/dot_") != std::string::npos) ++dots;
             // The map picture itself fills all the screen the map shows: no edge of it comes into view.
             if (draw.source.find("pics/worldmap/world_map") != std::string::npos) {
+                ++maps;
                 EXPECT_TRUE(shown.Inside(BoxOf(draw.quad))) << view << ": the map picture spans " << BoxOf(draw.quad).Text();
             }
         }
         EXPECT_GE(dots, 1u) << view;
+        EXPECT_GE(maps, 1u) << view << ": the map picture is drawn";
         for (const std::string& f : DotFaults(view)) faults.push_back(f);
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;

@@ -93,19 +93,22 @@ TEST_F(ShopPagesTest, TheShopButtonOpensTheShopWithWhatEachPowerUpCanDo) {
         const char* status;
     };
     const Row rows[] = {
-        {EARTHQUAKE, false, true, false, "shop_locked"},
+        {EARTHQUAKE, false, true, false, nullptr},
         {HURRICANE, false, false, false, "shop_tooExpensive"},
         {LIGHTNING, true, false, false, nullptr},
         {CHAINLIGHTNING, false, false, true, "shop_owned"},
-        {FREEZETIME, false, true, false, "shop_locked"},
+        {FREEZETIME, false, true, false, nullptr},
     };
     for (const Row& r : rows) {
         const std::string n = std::to_string(r.w);
         EXPECT_EQ(TakesInput(("shopBuy" + n).c_str()), r.buyable) << r.w;
         EXPECT_EQ(Visible(("shopLocked" + n).c_str()), r.locked) << r.w;
         EXPECT_EQ(Visible(("shopCharge" + n).c_str()), r.charged) << r.w;
-        EXPECT_EQ(WidgetText(("shopStatus" + n).c_str()), r.status ? Text(r.status) : "") << r.w;
+        if (!r.locked) EXPECT_EQ(WidgetText(("shopStatus" + n).c_str()), r.status ? Text(r.status) : "") << r.w;
     }
+    // A locked card names the station whose first level unlocks it.
+    EXPECT_EQ(WidgetText("shopStatus1"), "Opens in Sydney");
+    EXPECT_EQ(WidgetText("shopStatus7"), "Opens in Dubai");
 }
 
 TEST_F(ShopPagesTest, BuyingWithTheExactPriceLeavesNoPointsAndIsStoredAtOnce) {
@@ -265,6 +268,34 @@ TEST_F(ShopPagesTest, AChosenLevelIsPlayed) {
     EXPECT_EQ(Progress().getCurrentStationId(), 2);
     EXPECT_EQ(Progress().getCurrentLevel(), 4);
     EXPECT_EQ(Number("gGameCalls"), 1);
+}
+
+// Every button of a page speaks at the size of every other button of the game (the menus', the dialogs').
+std::vector<std::string> ButtonsNotInTheButtonFont(PG50::TWindow* window) {
+    std::vector<std::string> odd;
+    for (size_t i = 0; i < window->GetChildCount(); ++i) {
+        PG50::TWindow* child = window->GetChild(i);
+        if (child->IsKindOf(PG50::TButton::ClassId)) {
+            const PG50::TTextGraphic* label = static_cast<PG50::TButton*>(child)->GetLabelGraphic();
+            if (label && !label->GetText().empty() && label->GetFont()->GetName() != PG50::str("fonts/button_font.mvec"))
+                odd.push_back(child->GetName().std_str());
+        }
+        for (const std::string& name : ButtonsNotInTheButtonFont(child)) odd.push_back(name);
+    }
+    return odd;
+}
+
+TEST_F(ShopPagesTest, TheChooserAndThePagesButtonsTakeTheButtonsSize) {
+    FinishStations(kStationCount);
+    MapReady();
+    Press("play");
+    ASSERT_EQ(TopName(), "levelChooser");
+    EXPECT_EQ(ButtonsNotInTheButtonFont(Windows().GetTopModalWindow()), std::vector<std::string>{});
+    Windows().PopModal(Windows().GetTopModalWindow()->GetID());
+    harness->Frame();
+    Press("info");
+    ASSERT_EQ(TopName(), "infoPageDialog");
+    EXPECT_EQ(ButtonsNotInTheButtonFont(Windows().GetTopModalWindow()), std::vector<std::string>{});
 }
 
 // --- the landmark pages -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "moves_command.h"
 #include "play_command.h"
 #include "replay_command.h"
+#include "sigterm_command.h"
 #include "soak_command.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr command kCommands[] = {
     {"campaign", veltrana::sim::runCampaignCommand},
     {"soak", veltrana::sim::runSoakCommand},
     {"replay", veltrana::sim::runReplayCommand},
+    {"sigterm", veltrana::sim::runSigtermCommand},
 };
 
 void printCommands() {

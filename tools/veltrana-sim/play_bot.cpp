@@ -4,6 +4,8 @@
 #include "play_bot.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -171,7 +173,8 @@ private:
         if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
         if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
             report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
-            report.outcome = report.chargeGiven ? "collected" : "swept";
+            // The time-out turns tubes still on the board into ordinary items.
+            report.outcome = report.chargeGiven ? "collected" : game.timeOver ? "timeOut" : "swept";
         }
     }
 
@@ -515,7 +518,8 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     bonuses.note(*game, 0, result);
     PG50::TReplay* record = options.record;
     bool wasBusy = false;
-    while (result.gameTimeMs < maxMs) {
+    while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
+        if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
         if (record && !pending_.empty())
             for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
         frame();

@@ -43,6 +43,7 @@ struct playOptions {
     bool recordClears = false;        // note when each tile to wear down was cleared
     std::map<int, int> charges;       // power-up number -> charges the player holds before the level
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
+    int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
 };
 
@@ -79,7 +80,7 @@ struct testTubeReport {
     int offered = 0;                  // the power-up offered (WTYPE), 0 for none
     std::vector<boardPos> cells;      // where the three tubes appear; empty without an offer
     int64_t appearedAtMs = -1;        // game time they appeared on the board, -1: never
-    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up) or "none"
+    std::string outcome = "none";     // "collected" (lined up), "swept" (by a power-up), "timeOut" or "none"
     bool chargeGiven = false;
 };
 

@@ -57,6 +57,15 @@ simEngine::simEngine(const engineOptions& options) {
         userDir_ = fs::absolute(options.userDir).lexically_normal().string();
     }
     PG50::pfSetUserRoot(userDir_);
+    // A folder the command was given may be a player's: the simulator writes into it only while no game (and no
+    // other simulator) does, under the game's own lock.
+    if (!ownsUserDir_) {
+        if (PG50::pfLockUserFolder() == PG50::TFolderLock::kTaken) {
+            error_ = "Veltrana is already running on " + userDir_ + "; the folder is left alone";
+            return;
+        }
+        locksUserDir_ = true;
+    }
     if (!options.dataDir.empty()) {
         if (!fs::is_directory(options.dataDir)) {
             error_ = "no data folder at " + options.dataDir;
@@ -85,6 +94,7 @@ simEngine::~simEngine() {
     PG50::TSound::ReleaseAll();
     resetLogState();
     PG50::TPlatform::Destroy();
+    if (locksUserDir_) PG50::pfUnlockUserFolder();
     if (ownsUserDir_) {
         std::error_code ec;
         fs::remove_all(userDir_, ec);

@@ -13,8 +13,8 @@ namespace veltrana::sim {
 struct engineOptions {
     std::string dataDir;            // empty: the data tree next to the program (or VELTRANA_DATA)
     std::optional<uint64_t> seed;   // none: the engine's own choice
-    // Empty: a fresh temporary folder, removed at the end. Otherwise this folder is used and kept; a new
-    // player profile is made only when it holds none.
+    // Empty: a fresh temporary folder, removed at the end. Otherwise this folder is used and kept, under the
+    // game's lock (refused while a game runs on it); a new player profile is made only when it holds none.
     std::string userDir;
 };
 
@@ -40,6 +40,7 @@ private:
     std::string error_;
     std::string userDir_;
     bool ownsUserDir_ = false;
+    bool locksUserDir_ = false;   // holds the game's lock on a folder it was given
     uint64_t logOffset_ = 0;
 };
 

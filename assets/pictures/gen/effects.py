@@ -459,16 +459,17 @@ def sparkle_frame_svg(frame):
 # --- quick challenge bubble ------------------------------------------------------------------------
 
 def bubble_svg():
-    W, H = 580, 110
+    # Wide enough for the challenge's texts in the game's own face at their real sizes, two rows high.
+    W, H = 860, 120
     doc = Doc(W, H)
-    body = rrect_d(8, 5, W - 16, 86, 30)
-    tail = 'M70 84 L46 106 L104 86 Z'
+    body = rrect_d(8, 5, W - 16, 96, 30)
+    tail = 'M70 94 L46 116 L104 96 Z'
     fill = doc.lin([(0, '#ffffff'), (0.6, '#fff8ea'), (1, '#f5e4c4')], 0, 0, 0, 1)
-    doc.add(path(rrect_d(12, 10, W - 16, 86, 30), fill='#000000', fill_opacity=0.18),
+    doc.add(path(rrect_d(12, 10, W - 16, 96, 30), fill='#000000', fill_opacity=0.18),
             path(tail, fill='#5a3a1a', stroke='#5a3a1a', stroke_width=6, stroke_linejoin='round'),
             path(body, fill=fill, stroke='#5a3a1a', stroke_width=3),
             path(tail, fill='#f7e9cc', stroke='none'),
-            path('M66 84 L100 84', stroke='#f7e9cc', stroke_width=6),
+            path('M66 94 L100 94', stroke='#f7e9cc', stroke_width=6),
             path(rrect_d(22, 10, W - 44, 22, 11), fill='#ffffff', fill_opacity=0.75),
             path(sparkle_d(W - 26, 18, 9), fill='#ffd23a', stroke='#a86a08', stroke_width=1))
     return doc.svg()

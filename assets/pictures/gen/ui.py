@@ -109,6 +109,16 @@ def weapon_slot_svg(state, size=80):
     return doc.svg()
 
 
+def weapon_armed_svg():
+    """A bright ring round a power-up's socket (80 x 80 in the middle of 96 x 96): it waits for its target."""
+    doc = Doc(96, 96, (0, 0, 96, 96))
+    glow = doc.rad([(0.72, '#fff6a0', 0), (0.86, '#ffe24a', 0.95), (1, '#ffb020', 0)])
+    doc.add(circle(48, 48, 48, fill=glow),
+            circle(48, 48, 41, fill='none', stroke='#fffbe0', stroke_width=3),
+            circle(48, 48, 44.5, fill='none', stroke='#e07a10', stroke_width=1.5))
+    return doc.svg()
+
+
 def weapon_locked_svg():
     doc = Doc(80, 80, (0, 0, 80, 80))
     body = doc.lin([(0, '#e8ecf0'), (1, '#8a929c')], 0, 0, 0, 1)

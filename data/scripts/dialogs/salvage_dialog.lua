@@ -1,5 +1,5 @@
--- scripts/dialogs/salvage_dialog.lua: the saved games were damaged; who came back and where the damaged file is
--- The game fills in "salvagebody". OK goes on to the name prompt when no player could be restored.
+-- scripts/dialogs/salvage_dialog.lua: the saved games were damaged (who came back, where the damaged file is),
+-- cannot be opened, or a save failed. The game fills in "salvagebody". OK goes on to the name prompt when no player could be restored.
 local function ok()
   return "CloseWindow(); if CheckUsers then CheckUsers() end"
 end

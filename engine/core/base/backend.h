@@ -61,6 +61,9 @@ public:
     // draws the next frame whether or not anything changed.
     virtual bool TakeLostPicture() { return false; }
 
+    // Brings the window to the front, restored when it was minimised (a second copy of the game asked for it).
+    virtual void RaiseWindow() {}
+
     // Display.
     virtual bool OpenDisplay(const std::string& title, const TDisplayMode& mode) = 0;
     virtual void SetTitle(const std::string& title) = 0;

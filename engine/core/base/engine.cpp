@@ -2,6 +2,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 
 #include "debug.h"
@@ -11,7 +12,28 @@ namespace PG50 {
 
 namespace {
 TEngine* gEngine = nullptr;
+// Written by the signal handler, read by the loop: nothing else may be done inside a handler.
+volatile std::sig_atomic_t gStopSignal = 0;
+int gLastStopSignal = 0;   // the one the loop took, for StopSignal()
+
+volatile std::sig_atomic_t gRaiseAsked = 0;
+
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+extern "C" void OnRaiseSignal(int) { gRaiseAsked = 1; }
 }
+
+void TEngine::CatchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Not restarted: a wait in the backend ends at once, so the loop sees the flag without delay.
+    action.sa_flags = 0;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    action.sa_handler = OnRaiseSignal;
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+int TEngine::StopSignal() { return gStopSignal != 0 ? static_cast<int>(gStopSignal) : gLastStopSignal; }
 
 TEngine* TEngine::GetInstance() { return gEngine; }
 
@@ -102,6 +124,12 @@ bool TEngine::RunFrame() {
     TBackend* backend = platform ? platform->GetBackend() : nullptr;
     if (!backend) return false;
 
+    if (TakeStopSignal()) return false;
+    if (gRaiseAsked) {
+        gRaiseAsked = 0;
+        pfWriteDbg("TEngine: another copy of the game was started; this one comes forward");
+        backend->RaiseWindow();
+    }
     TEvent event;
     while (backend->PollEvent(event)) Dispatch(event);
     // Posted events wait their turn behind the backend's; the ones an event handler posts go next frame.
@@ -129,7 +157,18 @@ bool TEngine::RunFrame() {
         backend->WaitForNextFrame();
     else
         backend->WaitForEvent(idle);
+    TakeStopSignal();
     return !quit_;
+}
+
+bool TEngine::TakeStopSignal() {
+    const int signal = gStopSignal;
+    if (signal == 0) return false;
+    gStopSignal = 0;
+    gLastStopSignal = signal;
+    pfWriteDbg(str::getFormatted("TEngine: signal %d asks the game to stop; it closes as at a normal quit", signal));
+    quit_ = true;
+    return true;
 }
 
 void TEngine::Stop() {
@@ -151,6 +190,7 @@ int pfEngineExec(void* /*instance*/, void* /*previousInstance*/, const char* com
         platform = TPlatform::GetInstance();
     }
     if (windowed) platform->SetFullscreen(false);
+    TEngine::CatchStopSignals();
     TEngine engine;
     TEngineCallbacks callbacks{init, event, draw, update, shutdown};
     if (!engine.Start(commandLine ? commandLine : "", callbacks)) return 1;

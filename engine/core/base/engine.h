@@ -47,6 +47,13 @@ public:
 
     void Quit() { quit_ = true; }    // the loop ends after this frame
     bool IsQuitting() const { return quit_; }
+    // SIGTERM, SIGINT and SIGHUP end the loop as Quit() does (after the current frame, then shutdown), so a
+    // session that ends or a Ctrl+C keeps what the game keeps at a normal close. The handler only sets a
+    // flag; the loop looks at it each frame. pfEngineExec asks for this; tests and tools that want it call it.
+    static void CatchStopSignals();
+    // The signal that asked the loop to stop, 0 when none has come.
+    static int StopSignal();
+    // SIGUSR1 brings the window forward: a second copy of the game sends it to the first (pfRaiseFirstCopy).
     // Events injected by tests or tools are handled as if the backend had sent them.
     void PostEvent(const TEvent& event);
     uint64_t GetFrameCount() const { return frames_; }      // frames run (RunFrame calls)
@@ -71,6 +78,8 @@ public:
     static constexpr uint32_t kMaxIdleWaitMs = 1000;
 
 private:
+    // Turns a signal that has come into a quit; true when the loop is to end.
+    bool TakeStopSignal();
     void Dispatch(const TEvent& event);
     bool RedrawDue(TBackend& backend, uint64_t now);
     void DrawFrame(TBackend& backend);

@@ -1,7 +1,13 @@
 // Files: the data and user roots, name checks, and the small stdio layer the game reads and writes through.
 #include "file.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +28,30 @@ std::string gUserRoot;          // the folder in use once known
 std::string gUserRootOverride;  // set by pfSetUserRoot
 bool gUserRootReady = false;    // created (or tried) for the current root
 
+// The home folder: HOME, else the account's own entry (a session started without HOME still has one).
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+        pfWriteDbg(str("!W! pfGetUserRoot: HOME is not set; the account's home ") + entry->pw_dir + " is used");
+        return entry->pw_dir;
+    }
+    return std::string();
+}
+
 std::string defaultUserRoot() {
     if (const char* dir = std::getenv("VELTRANA_USER_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
-        return (fs::path(xdg) / "veltrana").string();
-    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/veltrana").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') {
+        // A data home that is a file (or a link to one) cannot hold the folder: the default place is used.
+        std::error_code ec;
+        const fs::file_status status = fs::status(xdg, ec);
+        if (!fs::exists(status) || fs::is_directory(status)) return (fs::path(xdg) / "veltrana").string();
+        pfWriteDbg(str("!E! pfGetUserRoot: XDG_DATA_HOME (") + xdg + ") is not a folder; it is passed over");
+    }
+    if (const std::string home = homeFolder(); !home.empty()) return (fs::path(home) / ".local/share/veltrana").string();
     // No home at all (a bare service account): the working folder still gives a usable place.
-    return (fs::current_path() / "veltrana-user").string();
+    const std::string here = (fs::current_path() / "veltrana-user").string();
+    pfWriteDbg("!E! pfGetUserRoot: no home folder; the game keeps its files in " + str(here));
+    return here;
 }
 
 // Why a name may not be used, or nullptr when it is fine.
@@ -59,6 +82,64 @@ void TFile::Close() {
         std::fclose(handle_);
         handle_ = nullptr;
     }
+}
+
+namespace {
+int gLockFd = -1;
+std::string gLockPath;
+}  // namespace
+
+TFolderLock pfLockUserFolder() {
+    const std::string path = (fs::path(pfGetUserRoot()) / kUserFolderLockName).string();
+    if (gLockFd >= 0 && path == gLockPath) return TFolderLock::kHeld;
+    pfUnlockUserFolder();
+    // Close-on-exec: a program the game starts must not keep the folder locked after the game is gone.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        pfWriteDbg("!E! pfLockUserFolder: cannot make " + str(path) + ": " + str(std::strerror(errno)) +
+                   "; a second copy of the game would not be noticed");
+        return TFolderLock::kUnavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return TFolderLock::kTaken;
+        pfWriteDbg("!E! pfLockUserFolder: cannot lock " + str(path) + ": " + str(std::strerror(error)));
+        return TFolderLock::kUnavailable;
+    }
+    // Who holds it, for a person who looks; the lock itself is the flock, not this text.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::write(fd, pid.data(), pid.size()) < 0) {
+        // Only the text is missing; the lock holds.
+    }
+    gLockFd = fd;
+    gLockPath = path;
+    return TFolderLock::kHeld;
+}
+
+bool pfRaiseFirstCopy() {
+    const std::string path = (fs::path(pfGetUserRoot()) / kUserFolderLockName).string();
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    long pid = 0;
+    const bool read = std::fscanf(file, "%ld", &pid) == 1;
+    std::fclose(file);
+    if (!read || pid <= 1 || pid == ::getpid()) return false;
+    // A number in a file may name a process that is long gone and whose number came back for another
+    // program: only a process of this same program is sent the signal, which would end any other.
+    std::error_code ec;
+    const fs::path theirs = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    if (ec) return false;
+    const fs::path ours = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || theirs != ours) return false;
+    return ::kill(static_cast<pid_t>(pid), SIGUSR1) == 0;
+}
+
+void pfUnlockUserFolder() {
+    if (gLockFd < 0) return;
+    ::close(gLockFd);   // closing the only descriptor releases the flock
+    gLockFd = -1;
+    gLockPath.clear();
 }
 
 void pfSetDataRoot(const std::string& folder) { gDataRoot = folder; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "str.h"
 
@@ -46,8 +47,24 @@ void pf_close(const TFileRef& file);
 // Where names resolve. The game finds its data tree next to itself or through VELTRANA_DATA.
 void pfSetDataRoot(const std::string& folder);
 const std::string& pfGetDataRoot();
+// Where pfPGInit looks for the data tree, in its order: VELTRANA_DATA alone when it is set, else beside the
+// program, one folder up, and the install's place; for telling a player where it looked.
+std::vector<std::string> pfDataPlaces();
 void pfSetUserRoot(const std::string& folder);
 const std::string& pfGetUserRoot();   // created on first use
+
+// One copy of the game a user folder: an exclusive flock on "veltrana.lock" in the user folder, held until
+// the process ends (a crashed copy never blocks the next start). kTaken: another process holds it;
+// kUnavailable: the lock file cannot be made (the folder cannot be written), which is logged and left to the
+// store to report. Taking it again in the same process is kHeld; a lock on another folder lets the first go.
+enum class TFolderLock { kHeld, kTaken, kUnavailable };
+TFolderLock pfLockUserFolder();
+// After kTaken: asks the copy that holds the lock to bring its window forward (SIGUSR1 to the process named in
+// the lock file, only when that process runs this same program). False when there was none to ask.
+bool pfRaiseFirstCopy();
+// Lets the lock go (tests and tools that move between folders); the process's end does the same.
+void pfUnlockUserFolder();
+constexpr const char* kUserFolderLockName = "veltrana.lock";
 
 // The file system path of a name, or nothing when the name is refused (logged once per call).
 std::optional<std::string> pfResolvePath(const str& name);

@@ -90,6 +90,14 @@ std::string chooseDataRoot() {
 
 }  // namespace
 
+std::vector<std::string> pfDataPlaces() {
+    if (const char* env = std::getenv("VELTRANA_DATA"); env && *env) return {env};
+    std::vector<std::string> places;
+    for (const fs::path& candidate : dataCandidates(executableFolder()))
+        places.push_back(candidate.lexically_normal().string());
+    return places;
+}
+
 TPlatform::TPlatform() : random_(chooseSeed()), fallbackStartMs_(steadyMs()) {}
 
 TPlatform* TPlatform::GetInstance() { return gPlatform; }

@@ -55,7 +55,9 @@ constexpr const char* kStatementSql[] = {
 constexpr int kPutSql = 1;
 constexpr int kSetMetaSql = 5;
 
-enum OpenFailure { kUnavailable, kDamaged, kReadOnly };
+// kNewer: written by a newer game, left for it; kUnavailable: sound as far as we know, but it cannot be used
+// now (permissions, a lock, a failing disk). Only kDamaged moves the file.
+enum OpenFailure { kUnavailable, kDamaged, kReadOnly, kNewer };
 
 // The fresh store is built beside the damaged one under this name and takes its place only when it is
 // complete; its meta rows name the kept copy and how many players it holds, until the player is told.
@@ -67,6 +69,40 @@ constexpr const char* kKeptPrefix = "prefs.sqlite.broken-";
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+TPrefsDB::Problem ProblemOfErrno(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT: return TPrefsDB::Problem::kDiskFull;
+        case EROFS: return TPrefsDB::Problem::kReadOnly;
+        case EACCES:
+        case EPERM: return TPrefsDB::Problem::kNoPermission;
+        default: return TPrefsDB::Problem::kOther;
+    }
+}
+
+// What the player is to be told of a failed call, from SQLite's result and the system's error behind it.
+TPrefsDB::Problem ProblemOf(int rc, int systemErrno) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_DONE:
+        case SQLITE_ROW: return TPrefsDB::Problem::kNone;
+        case SQLITE_FULL: return TPrefsDB::Problem::kDiskFull;
+        case SQLITE_READONLY: return TPrefsDB::Problem::kReadOnly;
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return TPrefsDB::Problem::kNoPermission;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return TPrefsDB::Problem::kBusy;
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR: return ProblemOfErrno(systemErrno);
+        default: return TPrefsDB::Problem::kOther;
+    }
+}
+
+TPrefsDB::Problem ProblemOf(sqlite3* db) {
+    if (!db) return TPrefsDB::Problem::kOther;
+    return ProblemOf(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
 }
 
 bool PathExists(const std::string& path) {
@@ -151,10 +187,18 @@ std::string SchemaSql() {
 
 // Looks at an existing file without writing to it: is it a sound store of ours (or an empty file)?
 // False with `failure` set when it is not.
-bool InspectFile(const std::string& path, int& failure) {
+bool InspectFile(const std::string& path, int& failure, TPrefsDB::Problem& problem) {
     failure = kDamaged;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(path.c_str(), &info) != 0) {
+        // The folder may not be entered: nothing can be said of the file, and nothing is done to it.
+        const int error = errno;
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot look at %s: %s", path.c_str(), std::strerror(error)));
+        failure = kUnavailable;
+        problem = ProblemOfErrno(error);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s is not a file", path.c_str()));
         return false;
     }
@@ -172,7 +216,11 @@ bool InspectFile(const std::string& path, int& failure) {
         char header[sizeof kMagic] = {};
         std::FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) {
-            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot read %s: %s", path.c_str(), std::strerror(errno)));
+            // Another user's file, or one the player took the rights from: sound as far as anyone knows.
+            const int error = errno;
+            pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot read %s: %s", path.c_str(), std::strerror(error)));
+            failure = kUnavailable;
+            problem = ProblemOfErrno(error);
             return false;
         }
         size_t got = std::fread(header, 1, sizeof header, file);
@@ -213,7 +261,8 @@ bool InspectFile(const std::string& path, int& failure) {
                 // A newer game's store: leave it as it is for that game.
                 pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s was written by a newer version (%d)",
                                              path.c_str(), shape.version));
-                failure = kUnavailable;
+                failure = kNewer;
+                problem = TPrefsDB::Problem::kNewer;
                 sqlite3_close_v2(db);
                 return false;
             } else if (shape.version < kSchemaVersion) {
@@ -233,8 +282,10 @@ bool InspectFile(const std::string& path, int& failure) {
     }
     if (rc != SQLITE_OK) {
         reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        // A file that is there but cannot be read as a database is damage; a busy or failing disk is not.
-        failure = IsDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN ? kDamaged : kUnavailable;
+        // A file that is there but cannot be read as a database is damage; a lock, missing rights or a
+        // failing disk are not, and leave the file where it is.
+        failure = IsDamage(rc) ? kDamaged : kUnavailable;
+        if (failure == kUnavailable) problem = db ? ProblemOf(db) : ProblemOf(rc, errno);
     }
     sqlite3_close_v2(db);
     if (reason.empty()) return true;
@@ -433,6 +484,7 @@ void TPrefsDB::Open(bool createIfMissing) {
     if (!resolved) {
         pfWriteDbg("!E! TPrefsDB::Open: no per-user folder; preferences are kept in memory for this run");
         OpenInMemory();
+        openProblem_ = Problem::kNoFolder;
         return;
     }
     path_ = *resolved;
@@ -447,35 +499,79 @@ void TPrefsDB::Open(bool createIfMissing) {
     }
     int failure = kUnavailable;
     if (OpenFile(path_, failure)) {
+        openProblem_ = Problem::kNone;
         persistent_ = true;
         LoadSalvageNotice();
         return;
     }
     if (failure == kDamaged && Salvage() && OpenFile(path_, failure)) {
+        openProblem_ = Problem::kNone;
         persistent_ = true;
         LoadSalvageNotice();
         return;
     }
-    if (failure == kReadOnly) {
+    if (openProblem_ == Problem::kNone) openProblem_ = failure == kReadOnly ? Problem::kReadOnly : Problem::kOther;
+    if ((failure == kReadOnly || failure == kUnavailable) && PathExists(path_)) {
         OpenInMemory();
-        // The player plays as themselves this run; nothing of it reaches the file.
+        // The player plays as themselves this run, as far as the file can be read; nothing of it reaches
+        // the file, which stays exactly as it is.
         const int players = CopyIntoMemory(SalvageStoreFile(path_));
-        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s cannot be written; its %d players are read into "
+        pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: %s cannot be %s (%s); its %d players are read into "
                                      "memory for this run and changes will not be saved",
-                                     path_.c_str(), players));
+                                     path_.c_str(), failure == kReadOnly ? "written" : "used",
+                                     ProblemName(openProblem_), players));
         return;
     }
     pfWriteDbg(str::getFormatted(
-        "!E! TPrefsDB::Open: cannot use %s; preferences are kept in memory for this run and will not be saved",
-        path_.c_str()));
+        "!E! TPrefsDB::Open: cannot use %s (%s); preferences are kept in memory for this run and will not be saved",
+        path_.c_str(), ProblemName(openProblem_)));
     OpenInMemory();
+}
+
+const char* TPrefsDB::ProblemName(Problem problem) {
+    switch (problem) {
+        case Problem::kNone: return "no problem";
+        case Problem::kDiskFull: return "the disk is full";
+        case Problem::kReadOnly: return "read-only";
+        case Problem::kNoPermission: return "no permission";
+        case Problem::kBusy: return "locked by another program";
+        case Problem::kNewer: return "written by a newer version";
+        case Problem::kNoFolder: return "no usable folder";
+        case Problem::kOther: break;
+    }
+    return "an error of the disk or the system";
+}
+
+bool TPrefsDB::TakeOpenProblemNotice() {
+    if (openProblem_ == Problem::kNone || openProblemTold_) return false;
+    openProblemTold_ = true;
+    return true;
+}
+
+bool TPrefsDB::TakeWriteProblemNotice() {
+    if (writeProblem_ == Problem::kNone || writeProblemTold_) return false;
+    writeProblemTold_ = true;
+    return true;
+}
+
+void TPrefsDB::NoteWrite(bool ok) {
+    if (ok) {
+        writeProblem_ = Problem::kNone;
+        writeProblemTold_ = false;   // saving works again: the next failure is news
+        return;
+    }
+    // A write refused before it reached the file (a bad user argument) says nothing of the disk.
+    const Problem problem = ProblemOf(db_);
+    if (problem == Problem::kNone) return;
+    writeProblem_ = problem;
+    ++writeFailures_;
 }
 
 bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     const char* caller = "TPrefsDB::Open";
     // Everything that can show damage is looked at without writing, so a file kept aside is exactly
     // the file the player had.
-    if (PathExists(path) && !InspectFile(path, failure)) return false;
+    if (PathExists(path) && !InspectFile(path, failure, openProblem_)) return false;
     // From here on a failure is the disk's or another process's, never a reason to move the file.
     failure = kUnavailable;
 
@@ -484,6 +580,7 @@ bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     if (rc != SQLITE_OK) {
         pfWriteDbg(str::getFormatted("!E! TPrefsDB::Open: cannot open %s: %s", path.c_str(),
                                      db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        openProblem_ = db_ ? ProblemOf(db_) : ProblemOf(rc, errno);
         CloseHandle();
         return false;
     }
@@ -501,6 +598,7 @@ bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     rc = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
     if (rc != SQLITE_OK) {
         LogSqlError(caller, "journal mode");
+        openProblem_ = ProblemOf(db_);
         CloseHandle();
         return false;
     }
@@ -509,12 +607,14 @@ bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     }
     sync_ = Sync::kUnknown;
     if (!SetSync(Sync::kFull)) {
+        openProblem_ = ProblemOf(db_);
         CloseHandle();
         return false;
     }
 
     // Create the schema of a new file under the write lock, so two starting games cannot both do it.
     if (!Exec("BEGIN IMMEDIATE", caller)) {
+        openProblem_ = ProblemOf(db_);
         CloseHandle();
         return false;
     }
@@ -532,6 +632,7 @@ bool TPrefsDB::OpenFile(const std::string& path, int& failure) {
     }
     if (ok) ok = Exec("COMMIT", caller);
     if (!ok) {
+        openProblem_ = ProblemOf(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         CloseHandle();
         return false;
@@ -993,8 +1094,9 @@ bool TPrefsDB::BeginWrite(bool durable, const char* caller) {
         }
         return true;
     }
-    if (!SetSync(durable ? Sync::kFull : Sync::kNormal)) return false;
-    return Exec("BEGIN IMMEDIATE", caller);
+    if (SetSync(durable ? Sync::kFull : Sync::kNormal) && Exec("BEGIN IMMEDIATE", caller)) return true;
+    NoteWrite(false);
+    return false;
 }
 
 bool TPrefsDB::EndWrite(bool ok, const char* caller) {
@@ -1009,7 +1111,11 @@ bool TPrefsDB::EndWrite(bool ok, const char* caller) {
         }
         return true;
     }
-    if (ok && Exec("COMMIT", caller)) return true;
+    if (ok && Exec("COMMIT", caller)) {
+        NoteWrite(true);
+        return true;
+    }
+    NoteWrite(false);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     LoadProfiles();   // the profile list in memory may hold what was just undone
     return false;
@@ -1053,10 +1159,15 @@ bool TPrefsDB::TransactionEnd(bool commit) {
     if (--transactionDepth_ > 0) return !transactionFailed_ && !transactionCancelled_;
     if (!db_) return false;
     if (!transactionFailed_ && !transactionCancelled_) {
-        if (Exec("COMMIT", "TPrefsDB::Transaction")) return true;
+        if (Exec("COMMIT", "TPrefsDB::Transaction")) {
+            NoteWrite(true);
+            return true;
+        }
         pfWriteDbg("!E! TPrefsDB::Transaction: commit failed; none of its writes is stored");
+        NoteWrite(false);
     } else if (transactionFailed_) {
         pfWriteDbg("!E! TPrefsDB::Transaction: dropped after a failed write; none of its writes is stored");
+        NoteWrite(false);
     }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     LoadProfiles();

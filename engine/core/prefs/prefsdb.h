@@ -94,6 +94,21 @@ public:
     // store had to stay in memory.
     bool IsPersistent() const { return persistent_; }
     const std::string& GetPath() const { return path_; }
+    // What stands in the way of the store, in words a player can be given. kNone: nothing.
+    enum class Problem { kNone, kDiskFull, kReadOnly, kNoPermission, kBusy, kNewer, kNoFolder, kOther };
+    static const char* ProblemName(Problem problem);
+    // Why the file is not in use this run (the store then lives in memory, IsPersistent() false), or kNone.
+    // A file that could not be opened for any reason but damage is left exactly as it was.
+    Problem GetOpenProblem() const { return openProblem_; }
+    // The last write's trouble with the disk, kNone again once a write is stored; GetWriteFailures counts the
+    // writes that failed on the disk, so a caller can tell a new failure from one it has reported.
+    Problem GetWriteProblem() const { return writeProblem_; }
+    uint64_t GetWriteFailures() const { return writeFailures_; }
+    // For telling the player once: true the first time it is asked while the store could not be opened; and
+    // true the first time it is asked after a write failed, then not again until a write has worked.
+    bool TakeOpenProblemNotice();
+    bool TakeWriteProblemNotice();
+
     // True when a damaged file was kept aside at open; GetRecoveredPath() names the kept file.
     bool WasRecovered() const { return !recoveredPath_.empty(); }
     const std::string& GetRecoveredPath() const { return recoveredPath_; }
@@ -161,6 +176,8 @@ private:
     bool BeginWrite(bool durable, const char* caller);
     bool EndWrite(bool ok, const char* caller);
     bool Refuse(const str& line);
+    // Keeps the outcome of a write that reached the file (or failed on the way there).
+    void NoteWrite(bool ok);
     bool SetSync(Sync sync);
     bool Exec(const char* sql, const char* caller);
     void LogSqlError(const char* caller, const char* what) const;
@@ -181,6 +198,11 @@ private:
     std::string salvageNoticePath_;
     int salvageNoticePlayers_ = 0;
     bool persistent_ = false;
+    Problem openProblem_ = Problem::kNone;
+    Problem writeProblem_ = Problem::kNone;
+    uint64_t writeFailures_ = 0;
+    bool openProblemTold_ = false;
+    bool writeProblemTold_ = false;
 
     // Profile ids in index order, and the current one (0: none), mirrored from the file.
     std::vector<SectionId> profiles_;

@@ -252,15 +252,28 @@ BackendFontId TFont::GetBackendFont(int pixelSize) {
 BackendFontId TFont::LoadFace(const str& file, int pixelSize, std::map<int, BackendFontId>& faces) {
     pixelSize = ClampSize(pixelSize);
     if (auto it = faces.find(pixelSize); it != faces.end()) return it->second;
-    BackendFontId id = 0;
-    if (pfFileExists(file)) {
-        if (std::optional<std::string> path = pfResolvePath(file)) id = owner_->LoadFont(*path, pixelSize);
+    auto load = [&](const str& face) -> BackendFontId {
+        BackendFontId loaded = 0;
+        if (pfFileExists(face)) {
+            if (std::optional<std::string> path = pfResolvePath(face)) loaded = owner_->LoadFont(*path, pixelSize);
+        }
+        // Without the data tree's own copy of the fallback face the system's is just as good.
+        std::error_code ec;
+        const std::string& system = SystemFallback();
+        if (loaded == 0 && face == kFallbackFile && !system.empty() && std::filesystem::is_regular_file(system, ec))
+            loaded = owner_->LoadFont(system, pixelSize);
+        return loaded;
+    };
+    BackendFontId id = load(file);
+    if (id == 0 && file != kFallbackFile) {
+        // A face that is there but cannot be read (cut short, overwritten) would leave every title blank.
+        id = load(str(kFallbackFile));
+        if (id != 0 && !loadFailed_) {
+            loadFailed_ = true;
+            pfWriteDbg("!E! TFont: the face " + file + " of " + name_ + " cannot be read; " + kFallbackFile +
+                       " draws its text instead");
+        }
     }
-    // Without the data tree's own copy of the fallback face the system's is just as good.
-    std::error_code ec;
-    const std::string& system = SystemFallback();
-    if (id == 0 && file == kFallbackFile && !system.empty() && std::filesystem::is_regular_file(system, ec))
-        id = owner_->LoadFont(system, pixelSize);
     if (id == 0 && !loadFailed_) {
         loadFailed_ = true;
         pfWriteDbg("!E! TFont: cannot load the face " + file + " of " + name_ + "; its text stays empty");

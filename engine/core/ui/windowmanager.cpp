@@ -420,10 +420,41 @@ void RunOpenHooks(TWindowManager& manager, std::vector<OpenHook>& hooks) {
 }  // namespace
 
 TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
-    DispatchScope scope;
-    BuildGuard guard(*this);
-    TLuaTable root;
-    if (!LoadLayoutTable(file, caller, root)) return nullptr;
+    TModalWindow* modal = nullptr;
+    {
+        DispatchScope scope;
+        BuildGuard guard(*this);
+        TLuaTable root;
+        if (LoadLayoutTable(file, caller, root)) modal = PushTable(root, file, caller);
+    }
+    // The asked-for dialog is not there; the player is told which file it was, and can go on or leave.
+    if (!modal) ShowFallbackLayout(file);
+    return modal;
+}
+
+TModalWindow* TWindowManager::ShowFallbackLayout(const str& file) {
+    if (fallbackLayout_.empty() || inFallback_) return nullptr;
+    inFallback_ = true;
+    pfWriteDbg("!E! TWindowManager: " + file + " could not be opened; the built-in dialog says so");
+    TModalWindow* modal = nullptr;
+    {
+        DispatchScope scope;
+        BuildGuard guard(*this);
+        script_->SetGlobalString("gMissingLayout", file);
+        lua_State* L = script_->GetState();
+        const int top = lua_gettop(L);
+        if (script_->DoLuaString(fallbackLayout_, -1, 1) && lua_type(L, -1) == LUA_TTABLE) {
+            TLuaTable root(script_.get(), -1);
+            lua_settop(L, top);
+            modal = PushTable(root, "(built-in dialog)", "ShowFallbackLayout");
+        }
+        lua_settop(L, top);
+    }
+    inFallback_ = false;
+    return modal;
+}
+
+TModalWindow* TWindowManager::PushTable(const TLuaTable& root, const str& file, const char* caller) {
     TWindow* window = CreateFromTable(root, file);
     if (!window) {
         pfWriteDbg(str("!E! ") + caller + ": " + file + " was not opened");

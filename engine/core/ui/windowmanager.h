@@ -54,6 +54,12 @@ public:
     TModalWindow* DoModal(const str& file);
     TModalWindow* DisplayDialog(const str& file, const str& titleKey, const str& bodyKey);
     TWindow* ShowScreen(const str& file);
+    // The dialog shown instead of a modal layout that cannot be opened (missing, unreadable or broken), so the
+    // player learns which file it was and keeps a way on: Lua source of a layout (a chunk that returns the
+    // table), run with the global gMissingLayout naming the file. Empty (the default): nothing is shown.
+    void SetFallbackLayout(const str& source) { fallbackLayout_ = source; }
+    // Shows the fallback dialog for `file` (a script that could not be run, say); null without one.
+    TModalWindow* ShowFallbackLayout(const str& file);
     // Builds a layout under `parent` (not a modal window of its own); null when it fails.
     TWindow* BuildLayout(const str& file, TWindow* parent);
 
@@ -145,6 +151,7 @@ private:
     TWindow* BuildWindow(const TLuaTable& table, TWindow* parent, const str& file, int depth);
     void FlushGraveyardIfIdle();
     TModalWindow* PushLayout(const str& file, const char* caller);
+    TModalWindow* PushTable(const TLuaTable& root, const str& file, const char* caller);
     bool LoadLayoutTable(const str& file, const char* caller, TLuaTable& out);
     class BuildGuard;
     void Bury(std::unique_ptr<TWindow> window);
@@ -164,6 +171,8 @@ private:
     std::map<str, TWindowFactory> types_;
     std::unique_ptr<TWindowScript> script_;
     std::vector<std::unique_ptr<TModalWindow>> modals_;
+    str fallbackLayout_;      // Lua source of the dialog shown for a layout that cannot be opened
+    bool inFallback_ = false;
     std::vector<TWindow*> overlays_;   // owned (deleted by the manager unless orphaned)
     std::vector<std::unique_ptr<TWindow>> graveyard_;
     std::map<int, TWindow*> windows_;  // every live window by id
