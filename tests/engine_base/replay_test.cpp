@@ -118,7 +118,7 @@ TEST(ReplayFile, BrokenFilesAreRefusedWithTheLineAndTheReason) {
         {"a bad mark", head + "100 m Left!\n", "line 4: a record with bad fields"},
         {"an empty result", head + "end\n", "line 4: the end line holds no result"},
         {"text after the end", head + "end {}\n100 m left\n", "line 5: text after the end"},
-        {"a line too long", head + std::string(5000, '1') + "\n", "line 4: too long"},
+        {"a line too long", head + std::string(TReplay::kMaxLine + 1, '1') + "\n", "line 4: too long"},
         {"a file too large", head + std::string(TReplay::kMaxBytes, '\n'), "larger than a replay can be"},
     };
     for (const Case& c : cases) {

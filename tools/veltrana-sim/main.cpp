@@ -9,6 +9,7 @@
 #include "level_command.h"
 #include "moves_command.h"
 #include "play_command.h"
+#include "replay_command.h"
 #include "sigterm_command.h"
 #include "soak_command.h"
 
@@ -26,6 +27,7 @@ constexpr command kCommands[] = {
     {"fire", veltrana::sim::runFireCommand},
     {"campaign", veltrana::sim::runCampaignCommand},
     {"soak", veltrana::sim::runSoakCommand},
+    {"replay", veltrana::sim::runReplayCommand},
     {"sigterm", veltrana::sim::runSigtermCommand},
 };
 

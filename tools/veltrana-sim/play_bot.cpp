@@ -23,6 +23,8 @@
 #include "powerups/lightning.h"
 #include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
+#include "play_json.h"
+#include "replay_run.h"
 #include "progress/userdata.h"
 #include "app/entry.h"
 #include "ui/button.h"
@@ -219,6 +221,14 @@ PG50::TWindow* reshuffleCardWanted(TGame& game) {
     return card && card->TakesInput() ? card : nullptr;
 }
 
+// The level's end state, as the run leaves it.
+void finishResult(const TGame& game, playResult& result) {
+    result.timeOver = game.timeOver;
+    result.earnings = game.earnings;
+    result.stats = game.stats;
+    result.remainingTiles = game.remainingTiles;
+}
+
 }  // namespace
 
 std::optional<powerupUse> choosePowerup(const TGame& game) {
@@ -273,9 +283,83 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
     return best;
 }
 
+namespace {
+
+// The power-up's button as its layout pushes it.
+void pushPowerupButton(botSession& session, int weapon) {
+    session.windows().GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", weapon), -1, 0);
+}
+
+PG50::TEvent powerupPushRecord(const powerupUse& use) {
+    PG50::TEvent e;
+    e.type = kReplayPowerupPush;
+    e.param1 = use.weapon;
+    e.param2 = use.target ? use.target->col * 256 + use.target->row : -1;
+    return e;
+}
+
+void addInput(PG50::TReplay& replay, int64_t atMs, const PG50::TEvent& event) {
+    PG50::TReplayRecord record;
+    record.timeMs = static_cast<uint64_t>(atMs);
+    record.kind = PG50::TReplayRecord::kInput;
+    record.event = event;
+    replay.Add(record);
+}
+
+void addRecord(PG50::TReplay& replay, int64_t atMs, PG50::TReplayRecord::Kind kind, const std::string& text) {
+    PG50::TReplayRecord record;
+    record.timeMs = static_cast<uint64_t>(atMs);
+    record.kind = kind;
+    record.text = text;
+    replay.Add(record);
+}
+
+}  // namespace
+
 void firePowerup(botSession& session, const powerupUse& use) {
-    session.windows().GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", use.weapon), -1, 0);
+    pushPowerupButton(session, use.weapon);
     if (use.target) session.click(board[use.target->col][use.target->row].pos);
+}
+
+std::string boardDigest(const TGame& game) {
+    // FNV-1a over the cells and the score: cheap, and any one changed value changes it.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<uint64_t>(value >> (i * 8)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (int col = 0; col < kBoardCols; ++col)
+        for (int row = 0; row < kBoardRows; ++row) {
+            const boardCell& cell = board[col][row];
+            mix(cell.item.type.raw());
+            mix(cell.item.flag.raw());
+            mix(cell.tile.type.raw());
+        }
+    mix(game.earnings.points);
+    mix(game.remainingTiles);
+    return PG50::str::getFormatted("%016llx", static_cast<unsigned long long>(hash)).c_str();
+}
+
+std::string chargesText() {
+    const userData* progress = userData::GetInstance();
+    std::string text;
+    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
+        if (!progress || !progress->isWeaponUnlocked(WTYPE(w))) continue;
+        if (!text.empty()) text += ",";
+        text += std::to_string(w) + "=" + std::to_string(progress->getWeaponCharges(WTYPE(w)));
+    }
+    return text;
+}
+
+void giveCharges(userData& progress, const std::map<int, int>& charges) {
+    for (const auto& [w, count] : charges) {
+        progress.unlockWeapon(WTYPE(w));
+        while (progress.getWeaponCharges(WTYPE(w)) < count && progress.addWeaponCharge(WTYPE(w))) {
+        }
+    }
+    progress.saveWeaponRelatedInfo();
 }
 
 std::vector<botMove> possibleMoves(const TGame& game) {
@@ -432,13 +516,21 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     if (options.recordClears) result.clears = tilesToClear();
     bonusWatcher bonuses;
     bonuses.note(*game, 0, result);
+    PG50::TReplay* record = options.record;
+    bool wasBusy = false;
     while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
         if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
+        if (record && !pending_.empty())
+            for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
         frame();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
         bonuses.note(*game, result.gameTimeMs, result);
+        // A check each time the board comes to rest: after every move, power-up and reshuffle.
+        const bool busy = game->isBoardBusy();
+        if (record && wasBusy && !busy) addRecord(*record, result.gameTimeMs, PG50::TReplayRecord::kCheck, boardDigest(*game));
+        wasBusy = busy;
         if (!idle()) continue;
 
         if (PG50::TModalWindow* top = dialog()) {
@@ -478,6 +570,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         const std::optional<botMove> move = chooseMove(*game);
         if (options.usePowerups && (!move || move->tilesHit == 0)) {
             if (const std::optional<powerupUse> use = choosePowerup(*game)) {
+                if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
                 firePowerup(*this, *use);
                 result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
                 idleMs = 0;
@@ -491,32 +584,82 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
             idleMs = 0;
         }
     }
-    result.timeOver = game->timeOver;
-    result.earnings = game->earnings;
-    result.stats = game->stats;
-    result.remainingTiles = game->remainingTiles;
+    if (record) {
+        addRecord(*record, result.gameTimeMs, PG50::TReplayRecord::kCheck, boardDigest(*game));
+        addRecord(*record, result.gameTimeMs, PG50::TReplayRecord::kMark, kReplayEndedMark);
+    }
+    finishResult(*game, result);
+    return result;
+}
+
+playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay, int64_t endMs,
+                                       std::optional<replayDivergence>& diverged) {
+    playResult result;
+    result.ran = true;
+    bonusWatcher bonuses;
+    bonuses.note(game, 0, result);
+    const std::vector<PG50::TReplayRecord>& records = replay.GetRecords();
+    size_t next = 0;
+    int checks = 0;
+    bool wasSwapping = false;
+    while (result.gameTimeMs <= endMs) {
+        // Everything recorded at this time happened between the frame that ended then and the next one.
+        std::vector<PG50::TEvent> events;
+        for (; next < records.size() && static_cast<int64_t>(records[next].timeMs) <= result.gameTimeMs; ++next) {
+            const PG50::TReplayRecord& r = records[next];
+            if (r.kind == PG50::TReplayRecord::kCheck) {
+                ++checks;
+                const std::string found = boardDigest(game);
+                if (!diverged && found != r.text)
+                    diverged = replayDivergence{checks, static_cast<int64_t>(r.timeMs), r.text, found};
+            } else if (r.kind == PG50::TReplayRecord::kInput && r.event.type == kReplayPowerupPush) {
+                pushPowerupButton(*this, r.event.param1);
+                std::optional<boardPos> target;
+                if (r.event.param2 >= 0) target = boardPos{r.event.param2 / 256, r.event.param2 % 256};
+                result.powerupsUsed.push_back(powerupUse{r.event.param1, target, result.gameTimeMs});
+            } else if (r.kind == PG50::TReplayRecord::kInput) {
+                events.push_back(r.event);
+            }
+        }
+        if (result.gameTimeMs >= endMs) break;
+        PG50::TModalWindow* top = dialog();
+        if (next == records.size() && top && top->GetName() == TGame::kGameOverName) {
+            result.completed = true;
+            break;
+        }
+        if (!events.empty()) queue(std::move(events));
+        frame();
+        result.gameTimeMs += kFrameMs;
+        result.steps += 1;
+        // Inputs other than the recorded ones can lead out of the level (the pause menu's quit): the play
+        // window is gone then, and nothing of it may be read.
+        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != &game || game.IsClosing()) {
+            result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
+            return result;
+        }
+        bonuses.note(game, result.gameTimeMs, result);
+        const bool swapping = game.swapData.active;
+        if (swapping && !wasSwapping) result.moves += 1;
+        wasSwapping = swapping;
+    }
+    if (PG50::TModalWindow* top = dialog(); top && top->GetName() == TGame::kGameOverName) result.completed = true;
+    finishResult(game, result);
     return result;
 }
 
 playResult playLevel(const playOptions& options) {
     playResult result;
     levelSession session(options.engine, options.station, options.level);
-    auto giveCharges = [&options](userData& progress) {
-        for (const auto& [w, charges] : options.charges) {
-            progress.unlockWeapon(WTYPE(w));
-            while (progress.getWeaponCharges(WTYPE(w)) < charges && progress.addWeaponCharge(WTYPE(w))) {
-            }
-        }
-        progress.saveWeaponRelatedInfo();
-    };
-    if (!session.open(giveCharges)) {
+    if (!session.open([&options](userData& progress) { giveCharges(progress, options.charges); })) {
         result.error = session.error();
         result.log = session.log();
         return result;
     }
     session.recordDraws(false);
+    if (options.record) writeReplayHeader(*options.record, options, *session.game());
     result = session.bot().playOpenLevel(*session.game(), options);
     result.log = session.problemLog();
+    if (options.record) options.record->SetResult(playResultLine(result));
     return result;
 }
 

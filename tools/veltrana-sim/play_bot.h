@@ -13,6 +13,7 @@
 
 #include "base/engine.h"
 #include "base/event.h"
+#include "base/replay.h"
 #include "board/board_types.h"
 #include "progress/task_types.h"
 #include "progress/records.h"
@@ -43,6 +44,22 @@ struct playOptions {
     std::map<int, int> charges;       // power-up number -> charges the player holds before the level
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
     int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
+    PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
+};
+
+// A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
+// window as a call from its layout's script, not as an engine event. param1 is the power-up, param2 the cell
+// the player then aims at (column * 256 + row) or -1.
+constexpr int32_t kReplayPowerupPush = 200;
+// The mark at the game time a recorded run stopped.
+constexpr const char* kReplayEndedMark = "ended";
+
+// Where a replay first found the board other than the recording had it: the check's number (from 1) and its
+// game time; none when every check agreed.
+struct replayDivergence {
+    int check = 0;
+    int64_t atMs = 0;
+    std::string recorded, found;
 };
 
 // A power-up the bot fired: its number, the cell it aimed at (none for the untargeted ones) and when.
@@ -162,6 +179,10 @@ public:
 
     // Plays the level that stands in `game` until its result dialog comes up or the game time reaches the limit.
     playResult playOpenLevel(TGame& game, const playOptions& options);
+    // Plays a recording's inputs into the level that stands in `game`, each at its game time, and compares the
+    // board with every check; stops at the result dialog once every input is in, or at `endMs`.
+    playResult replayOpenLevel(TGame& game, const PG50::TReplay& replay, int64_t endMs,
+                               std::optional<replayDivergence>& diverged);
 
     PG50::TWindowManager& windows() const { return *windows_; }
     // Whether the frames' draws are recorded (on at the start); a run that never reads them back turns it
@@ -231,6 +252,15 @@ private:
 
 // Fires `use` as a player does: its button, then for a targeted power-up a click on the target cell.
 void firePowerup(botSession& session, const powerupUse& use);
+
+// A digest of what the board holds (each cell's item, its flag and its tile) and the level's score so far, in
+// lower-case hex: two runs whose digests agree stand the same.
+std::string boardDigest(const TGame& game);
+
+// The player's power-ups before the level, as "W=N" for each unlocked one, comma-separated.
+std::string chargesText();
+// Unlocks the power-ups of `charges` and gives each its charges, as a player who holds them starts.
+void giveCharges(userData& progress, const std::map<int, int>& charges);
 
 playResult playLevel(const playOptions& options);
 

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <random>
 #include <string>
 
-#include "json_writer.h"
+#include "play_json.h"
 #include "sim_args.h"
 #include "play_bot.h"
+#include "replay_run.h"
 
 namespace veltrana::sim {
 
@@ -18,33 +20,21 @@ namespace {
 
 void printUsage() {
     std::cerr << "usage: veltrana-sim play --station S --level L [--data DIR] [--seed N] [--user DIR] [--pace MS] "
-                 "[--max-ms MS] [--cleared-at] [--charges W=N[,W=N...]] [--use-powerups]\n"
+                 "[--max-ms MS] [--cleared-at] [--charges W=N[,W=N...]] [--use-powerups] [--record FILE]\n"
                  "  S 0..19, L 0..5; --pace: game time the bot waits on an idle board (1500);\n"
                  "  --max-ms: game time before the run stops (the level's time + 300000);\n"
                  "  --user: the user folder to play in (kept; its current player plays, or a new one)\n"
                  "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n"
                  "  --charges: unlock power-ups W (1..7) and give them N charges before the level\n"
-                 "  --use-powerups: when no move hits a tile not yet cleared, fire a power-up the player holds\n";
+                 "  --use-powerups: when no move hits a tile not yet cleared, fire a power-up the player holds\n"
+                 "  --record: write the run to FILE as a replay (\"veltrana-sim replay FILE\" plays it back)\n";
 }
 
-// W=N[,W=N...]: power-up numbers 1..7 and their charges.
-bool parseCharges(const std::string& text, std::map<int, int>& charges) {
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t comma = std::min(text.find(',', from), text.size());
-        const std::string item = text.substr(from, comma - from);
-        const size_t eq = item.find('=');
-        int64_t w = 0, n = 0;
-        if (eq == std::string::npos || !parseWhole(item.substr(0, eq), 1, 7, w) ||
-            !parseWhole(item.substr(eq + 1), 0, 99, n))
-            return false;
-        charges[static_cast<int>(w)] = static_cast<int>(n);
-        from = comma + 1;
-    }
-    return !charges.empty();
-}
+struct playCommandOptions : playOptions {
+    std::string recordPath;
+};
 
-bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
+bool parseOptions(const std::vector<std::string>& args, playCommandOptions& options) {
     argReader in(args);
     levelChoice choice;
     while (in.next()) {
@@ -65,6 +55,11 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
                 std::cerr << "veltrana-sim: --charges needs W=N[,W=N...] with W 1..7 and N 0..99\n";
                 return false;
             }
+        } else if (arg == "--record") {
+            if (!in.text(options.recordPath) || options.recordPath.empty()) {
+                std::cerr << "veltrana-sim: --record needs a file\n";
+                return false;
+            }
         } else if (arg == "--use-powerups") {
             options.usePowerups = true;
         } else if (arg == "--cleared-at") {
@@ -80,55 +75,19 @@ bool parseOptions(const std::vector<std::string>& args, playOptions& options) {
     return choice.haveStation && choice.haveLevel;
 }
 
-std::string resourcesJson(const resourceSet& r) {
-    return "{\"points\": " + std::to_string(r.points) + ", \"food\": " + std::to_string(r.food) +
-           ", \"money\": " + std::to_string(r.money) + ", \"stone\": " + std::to_string(r.stone) +
-           ", \"wood\": " + std::to_string(r.wood) + "}";
-}
-
-// The test tubes and the quick challenges of the run, as "testTubes" and "challenges".
-void writeBonuses(jsonWriter& json, const playResult& run) {
-    const testTubeReport& tubes = run.testTubes;
-    std::string cells = "[";
-    for (size_t i = 0; i < tubes.cells.size(); ++i)
-        cells += (i ? ", [" : "[") + std::to_string(tubes.cells[i].col) + ", " + std::to_string(tubes.cells[i].row) + "]";
-    cells += "]";
-    json.raw("testTubes", "{\"offered\": " + std::to_string(tubes.offered) + ", \"cells\": " + cells +
-                              ", \"appearedAtMs\": " + std::to_string(tubes.appearedAtMs) +
-                              ", \"outcome\": " + jsonWriter::quote(tubes.outcome) +
-                              ", \"chargeGiven\": " + (tubes.chargeGiven ? "true" : "false") + "}");
-    std::vector<std::string> challenges;
-    for (const challengeReport& c : run.challenges) {
-        std::string goals = "[";
-        for (size_t i = 0; i < c.goals.size(); ++i)
-            goals += std::string(i ? ", " : "") + "{\"item\": " + std::to_string(c.goals[i].item.raw()) +
-                     ", \"matchType\": " + std::to_string(c.goals[i].matchType.raw()) +
-                     ", \"count\": " + std::to_string(c.goals[i].count) + "}";
-        goals += "]";
-        challenges.push_back("{\"type\": " + std::to_string(c.type) + ", \"goals\": " + goals +
-                             ", \"activeAtMs\": " + std::to_string(c.activeAtMs) +
-                             ", \"endedAtMs\": " + std::to_string(c.endedAtMs) +
-                             ", \"result\": " + jsonWriter::quote(c.result) + ", \"prize\": " + resourcesJson(c.prize) +
-                             ", \"paid\": " + resourcesJson(c.paid) + "}");
-    }
-    json.rawList("challenges", challenges);
-}
-
 }  // namespace
 
-void writeEarnings(jsonWriter& json, const resourceSet& earnings) {
-    json.object("earnings", {{"points", earnings.points},
-                             {"food", earnings.food},
-                             {"money", earnings.money},
-                             {"stone", earnings.stone},
-                             {"wood", earnings.wood}});
-}
-
 int runPlayCommand(const std::vector<std::string>& args) {
-    playOptions options;
+    playCommandOptions options;
     if (!parseOptions(args, options)) {
         printUsage();
         return 2;
+    }
+    PG50::TReplay replay;
+    if (!options.recordPath.empty()) {
+        options.record = &replay;
+        // A replay starts the level's random stream again, so it needs to know where it began.
+        if (!options.engine.seed) options.engine.seed = (uint64_t{std::random_device()()} << 32) | std::random_device()();
     }
     const playResult run = playLevel(options);
     if (!run.ran) {
@@ -136,37 +95,11 @@ int runPlayCommand(const std::vector<std::string>& args) {
         for (const std::string& line : run.log) std::cerr << line << "\n";
         return 1;
     }
-    jsonWriter json;
-    json.flag("completed", run.completed);
-    json.flag("timeOver", run.timeOver);
-    json.field("gameTimeMs", run.gameTimeMs);
-    json.field("steps", run.steps);
-    json.field("moves", run.moves);
-    writeEarnings(json, run.earnings);
-    json.object("stats", {{"allItems", run.stats.allItems},
-                          {"itemsMatch3", run.stats.itemsMatch3},
-                          {"itemsMatch4", run.stats.itemsMatch4},
-                          {"itemsMatch5p", run.stats.itemsMatch5p},
-                          {"levelTries", run.stats.levelTries},
-                          {"timeMs", run.stats.timeMs}});
-    json.field("remainingTiles", run.remainingTiles);
-    if (options.recordClears) {
-        std::vector<std::vector<int64_t>> clears;
-        for (const tileClear& tile : run.clears) clears.push_back({tile.cell.col, tile.cell.row, tile.atMs});
-        json.field("clearedAt", clears);
+    std::fputs(playJson(run, options.recordClears).c_str(), stdout);
+    if (!options.recordPath.empty() && !writeReplayFile(options.recordPath, replay)) {
+        std::cerr << "veltrana-sim: cannot write the replay to " << options.recordPath << "\n";
+        return 1;
     }
-    std::string used = "[";
-    for (const powerupUse& use : run.powerupsUsed) {
-        if (used.size() > 1) used += ", ";
-        used += "{\"weapon\": " + std::to_string(use.weapon) + ", \"target\": " +
-                (use.target ? "[" + std::to_string(use.target->col) + ", " + std::to_string(use.target->row) + "]"
-                            : std::string("null")) +
-                ", \"atMs\": " + std::to_string(use.atMs) + "}";
-    }
-    json.raw("powerupsUsed", used + "]");
-    writeBonuses(json, run);
-    json.field("log", run.log);
-    std::fputs(json.finish().c_str(), stdout);
     if (run.stuck) {
         std::cerr << "veltrana-sim: the board stayed busy for " << kStuckMs / 1000 << " s of game time (a power-up's run: "
                   << kPowerupStuckMs / 1000 << " s)\n";

@@ -1,6 +1,7 @@
 // Reading the simulator's command-line values.
 #include "sim_args.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -92,6 +93,22 @@ bool argReader::levelOption(levelChoice& choice, engineOptions& engine, bool& ok
         return false;
     }
     return true;
+}
+
+bool parseCharges(const std::string& text, std::map<int, int>& charges) {
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        const std::string item = text.substr(from, comma - from);
+        const size_t eq = item.find('=');
+        int64_t w = 0, n = 0;
+        if (eq == std::string::npos || !parseWhole(item.substr(0, eq), 1, 7, w) ||
+            !parseWhole(item.substr(eq + 1), 0, 99, n))
+            return false;
+        charges[static_cast<int>(w)] = static_cast<int>(n);
+        from = comma + 1;
+    }
+    return !charges.empty();
 }
 
 }  // namespace veltrana::sim

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace veltrana::sim {
 bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value);
 // The same for the whole unsigned range (run seeds are 64-bit).
 bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value);
+
+// Power-ups and their charges written "W=N[,W=N...]", W 1..7 and N 0..99.
+bool parseCharges(const std::string& text, std::map<int, int>& charges);
 
 // A board cell written "C,R", with C in 0..21 and R in 0..11.
 bool parseCell(const std::string& text, boardPos& cell);

@@ -27,6 +27,7 @@
 #include "play/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
+#include "replay_run.h"
 #include "sim_args.h"
 #include "powerups/weapons.h"
 #include "progress/userdata.h"
@@ -536,10 +537,37 @@ bool parseOptions(const std::vector<std::string>& args, soakOptions& options) {
 void printUsage() {
     std::cerr << "usage: veltrana-sim soak [--runs N] [--seed S] [--data DIR] [--jobs J] [--replay RUNSEED]\n"
                  "  plays N levels (100) drawn from seed S (1), J at a time (1), each in a process of its own,\n"
-                 "  and checks the board after every step; --replay plays the one run of that run seed\n";
+                 "  and checks the board after every step; --replay plays the one run of that run seed;\n"
+                 "  every tenth run's level is also recorded by the play bot and replayed, and must end as recorded\n";
 }
 
-bool startChild(const soakPlan& plan, const std::string& dataDir, child& c) {
+// One run in this many also has its level played by the play bot into a replay, which is played back at once:
+// a replay that does not end as recorded is a violation (the level's randomness came from somewhere else).
+constexpr int64_t kReplayEvery = 10;
+
+// The plan's level, seed, pace and charges played by the play bot with a recording, and the recording played
+// back; what went another way, or empty.
+std::string replayDivergence(const soakPlan& plan, const std::string& dataDir) {
+    playOptions options;
+    options.station = plan.station;
+    options.level = plan.level;
+    options.engine.dataDir = dataDir;
+    options.engine.seed = plan.seed;
+    options.paceMs = plan.paceMs;
+    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
+        if (plan.charges[w] == 0) continue;
+        options.charges[w] = plan.charges[w];
+        options.usePowerups = true;
+    }
+    PG50::TReplay replay;
+    options.record = &replay;
+    const playResult run = playLevel(options);
+    if (!run.ran) return "the recorded run did not start: " + run.error;
+    const replayOutcome outcome = replayText(replay.Write(), dataDir);
+    return outcome.code == kReplaySame ? std::string() : outcome.message;
+}
+
+bool startChild(const soakPlan& plan, const std::string& dataDir, bool withReplay, child& c) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     std::cout.flush();
@@ -554,7 +582,11 @@ bool startChild(const soakPlan& plan, const std::string& dataDir, child& c) {
         ::close(fds[0]);
         // The game's own output would mix with the summary: a run keeps to its report.
         if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
-        const runOutcome outcome = soakRun(plan, dataDir).play();
+        runOutcome outcome = soakRun(plan, dataDir).play();
+        if (withReplay) {
+            const std::string diverged = replayDivergence(plan, dataDir);
+            if (!diverged.empty()) outcome.findings.push_back(boardWatch::finding{-1, "replay: " + diverged});
+        }
         writeOutcome(fds[1], outcome);
         ::close(fds[1]);
         std::exit(0);
@@ -606,7 +638,8 @@ int runSoakCommand(const std::vector<std::string>& args) {
     while (next < plans.size() || !running.empty()) {
         while (next < plans.size() && static_cast<int>(running.size()) < options.jobs) {
             child c;
-            if (!startChild(plans[next], options.dataDir, c)) {
+            const bool withReplay = static_cast<int64_t>(next) % kReplayEvery == 0;
+            if (!startChild(plans[next], options.dataDir, withReplay, c)) {
                 std::cerr << "veltrana-sim: cannot start a run: " << std::strerror(errno) << "\n";
                 return 1;
             }

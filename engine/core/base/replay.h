@@ -30,7 +30,7 @@ class TReplay {
 public:
     static constexpr int kVersion = 1;
     static constexpr size_t kMaxBytes = 8u << 20;    // a longer file is refused unread
-    static constexpr size_t kMaxLine = 4096;
+    static constexpr size_t kMaxLine = 16384;   // the end line holds a whole level's result
     static constexpr size_t kMaxHeaderValues = 64;
 
     // The header's values in the order they were set; names are lower-case letters, values one line.
