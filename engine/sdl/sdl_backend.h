@@ -94,6 +94,11 @@ public:
         int worstDifference = 0;
     };
     const KeptCheck& GetKeptCheck() const { return keptCheck_; }
+    // Starts the counts afresh, and turns the check on or off from here (while the picture is kept).
+    void CheckKeptPicture(bool on) {
+        keptCheck_ = KeptCheck();
+        checkKept_ = on && keep_;
+    }
     static constexpr int kBlendRounding = 2;   // a channel may differ by this much between two ways to draw
 
 private:
