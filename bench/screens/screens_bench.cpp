@@ -249,8 +249,12 @@ void BM_StartToFirstPicture(benchmark::State& state) {
         const std::string data = std::string("VELTRANA_DATA=") + VELTRANA_BENCH_DATA;
         const std::string userDir = "VELTRANA_USER_DIR=" + user.string();
         const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+        // The backend's own switches pass through, so that one run can measure the game both ways.
+        const char* before = std::getenv("PG50_FULLSCREEN_BEFORE_SHOWN");
+        const std::string mode = std::string("PG50_FULLSCREEN_BEFORE_SHOWN=") + (before ? before : "0");
         char* env[] = {const_cast<char*>(data.c_str()), const_cast<char*>(userDir.c_str()),
-                       const_cast<char*>(display.c_str()), const_cast<char*>("SDL_AUDIODRIVER=dummy"), nullptr};
+                       const_cast<char*>(display.c_str()), const_cast<char*>("SDL_AUDIODRIVER=dummy"),
+                       const_cast<char*>(mode.c_str()), nullptr};
         char* args[] = {const_cast<char*>(VELTRANA_BENCH_GAME), nullptr};
         pid_t child = 0;
         const auto started = Clock::now();

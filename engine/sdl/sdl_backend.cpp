@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/debug.h"
@@ -173,10 +174,15 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
-    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
+    // Hidden until its first picture, while the game sets the player's display mode. Under a window manager,
+    // showing a window that is to fill the screen waits for the manager to place it (about 100 ms); a
+    // window shown at its own size does not. So the first picture is shown in a window and the switch to
+    // full screen follows it (PG50_FULLSCREEN_BEFORE_SHOWN=1 shows it in full screen at once instead).
+    const char* before = std::getenv("PG50_FULLSCREEN_BEFORE_SHOWN");
+    fullscreenAfterFirst_ = !(before && std::strcmp(before, "1") == 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode.fullscreen && !fullscreenAfterFirst_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    pendingFullscreen_ = mode.fullscreen && fullscreenAfterFirst_;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
                                kLogicalHeight, flags);
     if (!window_) {
@@ -221,7 +227,10 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
         return false;
     }
     const bool wasFullscreen = IsFullscreen();
-    if (mode.fullscreen != wasFullscreen) {
+    if (!presented_ && fullscreenAfterFirst_) {
+        // Not shown yet: the mode is taken on after the first picture (see OpenDisplay).
+        pendingFullscreen_ = mode.fullscreen;
+    } else if (mode.fullscreen != wasFullscreen) {
         if (SDL_SetWindowFullscreen(window_, mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
             return false;
@@ -241,6 +250,7 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
 }
 
 bool TSdlBackend::IsFullscreen() const {
+    if (pendingFullscreen_) return true;
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
@@ -564,6 +574,13 @@ void TSdlBackend::EndFrame() {
             presented_ = true;
             pfWriteDbg(str::getFormatted("SDL: first picture presented %llu ms after the backend started",
                                          static_cast<unsigned long long>(Milliseconds())));
+            if (pendingFullscreen_) {
+                pendingFullscreen_ = false;
+                if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                    pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
+                UpdateScaling();
+                pictureLost_ = true;   // drawn again at the full size
+            }
         }
     }
 }

@@ -195,6 +195,8 @@ private:
     bool letterbox_ = false;
     bool pictureLost_ = false;
     bool presented_ = false;
+    bool fullscreenAfterFirst_ = true;
+    bool pendingFullscreen_ = false;   // full screen asked for, taken on after the first picture
     TDisplayMode mode_;
     TVec2 mouse_;
 
