@@ -12,6 +12,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The game speaks the desktop's language: the suite runs in English wherever it runs (the language tests
+# choose their own).
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 # One virtual display for every test that opens a window.
 display=""

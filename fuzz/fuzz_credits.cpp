@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 #include "headless/headless_backend.h"
 #include "script/script.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 

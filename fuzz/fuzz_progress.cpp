@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "frontend/settings.h"
+#include "app/settings.h"
 #include "fuzz_support.h"
 #include "prefs/prefsdb.h"
 #include "progress/userdata.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "frontend/settings.h"
+#include "play/game.h"
+#include "app/settings.h"
 #include "fuzz_support.h"
 #include "prefs/prefsdb.h"
 #include "progress/userdata.h"

@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 #include "gfx/assetmap.h"
-#include "progress/stations.h"
+#include "worldmap/stations.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::boot();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/game.h"
-#include "frontend/settings.h"
+#include "play/game.h"
+#include "app/settings.h"
 #include "fuzz_support.h"
 #include "play_bot.h"
 #include "prefs/prefsdb.h"

@@ -5,7 +5,7 @@
 #include "base/engine.h"
 #include "base/platform.h"
 #include "ui/windowmanager.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 
 namespace {
 

@@ -62,6 +62,10 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "screenshots"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    # The metadata's screenshots are the English ones, whatever this desktop speaks.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        os.environ.pop(name, None)
+    os.environ["LANG"] = "C.UTF-8"
     display = Display()
     try:
         run = GameRun(args.game, args.data, "", ["-loglevel", "3", "-ownlogfile"])

@@ -278,7 +278,16 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--lang", default="en", help="the language the game is played in: en, de, fr or es")
     args = parser.parse_args()
+    if not re.fullmatch(r"[a-z]{2}", args.lang):
+        parser.error("--lang takes a language's two letters")
+    if not os.path.exists(os.path.join(args.data, "strings", args.lang + ".txt")):
+        parser.error("the data tree has no strings/%s.txt" % args.lang)
+    # The game picks its language as a player's desktop would ask for it.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        os.environ.pop(name, None)
+    os.environ["LANG"] = "%s_%s.UTF-8" % (args.lang, {"en": "GB"}.get(args.lang, args.lang.upper()))
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     for name, _ in SCREENS:

@@ -15,7 +15,7 @@
 #include "base/file.h"
 #include "base/platform.h"
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "headless/headless_backend.h"
 #include "shell/log.h"
 #include "ui/windowmanager.h"

@@ -9,10 +9,10 @@
 
 #include "../bench_data.h"
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "headless/headless_backend.h"
 #include "play_bot.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "shell/log.h"
 #include "sim_engine.h"
 #include "ui/modalwindow.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../bench_data.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "gfx/renderer.h"
 #include "headless/headless_backend.h"
 #include "play_bot.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frontend/settings.h"
+#include "app/settings.h"
 #include "harness.h"
 #include "progress/userdata.h"
 #include "shell/log.h"

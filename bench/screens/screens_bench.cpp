@@ -22,9 +22,9 @@
 #include "base/engine.h"
 #include "base/platform.h"
 #include "progress/userdata.h"
+#include "app/entry.h"
 #include "screen_tour.h"
 #include "sdl/sdl_backend.h"
-#include "shell/entry.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 

@@ -27,10 +27,10 @@ function playerPicked()
   SetWindowEnabled("deletePlayer", true)
 end
 
-local function smallButton(name, x, label, command)
+local function smallButton(name, x, label, command, focus)
   return { type = "Button", name = name, x = x, y = 432, w = 150, h = 46, label = GetString(label),
     font = "fonts/small_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
-    hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", command = command }
+    hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", command = command, focus = focus }
 end
 
 local chooser = {
@@ -42,7 +42,7 @@ local chooser = {
     font = "fonts/main_font.mvec", align = "centre", plain = true, color = "3a2410ff" },
   smallButton("newPlayer", 40, "player_new", "askForName()"),
   smallButton("deletePlayer", 200, "player_delete", "askToDeletePlayer()"),
-  smallButton("selectPlayer", 360, "player_select", "selectChosenPlayer()"),
+  smallButton("selectPlayer", 360, "player_select", "selectChosenPlayer()", true),
   smallButton("back", 520, "common_back", "CloseWindow()"),
 }
 -- Two columns of five player buttons; one of them is picked at a time.

@@ -9,7 +9,11 @@ return {
     align = "centre" },
   { type = "Text", name = "prompt", x = 40, y = 78, w = -80, h = 80,
     text = first and (GetString("player_firstText") .. "\n" .. GetString("player_namePrompt")) or GetString("player_namePrompt"),
-    font = "fonts/text_font.mvec", align = "centre", color = "4a3218ff" },
+    font = "fonts/text_font.mvec", align = "centre", color = "4a3218ff", device = "mouse,keys" },
+  -- With a game controller the prompt gives way to a grid of letters to type the name with.
+  { type = "LetterGrid", name = "letters", x = 40, y = 72, w = -80, h = 94, field = "nameEdit", columns = 10,
+    font = "fonts/name_font.mvec", fontsize = 18, textcolor = "fff8e8ff", done = GetString("common_ok"),
+    space = "\226\144\163", delete = "\226\140\171", device = "pad", focus = true },   -- U+2423, U+232B
   { type = "TextEdit", name = "nameEdit", x = "centre", y = 170, w = 320, h = 46, box = "ui/textfield",
     text = GetString("player_defaultName"), maxlength = kMaxNameLength, clearinitial = true,
     enablewindow = "enterok", font = "fonts/name_font.mvec", textcolor = "3a2410ff", focus = true },

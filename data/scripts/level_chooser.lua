@@ -34,7 +34,7 @@ for k = 1, 6 do
   chooser[#chooser + 1] = { type = "Button", name = "playLevel" .. k, x = 470, y = y, w = 150, h = 46,
     label = GetString("levelChooser_play"), font = "fonts/small_font.mvec", up = "ui/buttons/small_normal",
     down = "ui/buttons/small_pressed", hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled",
-    command = "playChosenLevel(" .. (k - 1) .. ")" }
+    command = "playChosenLevel(" .. (k - 1) .. ")", focus = k == 1 }
 end
 
 return {

@@ -41,7 +41,7 @@ local y = 268
 for _, m in ipairs(missing) do
   if not built and m[3] then
     dialog[#dialog + 1] = { type = "Text", name = m[1], x = 284, y = y, w = 380, h = 32,
-      text = GetString(m[2], tostring(m[3])), font = "fonts/main_font.mvec", color = "b00000ff" }
+      text = GetString(m[2], FormatNumber(m[3])), font = "fonts/main_font.mvec", color = "b00000ff" }
     y = y + 34
   end
 end

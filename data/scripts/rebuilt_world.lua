@@ -9,5 +9,5 @@ return {
     font = "fonts/text_font.mvec", align = "centre" },
   { type = "Button", name = "back", x = "centre", y = 450, w = 220, h = 60, label = GetString("gameFinished_button"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", command = "showMainMenu()" },
+    hover = "ui/buttons/button_hover", command = "showMainMenu()", focus = true },
 }

@@ -9,5 +9,5 @@ return {
     text = "", font = "fonts/small_font.mvec", plain = true, color = "5a3a1aff" },
   { type = "Button", name = "ok", x = "centre", y = -84, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", command = "CloseWindow()" },
+    hover = "ui/buttons/button_hover", command = "CloseWindow()", focus = true },
 }

@@ -14,7 +14,7 @@ end
 -- can be bought now.
 function refreshShop()
   local points = gUserWeaponPoints or 0
-  SetText("shopPoints", GetString("shop_points", tostring(points)))
+  SetText("shopPoints", GetString("shop_points", FormatNumber(points)))
   for w = 1, kWeapons do
     local state = gWUnlockArray and gWUnlockArray[w] or 2
     local cost = gWCostArray and gWCostArray[w] or 0
@@ -49,14 +49,15 @@ local function card(w)
       texture = "ui/hud/weapon_locked", enabled = false, visible = false },
     { type = "Image", name = "shopCharge" .. w, x = (kCardW + 64) / 2 - 20, y = 70,
       texture = "ui/hud/weapon_charge", enabled = false, visible = false },
-    { type = "Text", name = "shopName" .. w, x = 6, y = 98, w = kCardW - 12, h = 24,
-      text = GetString("weaponName" .. w), font = "fonts/main_font.mvec", align = "centre", valign = "centre",
-      color = "ffffffff", enabled = false },
+    { type = "Text", name = "shopName" .. w, x = 6, y = 95, w = kCardW - 12, h = 27,
+      text = GetString("weaponName" .. w), font = "fonts/main_font.mvec", align = "centre", wrap = false,
+      shrink = true, color = "ffffffff", enabled = false },
     { type = "Text", name = "shopPrice" .. w, x = 6, y = 122, w = kCardW - 12, h = 22,
-      text = GetString("shop_price", tostring(cost)), font = "fonts/small_font.mvec", align = "centre",
+      text = GetString("shop_price", FormatNumber(cost)), font = "fonts/small_font.mvec", align = "centre",
       valign = "centre", color = "ffe9a0ff", enabled = false },
     { type = "Text", name = "shopStatus" .. w, x = 6, y = 144, w = kCardW - 12, h = 22, text = "",
-      font = "fonts/small_font.mvec", align = "centre", valign = "centre", color = "f0f0f0ff", enabled = false },
+      font = "fonts/small_font.mvec", align = "centre", valign = "centre", wrap = false, shrink = true,
+      color = "f0f0f0ff", enabled = false },
     { type = "Button", name = "shopBuy" .. w, x = (kCardW - 150) / 2, y = 170, w = 150, h = 46,
       label = GetString("shop_buy"), font = "fonts/small_font.mvec", up = "ui/buttons/small_normal",
       down = "ui/buttons/small_pressed", hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled",

@@ -78,7 +78,7 @@ local map = {
   iconButton("shop", "shop", 144, 16, "openShop()"),
   iconButton("prevStation", "arrow_left", 344, kBarTop + 18, "prevStation()", false, 36),
   iconButton("nextStation", "arrow_right", 736, kBarTop + 18, "nextStation()", false, 36),
-  { type = "Button", name = "startOver", x = 827, y = kBarTop + 86, w = 150, h = 46, label = GetString("map_startOver"),
+  { type = "Button", name = "startOver", x = 807, y = kBarTop + 86, w = 190, h = 46, label = GetString("map_startOver"),
     font = "fonts/small_font.mvec", up = "ui/buttons/small_normal", down = "ui/buttons/small_pressed",
     hover = "ui/buttons/small_hover", disabled = "ui/buttons/small_disabled", visible = false,
     command = "askToStartOver()" },

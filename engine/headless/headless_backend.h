@@ -112,6 +112,16 @@ public:
     // Plays a window that was uncovered or resized: the next frame must be drawn.
     void LosePicture() { pictureLost_ = true; }
 
+    // The drawable a test plays: a high-density screen (2048 x 1536), a small window. 1024 x 768 at first.
+    void SetDrawableSize(int width, int height) {
+        drawableWidth_ = width;
+        drawableHeight_ = height;
+    }
+    void GetDrawableSize(int& width, int& height) const override {
+        width = drawableWidth_;
+        height = drawableHeight_;
+    }
+
     // Input that tests and tools inject; PollEvent hands it out in order.
     void PushEvent(const TEvent& event) { events_.push_back(event); }
     size_t GetPendingEventCount() const { return events_.size(); }
@@ -208,6 +218,7 @@ private:
     uint64_t autoAdvance_ = 0;
     std::vector<uint32_t> idleWaits_;
     bool pictureLost_ = false;
+    int drawableWidth_ = kDisplayWidth, drawableHeight_ = kDisplayHeight;
     std::deque<TEvent> events_;
 
     uint64_t frame_ = 0;

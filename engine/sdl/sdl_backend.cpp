@@ -86,6 +86,7 @@ TSdlBackend::TSdlBackend() : started_(std::chrono::steady_clock::now()) {
     // dialog; a signal from the system or the terminal should end the program as usual.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) pfWriteDbg(SdlError("SDL_Init"));
+    pads_ = std::make_unique<TSdlGamepads>();
     OpenAudio();
 }
 
@@ -116,6 +117,7 @@ TSdlBackend::~TSdlBackend() {
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    pads_.reset();
     SDL_Quit();
 }
 
@@ -142,11 +144,11 @@ void TSdlBackend::WaitForEvent(uint32_t milliseconds) {
     // A pause or resume fade is stepped by this loop: while one runs, wake often enough to keep it smooth.
     if (HasRamps()) milliseconds = std::min<uint32_t>(milliseconds, static_cast<uint32_t>(kFramePeriodMs));
     // SDL's wait sleeps on the display connection, so a still screen costs nothing until something happens.
+    // A held pad direction repeats: wake for its next repeat.
+    if (const std::optional<uint32_t> repeat = pads_->MsUntilRepeat(Milliseconds()))
+        milliseconds = std::min(milliseconds, *repeat);
     SDL_Event in;
-    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    if (SDL_WaitEventTimeout(&in, static_cast<int>(milliseconds)) == 1) TakeEvent(in);
     // The frame pacing starts again from here: a frame drawn after the wait is not held back.
     nextFrameDue_ = 0;
 }
@@ -174,22 +176,14 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // Hidden until its first picture, while the game sets the player's display mode. Under a window manager,
-    // showing a window that is to fill the screen waits for the manager to place it (about 100 ms); a
-    // window shown at its own size does not. So the first picture is shown in a window and the switch to
-    // full screen follows it (PG50_FULLSCREEN_BEFORE_SHOWN=1 shows it in full screen at once instead).
+    // Under a window manager, showing a window that is to fill the screen waits for the manager to place it
+    // (about 100 ms); a window shown at its own size does not. So the first picture is shown in a window
+    // and the switch to full screen follows it (PG50_FULLSCREEN_BEFORE_SHOWN=1 makes it full screen before
+    // it is shown instead).
     const char* before = std::getenv("PG50_FULLSCREEN_BEFORE_SHOWN");
     fullscreenAfterFirst_ = !(before && std::strcmp(before, "1") == 0);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (mode.fullscreen && !fullscreenAfterFirst_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     pendingFullscreen_ = mode.fullscreen && fullscreenAfterFirst_;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
-                               kLogicalHeight, flags);
-    if (!window_) {
-        pfWriteDbg(SdlError("SDL_CreateWindow"));
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    if (!CreateGameWindow(title, mode.fullscreen && !fullscreenAfterFirst_)) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         pfWriteDbg(SdlError("no accelerated renderer, drawing in software"));
@@ -230,11 +224,8 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
     if (!presented_ && fullscreenAfterFirst_) {
         // Not shown yet: the mode is taken on after the first picture (see OpenDisplay).
         pendingFullscreen_ = mode.fullscreen;
-    } else if (mode.fullscreen != wasFullscreen) {
-        if (SDL_SetWindowFullscreen(window_, mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
-            return false;
-        }
+    } else if (mode.fullscreen != wasFullscreen && !SwitchFullscreen(mode.fullscreen)) {
+        return false;
     }
     const bool changed = mode.fullscreen != wasFullscreen || mode.letterbox != letterbox_;
     mode_ = mode;
@@ -247,6 +238,72 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
         pending_.push_back(event);
     }
     return true;
+}
+
+bool TSdlBackend::CreateGameWindow(const std::string& title, bool fullscreen) {
+    // Hidden until its first picture: the game sets the player's display mode while it starts, and a window
+    // switched to full screen before it is shown is made in that mode at once, without a visible switch.
+    // High density: on a screen that has more pixels than points the drawable gets them all, and the
+    // pictures and letters are chosen for the drawable (GetDrawableSize), not for the window's points.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth, kLogicalHeight};
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made the size of the screen from the start: with no window manager to carry out the full-screen
+        // request, that is the size the window keeps.
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) place = screen;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+    if (!window_) {
+        pfWriteDbg(SdlError("SDL_CreateWindow"));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 4, kLogicalHeight / 4);
+    return true;
+}
+
+bool TSdlBackend::SwitchFullscreen(bool on) {
+    SDL_Rect screen{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool knowScreen = display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0 && screen.w > 0 && screen.h > 0;
+    if (on) {
+        // The full-screen state is the window manager's to carry out; with none (a bare X server, a kiosk)
+        // the window would keep its size while SDL draws for the whole screen, and only a corner of the
+        // game would show. So the window is first laid over the whole screen itself, the way back kept.
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (knowScreen) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
+        if (on && windowed_.w > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        return false;
+    }
+    if (!on) {
+        // Back to the window it was; one made full screen at the start gets the game's own size, centred.
+        SDL_Rect back{windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+        if (back.w <= 0 || back.h <= 0 || (knowScreen && back.w >= screen.w && back.h >= screen.h)) {
+            back = SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display), kLogicalWidth, kLogicalHeight};
+        }
+        SDL_SetWindowSize(window_, back.w, back.h);
+        SDL_SetWindowPosition(window_, back.x, back.y);
+    }
+    return true;
+}
+
+void TSdlBackend::GetDrawableSize(int& width, int& height) const {
+    width = height = 0;
+    // The renderer's output is the window's drawable: on a high-density screen it has more pixels than the
+    // window has points, and that is what pictures and letters are made for.
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
 }
 
 bool TSdlBackend::IsFullscreen() const {
@@ -282,13 +339,17 @@ TVec2 TSdlBackend::ToLogical(int x, int y) const {
 
 // ---- input ----
 
+void TSdlBackend::TakeEvent(const SDL_Event& in) {
+    if (pads_->Translate(in, Milliseconds(), pending_)) return;
+    TEvent out;
+    if (Translate(in, out)) pending_.push_back(out);
+}
+
 bool TSdlBackend::PollEvent(TEvent& event) {
     UpdateRamps();
+    if (pending_.empty()) pads_->Repeat(Milliseconds(), pending_);
     SDL_Event in;
-    while (pending_.empty() && SDL_PollEvent(&in)) {
-        TEvent out;
-        if (Translate(in, out)) pending_.push_back(out);
-    }
+    while (pending_.empty() && SDL_PollEvent(&in)) TakeEvent(in);
     if (pending_.empty()) return false;
     event = pending_.front();
     pending_.pop_front();
@@ -314,6 +375,9 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                     out.position = mouse_;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // Moved to a screen of another density, the drawable may have other pixels for the same
+                    // points: the scaling is set again and the letters are drawn for the new pixels.
                     UpdateScaling();
                     pictureLost_ = true;
                     return false;
@@ -576,8 +640,7 @@ void TSdlBackend::EndFrame() {
                                          static_cast<unsigned long long>(Milliseconds())));
             if (pendingFullscreen_) {
                 pendingFullscreen_ = false;
-                if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-                    pfWriteDbg(SdlError("SDL_SetWindowFullscreen"));
+                SwitchFullscreen(true);
                 UpdateScaling();
                 pictureLost_ = true;   // drawn again at the full size
             }

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/backend.h"
 #include "gfx/damage.h"
+#include "sdl_gamepad.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -43,6 +45,7 @@ public:
     void SetTitle(const std::string& title) override;
     bool SetDisplayMode(const TDisplayMode& mode) override;
     bool IsFullscreen() const override;
+    void GetDrawableSize(int& width, int& height) const override;
     void ShowCursor(bool show) override;
 
     bool PollEvent(TEvent& event) override;
@@ -179,9 +182,13 @@ private:
     void Flush();
     void OpenAudio();
     void UpdateScaling();
+    // The window of the game, and its switch to and from full screen (which also works with no window manager).
+    bool CreateGameWindow(const std::string& title, bool fullscreen);
+    bool SwitchFullscreen(bool on);
     void UpdateRamps();
     bool HasRamps() const;
     bool Translate(const SDL_Event& in, TEvent& out);
+    void TakeEvent(const SDL_Event& in);   // a pad's events or one translated event onto the queue
     TVec2 ToLogical(int x, int y) const;
     void ApplyVoiceVolume(const Voice& voice, float volume);
     int FreeChannel();
@@ -198,6 +205,9 @@ private:
     bool fullscreenAfterFirst_ = true;
     bool pendingFullscreen_ = false;   // full screen asked for, taken on after the first picture
     TDisplayMode mode_;
+    struct WindowPlace {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;   // where the window was before full screen
     TVec2 mouse_;
 
     std::chrono::steady_clock::time_point started_;
@@ -206,6 +216,7 @@ private:
     double lastFrameWorkMs_ = 0;
 
     std::deque<TEvent> pending_;
+    std::unique_ptr<TSdlGamepads> pads_;
 
     struct Batch {
         BackendTextureId texture = 0;

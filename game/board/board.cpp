@@ -43,6 +43,8 @@ bool canMoveItem(int col, int row) {
 
 bool hasTileAt(int col, int row) { return isTableCell(col, row) && !isNoTile(board[col][row].tile.type.raw()); }
 
+bool hasPlayfieldTile(int col, int row) { return isInsideBoard(col, row) && !isNoTile(board[col][row].tile.type.raw()); }
+
 bool continuesRun(int col, int row, int type) {
     if (!isTableCell(col, row)) return false;
     const itemData& item = board[col][row].item;
@@ -62,6 +64,10 @@ void highlightTile(int col, int row) {
         sprite->GetDrawSpec().alpha = kHighlightTileAlpha;
         sprite->GetDrawSpec().color = kHighlightTileColour;
     }
+}
+
+void placeSprite(const PG50::TSpriteRef& sprite, PG50::TVec2 at) {
+    if (sprite) sprite->GetDrawSpec().SetPosition(at);
 }
 
 void resetTileLook(int col, int row) {

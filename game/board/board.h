@@ -40,6 +40,8 @@ bool tileHoldsItems(int col, int row);
 bool canMoveItem(int col, int row);
 // A playfield tile (not none, not a border piece); false for positions outside the table.
 bool hasTileAt(int col, int row);
+// Inside (the right and bottom frame count, as above) with a tile that is not none.
+bool hasPlayfieldTile(int col, int row);
 // The item at (col, row) continues a run of `type`: the same type and not falling or fading (items at rest,
 // queued, swapping or locked all take part).
 bool continuesRun(int col, int row, int type);
@@ -53,7 +55,10 @@ constexpr float kHighlightTileAlpha = 0.95f;
 constexpr PG50::TColor kNormalTileColour{1, 1, 1, 1};
 constexpr PG50::TColor kHighlightTileColour{0.5f, 1, 0.5f, 1};
 void highlightTile(int col, int row);
+// Puts a sprite at a screen position; an empty sprite (a picture that failed to load) stays empty.
+void placeSprite(const PG50::TSpriteRef& sprite, PG50::TVec2 at);
 void resetTileLook(int col, int row);
+inline void resetTileLook(boardPos cell) { resetTileLook(cell.col, cell.row); }
 
 // The centre of a cell on screen, and the cell under a window position (integer division, so x = 71
 // still maps to column 0).

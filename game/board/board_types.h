@@ -155,6 +155,11 @@ struct boardPos {
     int32_t row = 0;
     constexpr bool operator==(const boardPos&) const = default;
 };
+// The top-left frame cell never holds an item, so it stands for a cell not set: nothing selected, no target,
+// no test tube placed.
+constexpr boardPos kUnsetCell{0, 0};
+// Where the hover highlight is once it is cleared: off the table, so no cell matches it.
+constexpr boardPos kClearedHover{-1, -1};
 
 struct tileData {
     PG50::TSpriteRef sprite;   // empty when the cell has no tile

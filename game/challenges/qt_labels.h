@@ -8,7 +8,7 @@
 
 #include "base/pgmath.h"
 #include "base/str.h"
-#include "challenges/task_types.h"
+#include "progress/task_types.h"
 #include "gfx/sprite.h"
 #include "sound/sound.h"
 #include "text/textgraphic.h"

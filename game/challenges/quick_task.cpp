@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "shell/log.h"
 
 using PG50::str;
@@ -326,6 +326,39 @@ void quickTask::stepTimers(uint32_t elapsedMs, bool paused) {
     }
 }
 
+namespace {
+
+// A run of `runLength` items of `item` counts towards `goal` while the goal still wants runs.
+bool goalTakes(const taskGoal& goal, ITYPE item, int runLength) {
+    return item.raw() == goal.item.raw() && runFitsMatchType(goal.matchType, runLength) && goal.count > 0;
+}
+
+}  // namespace
+
+bool quickTask::wouldCount(ITYPE item, int runLength) const {
+    if (isDisabled() || isFinished()) return false;
+    const taskGoal& g1 = info_.goal1;
+    switch (info_.type.get()) {
+        case QT_AVOID: return item.raw() != g1.item.raw() && g1.count >= 1;
+        case QT_MATCH:
+        case QT_MATCH_AVOID: return goalTakes(g1, item, runLength);
+        case QT_TWO_MATCHES: return goalTakes(g1, item, runLength) || goalTakes(info_.goal2, item, runLength);
+        default: return false;
+    }
+}
+
+bool quickTask::wouldFail(ITYPE item, int runLength) const {
+    if (isDisabled() || isFinished()) return false;
+    const taskGoal& g1 = info_.goal1;
+    switch (info_.type.get()) {
+        case QT_AVOID: return item.raw() == g1.item.raw();
+        // The run that completes the goal wins before the forbidden item is looked at.
+        case QT_MATCH_AVOID:
+            return item.raw() == info_.goal2.item.raw() && !(goalTakes(g1, item, runLength) && g1.count == 1);
+        default: return false;
+    }
+}
+
 void quickTask::addPoint(ITYPE item, int runLength) {
     if (isDisabled() || isFinished()) return;
     if (item.get() == IT_NONE) writeLog("!E! quickTask::addPoint: How can be the itemType empty??", LOG_ERROR);
@@ -345,7 +378,7 @@ void quickTask::addPoint(ITYPE item, int runLength) {
         default: return;
     }
     const bool twoMatches = info_.type.get() == QT_TWO_MATCHES;
-    if (item.raw() == g1.item.raw() && runFitsMatchType(g1.matchType, runLength) && g1.count > 0) {
+    if (goalTakes(g1, item, runLength)) {
         --g1.count;
         labels_.setMatchNumber(g1.count, 0);
         if (!twoMatches && g1.count == 0) {
@@ -353,7 +386,7 @@ void quickTask::addPoint(ITYPE item, int runLength) {
             return;
         }
     }
-    if (twoMatches && item.raw() == g2.item.raw() && runFitsMatchType(g2.matchType, runLength) && g2.count > 0) {
+    if (twoMatches && goalTakes(g2, item, runLength)) {
         --g2.count;
         labels_.setMatchNumber(g2.count, 1);
     }
@@ -405,6 +438,14 @@ resourceSet quickTask::takeWholePrize() {
     prizePaid_ = 1;
     labels_.stopCountingSound();
     return whole;
+}
+
+void quickTask::payPrizeStep() {
+    if (isSuccessful() && services_) services_->addEarnings(getSomePoints());
+}
+
+void quickTask::payWholePrize() {
+    if (isSuccessful() && services_) services_->addEarnings(takeWholePrize());
 }
 
 quickTaskRecord quickTask::getCoreRecord() const {

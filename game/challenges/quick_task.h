@@ -8,7 +8,7 @@
 
 #include "board/board_types.h"
 #include "challenges/qt_labels.h"
-#include "challenges/task_types.h"
+#include "progress/task_types.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 #include "sound/sound.h"
@@ -55,9 +55,17 @@ public:
     void setActivationTime(uint32_t minMs, uint32_t maxMs, uint32_t levelTimeMs);
     void stepTimers(uint32_t elapsedMs, bool paused);
     void addPoint(ITYPE item, int runLength);
+    // What addPoint would make of a run of `runLength` items of `item`, asked without making it: the run
+    // counts towards a goal, or it fails the challenge. Both false while no challenge runs or it has ended.
+    bool wouldCount(ITYPE item, int runLength) const;
+    bool wouldFail(ITYPE item, int runLength) const;
     void weaponUsed(WTYPE w);
     resourceSet getSomePoints();
     resourceSet takeWholePrize();
+    // A won challenge pays its prize into the play window's earnings: the next part of it every step while
+    // it is counted out, or all that is left at once. Nothing while it is not won.
+    void payPrizeStep();
+    void payWholePrize();
     quickTaskRecord getCoreRecord() const;
     static int getMatchLimits(int level, int limit);
     static int getMatchLimits(int matchType, int level, int limit);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "shell/log.h"
 #include "ui/button.h"
 #include "ui/windowmanager.h"
@@ -85,7 +85,7 @@ str TChoosePlayer::playerChoicesCall(int current, int count, const std::vector<s
 }
 
 void TChoosePlayer::setPlayerChoices() {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     if (!settings) return;
     const int n = settings->GetNumUsers();
     std::vector<str> names;
@@ -103,7 +103,7 @@ int TChoosePlayer::getCurrentSelectedUser() const {
 }
 
 str TChoosePlayer::getSelectedPlayerName() const {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     return settings ? settings->GetUserName(getCurrentSelectedUser()) : str();
 }
 

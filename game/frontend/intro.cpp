@@ -5,12 +5,13 @@
 
 #include "base/display.h"
 #include "base/platform.h"
-#include "frontend/onetime_dialogs.h"
+#include "progress/onetime_dialogs.h"
 #include "gfx/renderer.h"
 #include "gfx/texture.h"
 #include "progress/userdata.h"
 #include "script/luabind.h"
 #include "shell/log.h"
+#include "ui/focus.h"
 #include "ui/modalwindow.h"
 #include "ui/text.h"
 #include "ui/windowmanager.h"
@@ -118,6 +119,14 @@ void TIntro::shake() {
     else
         dy = -dy;
     placeBackground(static_cast<float>(dx), static_cast<float>(dy));
+}
+
+bool TIntro::KeyHit(int kind, int key) {
+    if (!PG50::pfIsSkipKey(kind, key)) return TWindow::KeyHit(kind, key);
+    // The button goes for the last fade to the map: from then on there is nothing left to skip.
+    PG50::TWindow* skip = GetChildWindow("introEnd");
+    if (skip && skip->TakesInput()) sendGameMessage("quit");
+    return true;
 }
 
 void TIntro::sendGameMessage(const str& message) {

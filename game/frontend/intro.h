@@ -56,6 +56,8 @@ public:
     void PostChildrenInit(PG50::TWindowStyle& style) override;
     void Draw() override;
     bool OnTaskAnimate() override;
+    // Enter, Space and Escape skip to the map while the skip button offers it.
+    bool KeyHit(int kind, int key) override;
 
     // "quit": straight to the map at the next step. Other messages are ignored.
     void sendGameMessage(const PG50::str& message);

@@ -3,12 +3,10 @@
 
 #include "base/platform.h"
 #include "base/stringtable.h"
-#include "frontend/cursor.h"
-#include "frontend/menu_music.h"
+#include "shell/menu_music.h"
 #include "frontend/salvage_notice.h"
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "progress/userdata.h"
-#include "shell/entry.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
 #include "ui/text.h"
@@ -31,8 +29,6 @@ constexpr const char* kLoadingScreenName = "loadingScreen";
 
 namespace {
 
-constexpr float kMenuMusicFadeSeconds = 0.8f;
-
 PG50::TWindowScript* script() { return PG50::TWindowManager::GetInstance()->GetScript(); }
 
 int luaSetWelcomeName(lua_State* L) {
@@ -46,32 +42,13 @@ int luaStopMenuMusic(lua_State*) {
 
 }  // namespace
 
-void playMenuMusic() {
-    MenuMusic& music = menuMusic();
-    if (!music.sound) {
-        // A missing file gives no music and no message; the next menu screen tries again.
-        music.sound = PG50::TSound::Get(kMenuMusicName, false);
-        if (music.sound) music.instance = music.sound->Play(true, 0);
-    } else if (!music.instance || music.instance->IsDonePlaying()) {
-        music.instance = music.sound->Play(true, 0);
-    }
-}
-
-void stopMenuMusic() {
-    MenuMusic& music = menuMusic();
-    if (!music.instance) return;
-    music.instance->Kill(kMenuMusicFadeSeconds);
-    music.instance.reset();
-}
-
 PG50::TWindow* TMainMenu::Create() { return new TMainMenu(); }
 
 TMainMenu::TMainMenu() {
     writeLog("--- TMainMenu Constructor ---", LOG_INFO);
     exitAllowed = true;
     welcomeDone = false;
-    cursorSet.kind = CURSOR_MENU;
-    if (TSettings* settings = TSettings::GetInstance()) settings->UpdateCursor();
+    if (appServices* app = appServices::GetInstance()) app->SetCursorKind(CURSOR_MENU);
     playMenuMusic();
     RegisterLuaFunction("SetWelcomeName", luaSetWelcomeName);
     RegisterLuaFunction("StopMenuMusic", luaStopMenuMusic);
@@ -84,7 +61,7 @@ TMainMenu::~TMainMenu() {
 }
 
 void TMainMenu::setWelcomeName() {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     PG50::TWindow* welcome = GetChildWindow("welcome", -1);
     if (!settings || settings->GetNumUsers() == 0) {
         if (welcome) welcome->RemoveFlags(PG50::TWindow::kShown);
@@ -123,7 +100,7 @@ void TMainMenu::Draw() {
         return;
     }
     if (welcomeDone) return;
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     if (settings && settings->GetNumUsers() > 0) return;
     welcomeDone = true;
     script()->DoLuaString("CheckUsers();", -1, 0);

@@ -6,14 +6,6 @@
 
 namespace veltrana {
 
-constexpr const char* kMenuMusicName = "audio/music/mainmenumusic.ogg?group=1";
-
-// The music of the menus and the world map: started when it is not playing, left alone while it plays, so
-// it runs on from screen to screen.
-void playMenuMusic();
-// Fades the menu music out and lets it go; the next menu screen starts it again.
-void stopMenuMusic();
-
 class TMainMenu : public PG50::TWindow {
 public:
     static PG50::TWindow* Create();

@@ -1,8 +1,7 @@
 // TOptions: toggles and sliders filled from the settings, live volume preview, and the stored levels.
 #include "frontend/options.h"
 
-#include "frontend/cursor.h"
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "prefs/prefsdb.h"
 #include "progress/userdata.h"
 #include "shell/log.h"
@@ -74,17 +73,17 @@ void TOptions::setSlider(const char* name, float value) {
 }
 
 void TOptions::showToggleStates() {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     if (!settings) return;
     setToggle("fullscreen", settings->IsFullScreen());
     setToggle("letterbox", settings->IsLetterbox());
     setToggle("mutebox", settings->GetPrefs()->GetInt(kPrefSoundOff, 0, TPrefsDB::kCurrentUser) == 1);
-    setToggle("hwmousecursor", cursorSet.isCustom());
+    setToggle("hwmousecursor", settings->IsCustomCursor());
     if (userData* progress = userData::GetInstance()) setToggle("tutorialEnable", progress->areTutorialsEnabled());
 }
 
 void TOptions::PostChildrenInit(PG50::TWindowStyle& style) {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     if (settings) {
         TPrefsDB* prefs = settings->GetPrefs();
         showToggleStates();
@@ -105,14 +104,14 @@ bool TOptions::OnMessage(const PG50::TMessage& message) {
         if (message.name == s.name) {
             // The level is heard while dragging exactly as it will sound once stored.
             PG50::TSoundManager::GetInstance()->SetTypeVolume(s.soundType,
-                                                              TSettings::LevelToGain(sliderLevel(message.value)));
+                                                              appServices::LevelToGain(sliderLevel(message.value)));
         }
     }
     return false;
 }
 
 void TOptions::saveVolumes() {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     if (!settings) return;
     for (const VolumeSlider& s : kVolumeSliders) {
         if (PG50::TSlider* slider = sliderIn(*this, s.name))

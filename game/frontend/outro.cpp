@@ -5,12 +5,13 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "frontend/menu_music.h"
+#include "shell/menu_music.h"
 #include "progress/records.h"
 #include "progress/userdata.h"
 #include "shell/child_text.h"
 #include "shell/log.h"
 #include "ui/image.h"
+#include "ui/focus.h"
 #include "ui/modalwindow.h"
 #include "ui/text.h"
 #include "ui/windowmanager.h"
@@ -78,6 +79,21 @@ void TOutro::nextLandmark() {
         imageName = kRebuilt[next - 1];
     else if (next != OutroStatesTag::OS_LAST_TEXT)
         writeLog("!E! Outro: wrong state!", LOG_ERROR);
+}
+
+bool TOutro::KeyHit(int kind, int key) {
+    if (!PG50::pfIsSkipKey(kind, key)) return TWindow::KeyHit(kind, key);
+    if (stopped || finished) return true;
+    for (const char* name : kRebuilt)
+        if (PG50::TImage* rebuilt = image(name)) rebuilt->SetAlpha(1);
+    for (const char* name : {"outroPisaCollapsed", "outroBigBenCollapsed", "blackBck"})
+        if (PG50::TImage* gone = image(name)) gone->SetAlpha(0);
+    writeLog("Outro: skipped to the statistics", LOG_INFO);
+    state = OutroStatesTag::OS_LAST_TEXT;
+    finished = true;
+    counter = 0;
+    PG50::TWindowManager::GetInstance()->InvalidateScreen();
+    return true;
 }
 
 bool TOutro::OnTaskAnimate() {
@@ -164,7 +180,7 @@ void TOutro::fillGameStatistics(PG50::TWindow* dialog) {
             tries += s.levelTries;
         }
     }
-    auto number = [](int64_t v) { return str::getFormatted("%" PRId64, v); };
+    auto number = [](int64_t v) { return localNumber(static_cast<double>(v)); };
     setChildText(dialog, "AllItemsValue", number(allItems));
     setChildText(dialog, "ItemsMatch3Value", number(match3));
     setChildText(dialog, "ItemsMatch4Value", number(match4));

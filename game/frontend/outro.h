@@ -54,6 +54,8 @@ public:
 
     void PostChildrenInit(PG50::TWindowStyle& style) override;
     bool OnTaskAnimate() override;
+    // Enter, Space and Escape skip to the end: every landmark rebuilt, then the statistics.
+    bool KeyHit(int kind, int key) override;
 
     // The all-time statistics into the game-finished dialog's value texts; a missing one is skipped.
     static void fillGameStatistics(PG50::TWindow* dialog);

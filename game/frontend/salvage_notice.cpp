@@ -5,7 +5,7 @@
 
 #include "base/platform.h"
 #include "base/stringtable.h"
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "prefs/prefsdb.h"
 #include "shell/child_text.h"
 #include "shell/log.h"
@@ -25,7 +25,7 @@ constexpr const char* kSalvageBody = "salvagebody";
 
 bool showSalvageNotice() {
     if (!PG50::TWindowManager::Exists()) return false;
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     PG50::TPrefsDB* prefs = settings ? settings->GetPrefs() : nullptr;
     if (!prefs || !prefs->HasSalvageNotice()) return false;
 

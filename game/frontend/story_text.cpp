@@ -2,7 +2,7 @@
 #include "frontend/story_text.h"
 
 #include "base/platform.h"
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "ui/text.h"
 #include "ui/window.h"
 
@@ -60,8 +60,8 @@ void startStorySound(PG50::TSoundInstanceRef& instance, const char* name) {
 }
 
 bool storyPaused() {
-    TSettings* settings = TSettings::GetInstance();
-    return settings && settings->appInactive;
+    appServices* settings = appServices::GetInstance();
+    return settings && settings->IsAppInactive();
 }
 
 str storyString(const str& key) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "gfx/texture.h"
 #include "shell/log.h"
 

@@ -15,7 +15,7 @@ class playWindowServices;
 struct chainTarget {
     // A bolt drawn for a cell near the right edge or the top is mirrored, so it still leans into the board.
     static constexpr int kMirrorX = 1, kMirrorY = 2;
-    boardPos place{0, 0};
+    boardPos place = kUnsetCell;
     PG50::TVec2 pos;
     int flags = 0;
 };

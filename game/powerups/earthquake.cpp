@@ -48,7 +48,7 @@ void TEarthquake::reset() {
     replaced = false;
     itemAlpha = tileAlpha = 0;
     state = EffectStateTag::NONE;
-    target = highlighted = boardPos{0, 0};
+    target = highlighted = kUnsetCell;
     cells.clear();
     highlightBuilt = false;
 }
@@ -73,8 +73,8 @@ void TEarthquake::buildHighlight(bool always) {
     if (target == highlighted && (highlightBuilt || !always)) return;
     removeHighlight();
     cells.clear();
-    for (int col = target.col - 1; col <= target.col + 1; ++col) {
-        for (int row = target.row - 1; row <= target.row + 1; ++row) {
+    for (int col = target.col - kReach; col <= target.col + kReach; ++col) {
+        for (int row = target.row - kReach; row <= target.row + kReach; ++row) {
             if (!isCellOnBoard(col, row)) continue;
             highlightTile(col, row);
             cells.push_back(boardPos{col, row});

@@ -15,6 +15,8 @@ public:
     static constexpr uint32_t kSpinMs = 4500;         // tiles shake too until this
     static constexpr uint32_t kReplaceMs = 7500;      // the block shrinks and spins until this
     static constexpr float kItemFadeStep = 0.06f, kTileFadeStep = 0.04f;
+    // Cells on each side of the target that the block takes in: 1, the 3 x 3 block.
+    static constexpr int kReach = 1;
 
     TEarthquake();
     ~TEarthquake() override;
@@ -33,8 +35,8 @@ public:
 
     uint32_t startTime = 0;
     ESTATE state;
-    boardPos target{0, 0};
-    boardPos highlighted{0, 0};
+    boardPos target = kUnsetCell;
+    boardPos highlighted = kUnsetCell;
     bool replaced = false;
     float itemAlpha = 0, tileAlpha = 0;
     std::vector<boardPos> cells;

@@ -7,7 +7,7 @@
 
 #include "base/platform.h"
 #include "board/board.h"
-#include "board/play_window_services.h"
+#include "progress/play_window_services.h"
 #include "shell/log.h"
 #include "sound/sound.h"
 
@@ -248,7 +248,7 @@ void extraItemData::collect(const std::array<boardPos, 3>& cells) {
     sparkleRising = true;
     for (int i = 0; i < 3; ++i) {
         const boardPos p = cells[static_cast<size_t>(i)];
-        if (!(p == boardPos{0, 0}))
+        if (!(p == kUnsetCell))
             placeSparkle(i, p);
         else if (sparkleCount == 3)
             sparkleCount = static_cast<uint8_t>(i);

@@ -9,7 +9,7 @@
 #include "board/board_types.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
-#include "powerups/extra_item_record.h"
+#include "progress/extra_item_record.h"
 #include "progress/wtype.h"
 
 namespace veltrana {

@@ -207,13 +207,13 @@ bool THurricane::updatePosition() {
     const uint32_t t = now();
     if (ending || endTime < t) {
         if (!ending) beginEnding();
-        if (stepBlocks(boardPos{0, 0})) return true;
+        if (stepBlocks(kUnsetCell)) return true;
         return t < finalTime;
     }
     if (!placeWhirlwind()) {
         // Nowhere left to blow: the run ends as it would after its seven seconds.
         beginEnding();
-        return stepBlocks(boardPos{0, 0}) || t < finalTime;
+        return stepBlocks(kUnsetCell) || t < finalTime;
     }
     boardPos cell;
     cellUnder(drawPosition, cell);
@@ -230,7 +230,7 @@ bool THurricane::updatePosition() {
 }
 
 bool THurricane::stepBlocks(boardPos cell) {
-    const bool gone = cell.col == 0 && cell.row == 0;
+    const bool gone = cell == kUnsetCell;
     if (gone && circItems.empty()) return false;
     bool newBlock = true;
     for (auto it = circItems.begin(); it != circItems.end();) {

@@ -88,7 +88,7 @@ void TLightning::reset() {
     flicker = boltFlicker();
     replaced = false;
     startTime = 0;
-    target = highlighted = boardPos{0, 0};
+    target = highlighted = kUnsetCell;
     state = EffectStateTag::NONE;
 }
 

@@ -43,6 +43,8 @@ public:
     // The cloud sits this far beside and above the cell; near the right or top edge it moves to the other side.
     static constexpr float kCloudDx = 60, kCloudDy = 100;
     static constexpr float kRightEdgeX = 800, kTopEdgeY = 300;
+    // It strikes the one cell aimed at, nothing beside it.
+    static constexpr int kReach = 0;
 
     TLightning();
     ~TLightning() override;
@@ -64,8 +66,8 @@ public:
 
     uint32_t startTime = 0;
     LSTATE state;
-    boardPos target{0, 0};
-    boardPos highlighted{0, 0};
+    boardPos target = kUnsetCell;
+    boardPos highlighted = kUnsetCell;
     TFxSpriteRef rumble;
     TFxSpriteRef boom;
     std::array<PG50::TSpriteRef, 3> bolts;

@@ -48,7 +48,7 @@ void TParticleEffect::reset() {
     position = drawPosition = PG50::TVec2(0, 0);
     ending = false;
     extraItemsFound = false;
-    extraItemPos.fill(boardPos{0, 0});
+    extraItemPos.fill(kUnsetCell);
 }
 
 bool TParticleEffect::loadParticleSystem(const str& spec) {

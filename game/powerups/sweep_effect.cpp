@@ -54,7 +54,7 @@ void TSweepEffect::reset() {
     replaced = false;
     itemAlpha = 0;
     state = EffectStateTag::NONE;
-    target = highlighted = boardPos{0, 0};
+    target = highlighted = kUnsetCell;
     cells.clear();
     highlightBuilt = false;
 }

@@ -91,8 +91,8 @@ public:
     PG50::TSoundRef fallSound;
     PG50::TSoundInstanceRef fallSoundInstance;
     float volume = 1.0f;   // the first sound's volume while it fades (landslide)
-    boardPos target{0, 0};
-    boardPos highlighted{0, 0};
+    boardPos target = kUnsetCell;
+    boardPos highlighted = kUnsetCell;
     bool replaced = false;
     float itemAlpha = 0;
     std::vector<sweepCell> cells;

@@ -63,7 +63,7 @@ void Weapons::activateWeapon(WTYPE w) {
         writeLog("!E! Weapons::activateWeapon: Unhandled weapon number", LOG_ERROR);
         return;
     }
-    extraItemPos.fill(boardPos{0, 0});
+    extraItemPos.fill(kUnsetCell);
     fired = false;
     bool started = false;
     switch (number) {

@@ -26,6 +26,18 @@ struct resourceSet {
     int32_t money = 0;
     int32_t stone = 0;
     int32_t wood = 0;
+
+    resourceSet& operator+=(const resourceSet& more) {
+        points += more.points;
+        food += more.food;
+        money += more.money;
+        stone += more.stone;
+        wood += more.wood;
+        return *this;
+    }
+    friend resourceSet operator-(const resourceSet& a, const resourceSet& b) {
+        return {a.points - b.points, a.food - b.food, a.money - b.money, a.stone - b.stone, a.wood - b.wood};
+    }
 };
 
 // What one run of a level did.

@@ -47,27 +47,46 @@ size_t cellOffset(int col, int row) {
     return static_cast<size_t>(col) * kBoardRows * kSnapshotCellBytes + static_cast<size_t>(row) * kSnapshotCellBytes;
 }
 
+// The two directions of one field list: a field list is a template over its `Io`, this writer or the
+// reader below, and names every field once with its offset, its kind and, for the reader, its name and
+// the values it may hold. The writer stores what it is given and ignores names, bounds and checks.
 class fieldWriter {
 public:
     fieldWriter(snapshotBytes& bytes, size_t base) : bytes_(bytes), base_(base) {}
-    void u8(size_t offset, uint8_t v) { bytes_.at(base_ + offset) = v; }
-    void i8(size_t offset, int v) { u8(offset, static_cast<uint8_t>(static_cast<int8_t>(v))); }
-    void flag(size_t offset, bool v) { u8(offset, v ? 1 : 0); }
-    void i32(size_t offset, int32_t v) {
-        const uint32_t u = static_cast<uint32_t>(v);
-        for (size_t i = 0; i < 4; ++i) u8(offset + i, static_cast<uint8_t>(u >> (8 * i)));
+
+    void flag(size_t offset, bool v, const char*) { u8(offset, v ? 1 : 0); }
+    void flagByte(size_t offset, uint8_t v, const char*) { u8(offset, v); }
+    void byteWithin(size_t offset, uint8_t v, int, int, const char*) { u8(offset, v); }
+    void smallInt(size_t offset, int8_t v) { i8(offset, v); }
+    template <typename Enum>
+    void enumByte(size_t offset, const Enum& v, const char*) {
+        i8(offset, v.raw());
     }
-    void f32(size_t offset, float v) { i32(offset, std::bit_cast<int32_t>(v)); }
-    void vec(size_t offset, PG50::TVec2 v) {
-        f32(offset, v.x);
-        f32(offset + 4, v.y);
+    void raw32(size_t offset, int32_t v) { i32(offset, v); }
+    void count(size_t offset, int32_t v, const char*) { i32(offset, v); }
+    void int32Within(size_t offset, int32_t v, int64_t, int64_t, const char*) { i32(offset, v); }
+    void u32Within(size_t offset, uint32_t v, int64_t, const char*) { i32(offset, static_cast<int32_t>(v)); }
+    void real(size_t offset, float v, const char*, float = 0) { i32(offset, std::bit_cast<int32_t>(v)); }
+    void position(size_t offset, PG50::TVec2 v, const char*) {
+        real(offset, v.x, nullptr);
+        real(offset + 4, v.y, nullptr);
     }
     void cell(size_t offset, boardPos p) {
         i32(offset, p.col);
         i32(offset + 4, p.row);
     }
+    template <typename Condition, typename Detail>
+    void refuseIf(Condition, const char*, Detail) {}
+
+    void i8(size_t offset, int v) { u8(offset, static_cast<uint8_t>(static_cast<int8_t>(v))); }
 
 private:
+    void u8(size_t offset, uint8_t v) { bytes_.at(base_ + offset) = v; }
+    void i32(size_t offset, int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        for (size_t i = 0; i < 4; ++i) u8(offset + i, static_cast<uint8_t>(u >> (8 * i)));
+    }
+
     snapshotBytes& bytes_;
     size_t base_;
 };
@@ -116,6 +135,34 @@ public:
         return PG50::TVec2(x, y);
     }
     boardPos cell(size_t offset) const { return boardPos{i32(offset), i32(offset + 4)}; }
+
+    // The field list's side of reading: each reads its field into `v`, checked as its kind says.
+    void flag(size_t offset, bool& v, const char* name) { v = flag(offset, name); }
+    void flagByte(size_t offset, uint8_t& v, const char* name) { v = flag(offset, name) ? 1 : 0; }
+    void byteWithin(size_t offset, uint8_t& v, int low, int high, const char* name) {
+        v = static_cast<uint8_t>(within(u8(offset), low, high, name));
+    }
+    void smallInt(size_t offset, int8_t& v) { v = i8(offset); }
+    template <typename Enum>
+    void enumByte(size_t offset, Enum& v, const char* name) {
+        v = enumValue<Enum>(offset, name);
+    }
+    void raw32(size_t offset, int32_t& v) { v = i32(offset); }
+    void count(size_t offset, int32_t& v, const char* name) { v = count(offset, name); }
+    void int32Within(size_t offset, int32_t& v, int64_t low, int64_t high, const char* name) {
+        v = static_cast<int32_t>(within(i32(offset), low, high, name));
+    }
+    void u32Within(size_t offset, uint32_t& v, int64_t high, const char* name) {
+        v = static_cast<uint32_t>(within(static_cast<uint32_t>(i32(offset)), 0, high, name));
+    }
+    void real(size_t offset, float& v, const char* name, float low = -kMaxCoordinate) { v = f32(offset, name, low); }
+    void position(size_t offset, PG50::TVec2& v, const char* name) { v = vec(offset, name); }
+    void cell(size_t offset, boardPos& v) { v = cell(offset); }
+    // A check on the fields read so far, in its place among them: the first field that fails is the one named.
+    template <typename Condition, typename Detail>
+    void refuseIf(Condition condition, const char* name, Detail detail) {
+        if (condition()) refuse(name, detail());
+    }
 
     // An enum byte, checked against its type's range before it is stored (so the range report of the
     // type itself does not fire for a damaged save: this reader names the field instead).
@@ -172,40 +219,123 @@ auto statFields(Stats& s) {
                                  {"timeMs", &s.timeMs}}};
 }
 
-void writeExtraItems(snapshotBytes& bytes, const extraItemRecord& e) {
-    fieldWriter w(bytes, kStExtraItems);
-    w.flag(kExActive, e.active);
-    w.i8(kExWeapon, e.weapon.raw());
-    w.flag(kExAnnounce, e.announcePending);
-    w.flag(kExIcons, e.iconsCreated);
-    w.flag(kExSparkleRising, e.sparkleRising);
-    w.flag(kExSparkleActive, e.sparkleActive);
-    w.f32(kExSparkleAlpha, e.sparkleAlpha);
-    w.u8(kExSparkleCount, e.sparkleCount);
-    w.i32(kExAppearDelay, e.appearDelay);
-    for (size_t i = 0; i < e.places.size(); ++i) w.cell(kExPlaces + 8 * i, e.places[i]);
+// The field lists, one a record. Each record type is the record to read into, or a const one to write from.
+template <typename Io, typename Cell>
+void cellFields(Io& io, Cell& cell) {
+    io.enumByte(kCellTileType, cell.tile.type, "tile type");
+    io.enumByte(kCellItemType, cell.item.type, "item type");
+    io.enumByte(kCellItemFlag, cell.item.flag, "item flag");
+    io.position(kCellX, cell.pos, "position");
 }
 
-void writeGoal(fieldWriter& w, size_t offset, const taskGoal& goal) {
-    w.i8(offset + kGoalItem, goal.item.raw());
-    w.i8(offset + kGoalMatchType, goal.matchType.raw());
-    w.i8(offset + kGoalCount, goal.count);
+template <typename Io, typename State>
+void stateFields(Io& io, State& s) {
+    io.flag(kStGameEnded, s.gameEnded, "gameEnded");
+    io.flag(kStGameOverWindowSet, s.gameOverWindowSet, "gameOverWindowSet");
+    io.flag(kStFallActive, s.fallActive, "fall active");
+    io.raw32(kStFallStartCol, s.fallStartCol);
+    io.raw32(kStFallEndCol, s.fallEndCol);
+    io.flag(kStFadeOutActive, s.fadeOutActive, "fade-out active");
+    io.flag(kStFadeInActive, s.fadeInActive, "fade-in active");
+    io.count(kStRemainingTiles, s.remainingTiles, "remainingTiles");
+    io.raw32(kStBgrNum, s.bgrNum);
+}
+
+template <typename Io, typename Swap>
+void swapFields(Io& io, Swap& swap) {
+    io.cell(kSwItem1, swap.item1);
+    io.cell(kSwItem2, swap.item2);
+    io.position(kSwI1Pos, swap.i1currpos, "i1currpos");
+    io.position(kSwI2Pos, swap.i2currpos, "i2currpos");
+    io.flag(kSwActive, swap.active, "active");
+    io.flag(kSwUpDown, swap.upDownSwap, "upDownSwap");
+    io.real(kSwDistance, swap.swapDistance, "swapDistance", 0.0f);
+    io.flag(kSwBack, swap.swapBackHappens, "swapBackHappens");
+}
+
+template <typename Io, typename Counts>
+void countFields(Io& io, Counts fields) {
+    for (size_t i = 0; const auto& [name, field] : fields) io.count(4 * i++, *field, name);
+}
+
+template <typename Io, typename Fall>
+void fallFields(Io& io, Fall& fall) {
+    io.cell(kFlCol, fall.place);
+    io.position(kFlX, fall.currPos, "position");
+    io.real(kFlSpeed, fall.speed, "speed", 0.0f);
+}
+
+template <typename Io, typename Fade>
+void fadeFields(Io& io, Fade& fade) {
+    io.enumByte(kFdItemType, fade.item.type, "item type");
+    io.enumByte(kFdItemFlag, fade.item.flag, "item flag");
+    io.cell(kFdCol, fade.place);
+    io.raw32(kFdFutureY, fade.futureYPos);
+    io.enumByte(kFdCaller, fade.caller, "caller");
+    io.flag(kFdStarted, fade.fadeStarted, "fadeStarted");
+}
+
+// The test tubes: every field a value the controller can hold.
+template <typename Io, typename Tubes>
+void extraItemFields(Io& io, Tubes& e) {
+    io.flag(kExActive, e.active, "active");
+    io.enumByte(kExWeapon, e.weapon, "weapon");
+    io.refuseIf([&] { return e.weapon.get() == RESHUFFLE; }, "weapon",
+                [] { return std::string("8 (the reshuffle card is never offered)"); });
+    io.flag(kExAnnounce, e.announcePending, "announcePending");
+    io.flag(kExIcons, e.iconsCreated, "iconsCreated");
+    io.flag(kExSparkleRising, e.sparkleRising, "sparkleRising");
+    io.flag(kExSparkleActive, e.sparkleActive, "sparkleActive");
+    io.real(kExSparkleAlpha, e.sparkleAlpha, "sparkleAlpha", 0.0f);
+    io.refuseIf([&] { return e.sparkleAlpha > 2.0f; }, "sparkleAlpha", [&] { return std::to_string(e.sparkleAlpha); });
+    io.byteWithin(kExSparkleCount, e.sparkleCount, 0, 3, "sparkleCount");
+    io.raw32(kExAppearDelay, e.appearDelay);
+    io.refuseIf(
+        [&] {
+            return e.appearDelay != extraItemRecord::kNoCountdown &&
+                   (e.appearDelay < kMinStoredAppearDelay || e.appearDelay > kMaxStoredAppearDelay);
+        },
+        "appearDelay", [&] { return std::to_string(static_cast<int64_t>(e.appearDelay)); });
+    for (size_t i = 0; i < e.places.size(); ++i) {
+        io.cell(kExPlaces + 8 * i, e.places[i]);
+        io.refuseIf([&] { return !(e.places[i] == kUnsetCell) && !isPlayfieldCell(e.places[i]); }, "place",
+                    [&] { return std::to_string(e.places[i].col) + "," + std::to_string(e.places[i].row); });
+    }
+}
+
+template <typename Io, typename Goal>
+void goalFields(Io& io, size_t offset, Goal& goal, const char* name) {
+    io.enumByte(offset + kGoalItem, goal.item, name);
+    io.enumByte(offset + kGoalMatchType, goal.matchType, name);
+    io.smallInt(offset + kGoalCount, goal.count);
+}
+
+// The quick challenge's task, and the two sound and prize bytes of the challenge around it; `io` is placed at
+// the task, `outer` at the challenge.
+template <typename Io, typename Challenge>
+void challengeFields(Io& io, Io& outer, Challenge& c) {
+    io.enumByte(kTiType, c.info.type, "type");
+    for (size_t i = 0; const auto& [name, field] : earningFields(c.info.prize))
+        io.int32Within(kTiPrize + 4 * i++, *field, 0, kMaxStoredPrize, name);
+    goalFields(io, kTiGoal1, c.info.goal1, "goal 1");
+    goalFields(io, kTiGoal2, c.info.goal2, "goal 2");
+    io.u32Within(kTiActivation, c.info.activationTime, kMaxStoredActivationMs, "activationTime");
+    io.u32Within(kTiTaskTime, c.info.taskTime, kMaxStoredTaskMs, "taskTime");
+    io.flagByte(kTiTimerRed, c.info.timerRed, "timerRed");
+    outer.flagByte(kQcComingSound, c.comingSoundPlayed, "comingSoundPlayed");
+    outer.flagByte(kQcPrizePaid, c.prizePaid, "prizePaid");
+}
+
+void writeExtraItems(snapshotBytes& bytes, const extraItemRecord& e) {
+    fieldWriter w(bytes, kStExtraItems);
+    extraItemFields(w, e);
 }
 
 void writeChallenge(snapshotBytes& bytes, const quickTaskRecord& c) {
     fieldWriter w(bytes, kStChallenge);
-    w.i8(kQcState, c.state.raw());
+    w.enumByte(kQcState, c.state, "state");
     fieldWriter info(bytes, kStChallenge + kQcInfo);
-    info.i8(kTiType, c.info.type.raw());
-    const auto prize = earningFields(c.info.prize);
-    for (size_t i = 0; i < prize.size(); ++i) info.i32(kTiPrize + 4 * i, *prize[i].second);
-    writeGoal(info, kTiGoal1, c.info.goal1);
-    writeGoal(info, kTiGoal2, c.info.goal2);
-    info.i32(kTiActivation, static_cast<int32_t>(c.info.activationTime));
-    info.i32(kTiTaskTime, static_cast<int32_t>(c.info.taskTime));
-    info.u8(kTiTimerRed, c.info.timerRed);
-    w.u8(kQcComingSound, c.comingSoundPlayed);
-    w.u8(kQcPrizePaid, c.prizePaid);
+    challengeFields(info, w, c);
 }
 
 // The test tubes' part: every field a value the controller can hold, and the fields consistent with one
@@ -213,24 +343,7 @@ void writeChallenge(snapshotBytes& bytes, const quickTaskRecord& c) {
 bool readExtraItems(const snapshotBytes& bytes, extraItemRecord& out, std::string& problem) {
     fieldReader r(bytes, kStExtraItems, problem, "GameFixedSizeData, extra items");
     extraItemRecord e;
-    e.active = r.flag(kExActive, "active");
-    e.weapon = r.enumValue<WTYPE>(kExWeapon, "weapon");
-    if (e.weapon.get() == RESHUFFLE) r.refuse("weapon", "8 (the reshuffle card is never offered)");
-    e.announcePending = r.flag(kExAnnounce, "announcePending");
-    e.iconsCreated = r.flag(kExIcons, "iconsCreated");
-    e.sparkleRising = r.flag(kExSparkleRising, "sparkleRising");
-    e.sparkleActive = r.flag(kExSparkleActive, "sparkleActive");
-    e.sparkleAlpha = r.f32(kExSparkleAlpha, "sparkleAlpha", 0.0f);
-    if (e.sparkleAlpha > 2.0f) r.refuse("sparkleAlpha", std::to_string(e.sparkleAlpha));
-    e.sparkleCount = static_cast<uint8_t>(r.within(r.u8(kExSparkleCount), 0, 3, "sparkleCount"));
-    e.appearDelay = r.i32(kExAppearDelay);
-    if (e.appearDelay != extraItemRecord::kNoCountdown)
-        r.within(e.appearDelay, kMinStoredAppearDelay, kMaxStoredAppearDelay, "appearDelay");
-    for (size_t i = 0; i < e.places.size(); ++i) {
-        e.places[i] = r.cell(kExPlaces + 8 * i);
-        if (!(e.places[i] == boardPos{0, 0}) && !isPlayfieldCell(e.places[i]))
-            r.refuse("place", std::to_string(e.places[i].col) + "," + std::to_string(e.places[i].row));
-    }
+    extraItemFields(r, e);
     const bool counting = e.appearDelay != extraItemRecord::kNoCountdown;
     if ((e.active || e.iconsCreated) && !counting) r.refuse("state", "due without a countdown");
     if (counting && e.weapon.get() == NO_WEAPON) r.refuse("weapon", "0 for a placed offer");
@@ -243,14 +356,6 @@ bool readExtraItems(const snapshotBytes& bytes, extraItemRecord& out, std::strin
     if (!r.ok()) return false;
     out = e;
     return true;
-}
-
-taskGoal readGoal(fieldReader& r, size_t offset, const char* name) {
-    taskGoal goal;
-    goal.item = r.enumValue<ITYPE>(offset + kGoalItem, name);
-    goal.matchType = r.enumValue<MATCH_TYPE>(offset + kGoalMatchType, name);
-    goal.count = r.i8(offset + kGoalCount);
-    return goal;
 }
 
 // A goal of runs: an item of the level's kinds (not the test tube), a run class, and a count of runs that the
@@ -267,25 +372,14 @@ void checkRunGoal(fieldReader& r, const taskGoal& goal, const char* name) {
 bool readChallenge(const snapshotBytes& bytes, quickTaskRecord& out, std::string& problem) {
     fieldReader r(bytes, kStChallenge, problem, "GameFixedSizeData, quick challenge");
     quickTaskRecord c;
-    c.state = r.enumValue<taskStates>(kQcState, "state");
+    r.enumByte(kQcState, c.state, "state");
     if (!r.ok()) return false;
     if (c.state.get() == TS_DISABLED) {
         out = quickTaskRecord();
         return true;
     }
     fieldReader info(bytes, kStChallenge + kQcInfo, problem, "GameFixedSizeData, quick challenge");
-    c.info.type = info.enumValue<QT_TYPE>(kTiType, "type");
-    for (size_t i = 0; const auto& [name, field] : earningFields(c.info.prize))
-        *field = static_cast<int32_t>(info.within(info.i32(kTiPrize + 4 * i++), 0, kMaxStoredPrize, name));
-    c.info.goal1 = readGoal(info, kTiGoal1, "goal 1");
-    c.info.goal2 = readGoal(info, kTiGoal2, "goal 2");
-    c.info.activationTime = static_cast<uint32_t>(
-        info.within(static_cast<uint32_t>(info.i32(kTiActivation)), 0, kMaxStoredActivationMs, "activationTime"));
-    c.info.taskTime = static_cast<uint32_t>(
-        info.within(static_cast<uint32_t>(info.i32(kTiTaskTime)), 0, kMaxStoredTaskMs, "taskTime"));
-    c.info.timerRed = info.flag(kTiTimerRed, "timerRed") ? 1 : 0;
-    c.comingSoundPlayed = r.flag(kQcComingSound, "comingSoundPlayed") ? 1 : 0;
-    c.prizePaid = r.flag(kQcPrizePaid, "prizePaid") ? 1 : 0;
+    challengeFields(info, r, c);
     if (!info.ok()) return false;
 
     const taskGoal& g1 = c.info.goal1;
@@ -321,15 +415,6 @@ bool readChallenge(const snapshotBytes& bytes, quickTaskRecord& out, std::string
     return true;
 }
 
-void writeFade(fieldWriter& w, const fadeData& fade) {
-    w.i8(kFdItemType, fade.item.type.raw());
-    w.i8(kFdItemFlag, fade.item.flag.raw());
-    w.cell(kFdCol, fade.place);
-    w.i32(kFdFutureY, fade.futureYPos);
-    w.i8(kFdCaller, fade.caller.raw());
-    w.flag(kFdStarted, fade.fadeStarted);
-}
-
 }  // namespace
 
 snapshotBytes encodeSnapshotTable(const gameplaySnapshot& record) {
@@ -338,10 +423,7 @@ snapshotBytes encodeSnapshotTable(const gameplaySnapshot& record) {
         for (int row = 0; row < kBoardRows; ++row) {
             const boardCell& cell = record.table[col][row];
             fieldWriter w(bytes, cellOffset(col, row));
-            w.i8(kCellTileType, cell.tile.type.raw());
-            w.i8(kCellItemType, cell.item.type.raw());
-            w.i8(kCellItemFlag, cell.item.flag.raw());
-            w.vec(kCellX, cell.pos);
+            cellFields(w, cell);
         }
     }
     return bytes;
@@ -350,34 +432,14 @@ snapshotBytes encodeSnapshotTable(const gameplaySnapshot& record) {
 snapshotBytes encodeSnapshotState(const snapshotState& state) {
     snapshotBytes bytes(kSnapshotStateBytes, 0);
     fieldWriter w(bytes, 0);
-    w.flag(kStGameEnded, state.gameEnded);
-    w.flag(kStGameOverWindowSet, state.gameOverWindowSet);
-    w.flag(kStFallActive, state.fallActive);
-    w.i32(kStFallStartCol, state.fallStartCol);
-    w.i32(kStFallEndCol, state.fallEndCol);
-    w.flag(kStFadeOutActive, state.fadeOutActive);
-    w.flag(kStFadeInActive, state.fadeInActive);
-    w.i32(kStRemainingTiles, state.remainingTiles);
-    w.i32(kStBgrNum, state.bgrNum);
-
+    stateFields(w, state);
     fieldWriter swap(bytes, kStSwap);
-    swap.cell(kSwItem1, state.swap.item1);
-    swap.cell(kSwItem2, state.swap.item2);
-    swap.vec(kSwI1Pos, state.swap.i1currpos);
-    swap.vec(kSwI2Pos, state.swap.i2currpos);
-    swap.flag(kSwActive, state.swap.active);
-    swap.flag(kSwUpDown, state.swap.upDownSwap);
-    swap.f32(kSwDistance, state.swap.swapDistance);
-    swap.flag(kSwBack, state.swap.swapBackHappens);
-
+    swapFields(swap, state.swap);
     writeExtraItems(bytes, state.extraItems);
-
     fieldWriter earnings(bytes, kStEarnings);
-    const auto earned = earningFields(state.earnings);
-    for (size_t i = 0; i < earned.size(); ++i) earnings.i32(4 * i, *earned[i].second);
+    countFields(earnings, earningFields(state.earnings));
     fieldWriter stats(bytes, kStStats);
-    const auto counted = statFields(state.stats);
-    for (size_t i = 0; i < counted.size(); ++i) stats.i32(4 * i, *counted[i].second);
+    countFields(stats, statFields(state.stats));
 
     writeChallenge(bytes, state.challenge);
 
@@ -395,9 +457,7 @@ snapshotBytes encodeFallRecords(const std::vector<fallData>& falls) {
     snapshotBytes bytes(falls.size() * kFallRecordBytes, 0);
     for (size_t i = 0; i < falls.size(); ++i) {
         fieldWriter w(bytes, i * kFallRecordBytes);
-        w.cell(kFlCol, falls[i].place);
-        w.vec(kFlX, falls[i].currPos);
-        w.f32(kFlSpeed, falls[i].speed);
+        fallFields(w, falls[i]);
     }
     return bytes;
 }
@@ -406,7 +466,7 @@ snapshotBytes encodeFadeRecords(const std::vector<fadeData>& fades) {
     snapshotBytes bytes(fades.size() * kFadeRecordBytes, 0);
     for (size_t i = 0; i < fades.size(); ++i) {
         fieldWriter w(bytes, i * kFadeRecordBytes);
-        writeFade(w, fades[i]);
+        fadeFields(w, fades[i]);
     }
     return bytes;
 }
@@ -418,11 +478,7 @@ bool decodeSnapshotTable(const snapshotBytes& bytes, gameplaySnapshot& record, s
         for (int row = 0; row < kBoardRows; ++row) {
             fieldReader r(bytes, cellOffset(col, row), problem,
                           "GameTable, cell " + std::to_string(col) + "," + std::to_string(row));
-            boardCell& cell = table[col][row];
-            cell.tile.type = r.enumValue<TTYPE>(kCellTileType, "tile type");
-            cell.item.type = r.enumValue<ITYPE>(kCellItemType, "item type");
-            cell.item.flag = r.enumValue<IFLAG>(kCellItemFlag, "item flag");
-            cell.pos = r.vec(kCellX, "position");
+            cellFields(r, table[col][row]);
             if (!r.ok()) return false;
         }
     }
@@ -435,30 +491,13 @@ bool decodeSnapshotState(const snapshotBytes& bytes, snapshotState& state, std::
     if (!lengthIs(bytes, kSnapshotStateBytes, "GameFixedSizeData", problem)) return false;
     snapshotState s;
     fieldReader r(bytes, 0, problem, "GameFixedSizeData");
-    s.gameEnded = r.flag(kStGameEnded, "gameEnded");
-    s.gameOverWindowSet = r.flag(kStGameOverWindowSet, "gameOverWindowSet");
-    s.fallActive = r.flag(kStFallActive, "fall active");
-    s.fallStartCol = r.i32(kStFallStartCol);
-    s.fallEndCol = r.i32(kStFallEndCol);
-    s.fadeOutActive = r.flag(kStFadeOutActive, "fade-out active");
-    s.fadeInActive = r.flag(kStFadeInActive, "fade-in active");
-    s.remainingTiles = r.count(kStRemainingTiles, "remainingTiles");
-    s.bgrNum = r.i32(kStBgrNum);
-
+    stateFields(r, s);
     fieldReader swap(bytes, kStSwap, problem, "GameFixedSizeData, swap");
-    s.swap.item1 = swap.cell(kSwItem1);
-    s.swap.item2 = swap.cell(kSwItem2);
-    s.swap.i1currpos = swap.vec(kSwI1Pos, "i1currpos");
-    s.swap.i2currpos = swap.vec(kSwI2Pos, "i2currpos");
-    s.swap.active = swap.flag(kSwActive, "active");
-    s.swap.upDownSwap = swap.flag(kSwUpDown, "upDownSwap");
-    s.swap.swapDistance = swap.f32(kSwDistance, "swapDistance", 0.0f);
-    s.swap.swapBackHappens = swap.flag(kSwBack, "swapBackHappens");
-
+    swapFields(swap, s.swap);
     fieldReader earnings(bytes, kStEarnings, problem, "GameFixedSizeData, earnings");
-    for (size_t i = 0; const auto& [name, field] : earningFields(s.earnings)) *field = earnings.count(4 * i++, name);
+    countFields(earnings, earningFields(s.earnings));
     fieldReader stats(bytes, kStStats, problem, "GameFixedSizeData, levelStats");
-    for (size_t i = 0; const auto& [name, field] : statFields(s.stats)) *field = stats.count(4 * i++, name);
+    countFields(stats, statFields(s.stats));
 
     s.weaponChargeDelta = snapshotChargeDeltas(bytes);
     if (!r.ok() || !swap.ok() || !earnings.ok() || !stats.ok()) return false;
@@ -490,9 +529,7 @@ bool decodeFallRecords(const snapshotBytes& bytes, int count, std::vector<fallDa
     std::vector<fallData> read(static_cast<size_t>(count));
     for (size_t i = 0; i < read.size(); ++i) {
         fieldReader r(bytes, i * kFallRecordBytes, problem, "GameFallData, record " + std::to_string(i));
-        read[i].place = r.cell(kFlCol);
-        read[i].currPos = r.vec(kFlX, "position");
-        read[i].speed = r.f32(kFlSpeed, "speed", 0.0f);
+        fallFields(r, read[i]);
         if (!r.ok()) return false;
     }
     falls = std::move(read);
@@ -509,13 +546,7 @@ bool decodeFadeRecords(const snapshotBytes& bytes, int count, const char* key, s
     std::vector<fadeData> read(static_cast<size_t>(count));
     for (size_t i = 0; i < read.size(); ++i) {
         fieldReader r(bytes, i * kFadeRecordBytes, problem, std::string(key) + ", record " + std::to_string(i));
-        fadeData& fade = read[i];
-        fade.item.type = r.enumValue<ITYPE>(kFdItemType, "item type");
-        fade.item.flag = r.enumValue<IFLAG>(kFdItemFlag, "item flag");
-        fade.place = r.cell(kFdCol);
-        fade.futureYPos = r.i32(kFdFutureY);
-        fade.caller = r.enumValue<TCALLER>(kFdCaller, "caller");
-        fade.fadeStarted = r.flag(kFdStarted, "fadeStarted");
+        fadeFields(r, read[i]);
         if (!r.ok()) return false;
     }
     fades = std::move(read);

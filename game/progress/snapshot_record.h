@@ -16,8 +16,8 @@
 
 #include "board/board.h"
 #include "board/board_types.h"
-#include "challenges/task_types.h"
-#include "powerups/extra_item_record.h"
+#include "progress/task_types.h"
+#include "progress/extra_item_record.h"
 #include "progress/records.h"
 #include "progress/wtype.h"
 

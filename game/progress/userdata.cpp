@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/settings.h"
+#include "shell/app_services.h"
 #include "prefs/prefsdb.h"
 #include "shell/log.h"
 
@@ -114,7 +114,7 @@ userData::~userData() {
 }
 
 TPrefsDB* userData::prefs() const {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     return settings ? settings->GetPrefs() : nullptr;
 }
 
@@ -205,7 +205,7 @@ void userData::loadUserData() {
 }
 
 void userData::logLoaded() const {
-    TSettings* settings = TSettings::GetInstance();
+    appServices* settings = appServices::GetInstance();
     str name = settings ? settings->GetCurrentUserName() : str();
     writeLog("userData::loadUserData: Loaded Data:", LOG_INFO);
     writeLog(str::getFormatted("  User Name: %s", name.c_str()), LOG_INFO);
@@ -525,11 +525,7 @@ void userData::setLevelResult(const resourceSet& earned, const levelStats& stats
 }
 
 void userData::addResources(int32_t points, int32_t food, int32_t money, int32_t stone, int32_t wood) {
-    resources.points += points;
-    resources.food += food;
-    resources.money += money;
-    resources.stone += stone;
-    resources.wood += wood;
+    resources += resourceSet{points, food, money, stone, wood};
 }
 
 void userData::spendPoints(int32_t n) { resources.points -= n; }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/onetime_dialogs.h"
+#include "progress/onetime_dialogs.h"
 #include "progress/records.h"
 #include "progress/snapshot_record.h"
 #include "progress/wtype.h"

@@ -3,6 +3,7 @@
 #include "gfx/renderer.h"
 #include "shell/log.h"
 #include "shell/log_internal.h"
+#include "ui/modalwindow.h"
 #include "ui/text.h"
 #include "ui/windowmanager.h"
 
@@ -19,9 +20,11 @@ constexpr int kMaxErrorDialogs = 20;
 // dialog has no text widget named "warningbody".
 bool showWarningDialog(const str& text) {
     PG50::TWindowManager* manager = PG50::TWindowManager::GetInstance();
+    const size_t before = manager->GetModalCount();
     manager->DoLuaString(manager->GetFocus(), "DoModal('scripts/warningmsg.lua')");
-    PG50::TWindow* focus = manager->GetFocus();
-    PG50::TWindow* body = focus ? focus->GetChildWindow("warningbody", -1) : nullptr;
+    // The dialog just opened is the top one (its OK button holds the focus).
+    PG50::TModalWindow* dialog = manager->GetModalCount() > before ? manager->GetTopModalWindow() : nullptr;
+    PG50::TWindow* body = dialog ? dialog->GetChildWindow("warningbody", -1) : nullptr;
     if (!body || !body->IsKindOf(PG50::TText::ClassId)) return false;
     static_cast<PG50::TText*>(body)->SetText(text);
     return true;

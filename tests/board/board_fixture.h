@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "harness.h"
 #include "headless/headless_backend.h"
 #include "png_fixture.h"

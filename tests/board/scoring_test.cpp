@@ -145,7 +145,7 @@ TEST_F(BoardTest, TheLabelsShowTheEarnings) {
     EXPECT_EQ(LabelText(*game, ID_POINTS), "1");
     EXPECT_EQ(LabelText(*game, ID_FOOD), "22");
     EXPECT_EQ(LabelText(*game, ID_MONEY), "333");
-    EXPECT_EQ(LabelText(*game, ID_STONE), "4444");
+    EXPECT_EQ(LabelText(*game, ID_STONE), "4,444");   // grouped as English writes it
     EXPECT_EQ(LabelText(*game, ID_WOOD), "-5");
     game->pointLabels[0].id.set(5);
     game->updatePointLabels();

@@ -10,6 +10,7 @@
 using namespace veltrana;
 using challenge_test::ChallengeTest;
 using challenge_test::Goal;
+using challenge_test::progressServices;
 
 namespace {
 
@@ -257,6 +258,61 @@ TEST_F(ChallengeTest, ARunCountsOnlyForAGoalOfItsLength) {
     }
 }
 
+// The queries a player (the headless bot) asks before a move say what addPoint then does: a run that
+// "would fail" fails the challenge, one that "would count" takes a goal's count down or wins, any other
+// changes nothing. Every type and state, the last run of a goal, every item and run length.
+TEST_F(ChallengeTest, WouldCountAndWouldFailForeseeWhatARunDoes) {
+    const quickTaskRecord tasks[] = {
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2)),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH4, 1)),
+        Task(QT_MATCH, Goal(IT_FOOD, MT_MATCH5P, 0)),
+        Task(QT_TWO_MATCHES, Goal(IT_FOOD, MT_MATCH3, 1), Goal(IT_MONEY, MT_MATCH4, 2)),
+        Task(QT_TWO_MATCHES, Goal(IT_FOOD, MT_MATCH3, 0), Goal(IT_MONEY, MT_MATCH3, 1)),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 3)),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 0)),
+        Task(QT_MATCH_AVOID, Goal(IT_FOOD, MT_MATCH3, 2), Goal(IT_STONE, MT_MATCH3, 0)),
+        Task(QT_MATCH_AVOID, Goal(IT_FOOD, MT_MATCH3, 1), Goal(IT_STONE, MT_MATCH3, 0)),
+        Task(QT_RESHUFFLE, taskGoal()),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_WAITING, 5000),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_SUCCESSFUL),
+        Task(QT_AVOID, Goal(IT_WOOD, MT_NONE, 3), taskGoal(), resourceSet(), 20000, TS_FAILED),
+        Task(QT_MATCH, Goal(IT_STONE, MT_MATCH3, 2), taskGoal(), resourceSet(), 20000, TS_DISABLED),
+    };
+    int counted = 0, failed = 0;
+    for (size_t t = 0; t < std::size(tasks); ++t) {
+        for (int item = IT_FOOD; item <= IT_EXTRA; ++item) {
+            for (int length = 3; length <= 6; ++length) {
+                quickTask task;
+                task.setServices(&services);
+                task.resumeTask(tasks[t], styles);
+                const bool wouldCount = task.wouldCount(ITYPE(item), length);
+                const bool wouldFail = task.wouldFail(ITYPE(item), length);
+                const taskStates before = task.state();
+                const int goalsBefore = task.info().goal1.count + task.info().goal2.count;
+                task.addPoint(ITYPE(item), length);
+                const int goalsAfter = task.info().goal1.count + task.info().goal2.count;
+                const bool failedNow = before.get() != TS_FAILED && task.state().get() == TS_FAILED;
+                const bool countedNow = !failedNow && (goalsAfter < goalsBefore || (before.get() != TS_SUCCESSFUL &&
+                                                                                    task.isSuccessful()));
+                const std::string where = "task " + std::to_string(t) + ", item " + std::to_string(item) + ", run " +
+                                          std::to_string(length);
+                EXPECT_EQ(wouldFail, failedNow) << where;
+                EXPECT_EQ(wouldCount, countedNow) << where;
+                EXPECT_FALSE(wouldCount && wouldFail) << where;
+                if (!wouldCount && !wouldFail) {
+                    EXPECT_EQ(task.state().get(), before.get()) << where;
+                    EXPECT_EQ(goalsAfter, goalsBefore) << where;
+                }
+                counted += wouldCount;
+                failed += wouldFail;
+            }
+        }
+    }
+    // The table reaches both answers, so neither query can pass by always saying no.
+    EXPECT_GT(counted, 0);
+    EXPECT_GT(failed, 0);
+}
+
 TEST_F(ChallengeTest, APausedChallengeKeepsItsClocks) {
     for (const int state : {TS_WAITING, TS_ACTIVE}) {
         quickTask task;
@@ -361,6 +417,33 @@ TEST_F(ChallengeTest, TheClocksTakeTheChallengeThroughItsStates) {
     task.stepTimers(500, false);
     EXPECT_TRUE(task.isDisabled());
     EXPECT_EQ(Sounding(qt_labels::kCounterSound), 0u);
+}
+
+// The prize goes to the play window through its services: two of each count a step, or the rest at once,
+// and not a point while the challenge is not won.
+TEST_F(ChallengeTest, TheWonPrizeIsPaidIntoThePlayWindowsEarnings) {
+    const resourceSet prize{5, 3, 0, 1, 2};
+    for (const int state : {TS_ACTIVE, TS_FAILED, TS_SUCCESSFUL}) {
+        for (const int stepsBeforeWhole : {0, 1, 3}) {
+            progressServices paidTo;
+            quickTask task;
+            task.setServices(&paidTo);
+            task.resumeTask(Task(QT_MATCH, Goal(IT_WOOD, 1, 0), taskGoal(), prize, 7000, state), styles);
+            for (int i = 0; i < stepsBeforeWhole; ++i) task.payPrizeStep();
+            const resourceSet stepped = paidTo.earned;
+            task.payWholePrize();
+            const bool won = state == TS_SUCCESSFUL;
+            const int32_t firstSteps = std::min(stepsBeforeWhole, 1) * 2;
+            EXPECT_EQ(stepped.points, won ? std::min(5, 2 * stepsBeforeWhole) : 0) << state << " " << stepsBeforeWhole;
+            EXPECT_EQ(stepped.money, 0);
+            EXPECT_EQ(stepped.wood, won ? std::min(2, firstSteps) : 0);
+            EXPECT_EQ(paidTo.earned.points, won ? 5 : 0) << state << " " << stepsBeforeWhole;
+            EXPECT_EQ(paidTo.earned.food, won ? 3 : 0);
+            EXPECT_EQ(paidTo.earned.stone, won ? 1 : 0);
+            EXPECT_EQ(paidTo.earned.wood, won ? 2 : 0);
+            EXPECT_EQ(task.prizeIsPaid(), won);
+        }
+    }
 }
 
 TEST_F(ChallengeTest, TheWholePrizeAndDisablingStopTheCountingSound) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "challenges/task_types.h"
+#include "progress/task_types.h"
 
 namespace challenge_test {
 

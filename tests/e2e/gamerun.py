@@ -66,13 +66,14 @@ def centred(w, h):
 
 
 class Display:
-    """A virtual X server of the run's own with a small window manager, as on a player's desktop."""
+    """A virtual X server of the run's own with a small window manager, as on a player's desktop; or of
+    another screen size, and with no window manager at all (a bare server, a kiosk)."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024", window_manager=True):
         require_tools("Xvfb", "matchbox-window-manager", "xprop")
         # The server picks a free display itself, so runs started together never race for one.
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
                                         "-nolisten", "tcp"], pass_fds=(write_end,),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -81,16 +82,21 @@ class Display:
         if not number:
             raise AssertionError("the virtual X server did not start")
         self.name = f":{number}"
+        os.environ["DISPLAY"] = self.name   # xdotool, import and the game use it from here on
+        self.wm = None
+        if not window_manager:
+            return
         env = dict(os.environ, DISPLAY=self.name)
         self.wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.environ["DISPLAY"] = self.name   # xdotool, import and the game use it from here on
         # The game starts once the window manager has taken the screen.
         wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
                                           text=True).stdout.find("window id") >= 0, timeout=10)
 
     def close(self):
         for proc in (self.wm, self.server):
+            if proc is None:
+                continue
             proc.terminate()
             try:
                 proc.wait(10)

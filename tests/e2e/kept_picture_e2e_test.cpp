@@ -18,7 +18,7 @@
 #include "requirement.h"
 #include "screen_tour.h"
 #include "sdl/sdl_backend.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(KeptPictureTest, EveryScreenAndEffectLooksAsWhenDrawnWhole) {
             Frames(90);
         });
         // The rest of its run goes unchecked, to keep the test short.
-        ASSERT_TRUE(tour::waitUntilCalm(*level, [&] { engine.RunFrame(); }, 6000));
+        ASSERT_TRUE(tour::waitUntilCalm(*level, [&] { engine.RunFrame(); }, 6000)) << tour::powerupName(w);
     }
 }
 

@@ -119,3 +119,112 @@ TEST_F(StringTableFiles, ThePlatformsTableFollowsTheDataFolder) {
     harness->Platform().GetStringTable()->Load("en");
     EXPECT_EQ(harness->Platform().GetStringTable()->GetString("only_en"), "English only");
 }
+
+TEST_F(StringTableFiles, TheLocaleComesFromLanguageThenLcAllThenLcMessagesThenLang) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"de_DE:fr:en", "fr_FR.UTF-8", "es_ES", "en_GB", "de_DE"},   // LANGUAGE's first entry
+        {nullptr, "fr_FR.UTF-8", "es_ES", "en_GB", "fr_FR.UTF-8"},
+        {"", "", "es_ES.UTF-8", "en_GB", "es_ES.UTF-8"},               // empty counts as not set
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", "de_AT.UTF-8"},
+        {":de", nullptr, nullptr, "fr_FR", "fr_FR"},                    // LANGUAGE with an empty first entry
+        {nullptr, nullptr, nullptr, nullptr, ""},
+    };
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        saved[i] = v ? v : "";
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i]) setenv(names[i], values[i], 1);
+            else unsetenv(names[i]);
+        }
+        EXPECT_EQ(TStringTable::LocaleFromEnvironment(), c.locale) << c.locale;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+        else unsetenv(names[i]);
+    }
+}
+
+// Only a table that ships can come out, whatever the environment or the store holds.
+TEST_F(StringTableFiles, OnlyALanguageWhoseTableShipsIsChosen) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de"}, {"DE", "de"}, {"de@euro", "de"}, {"de", "de"},
+        {"fr_FR.UTF-8", "en"},         // no French table here
+        {"deu", "en"},                 // three letters, but no such table
+        {"C.UTF-8", "en"}, {"POSIX", "en"}, {"", "en"}, {"d", "en"}, {"dede", "en"},
+        {"../de", "en"}, {"de/../../etc/passwd", "en"}, {"/de", "en"}, {"d\xc3\xa9", "en"}, {"strings/de", "en"},
+    };
+    for (const auto& [locale, language] : cases) {
+        EXPECT_EQ(TStringTable::LanguageOf(locale), language) << locale;
+        TStringTable t;
+        t.Load(locale);
+        EXPECT_EQ(t.GetLanguage(), language) << locale;
+    }
+}
+
+TEST_F(StringTableFiles, AKeyTheLanguageLacksIsEnglishAndNamedOnce) {
+    harness->ClearDebug();
+    TStringTable t;
+    ASSERT_TRUE(t.Load("de_DE.UTF-8"));
+    EXPECT_EQ(t.GetString("only_en"), "English only");
+    EXPECT_EQ(harness->DebugCount("lacks"), 1u);
+    EXPECT_TRUE(harness->DebugContains("strings/de.txt lacks 1 texts, shown in English: only_en"));
+    // Several are named in one line, in the order of their keys.
+    harness->WriteDataFile("strings/de.txt", "hello = Hallo\n");
+    harness->ClearDebug();
+    ASSERT_TRUE(t.Load("de"));
+    EXPECT_EQ(harness->DebugCount("lacks"), 1u);
+    EXPECT_TRUE(harness->DebugContains("strings/de.txt lacks 2 texts, shown in English: bye, only_en"));
+    EXPECT_EQ(t.GetString("bye"), "Goodbye");
+    // A table with everything says nothing.
+    harness->WriteDataFile("strings/de.txt", "hello = Hallo\nbye = Tschüss\nonly_en = Nicht nur Englisch\n");
+    harness->ClearDebug();
+    ASSERT_TRUE(t.Load("de"));
+    EXPECT_EQ(t.GetString("only_en"), "Nicht nur Englisch");
+    EXPECT_EQ(harness->DebugCount("lacks"), 0u);
+}
+
+TEST_F(StringTableFiles, ABrokenLineOfALanguageIsSkippedAndTheRestKept) {
+    harness->WriteDataFile("strings/de.txt", "hello = Hallo\nbye Tschüss\n");
+    harness->ClearDebug();
+    TStringTable t;
+    ASSERT_TRUE(t.Load("de"));
+    EXPECT_EQ(t.GetString("hello"), "Hallo");
+    EXPECT_EQ(t.GetString("bye"), "Goodbye");   // the broken line's key stays English
+    EXPECT_TRUE(harness->DebugContains("strings/de.txt line 2"));
+}
+
+TEST(StringTable, NumbersAreGroupedAsTheLanguageWritesThem) {
+    struct Case {
+        const char* table;
+        long long value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"number_groupSeparator = ,\nnumber_groupFrom = 4\n", 1234, "1,234"},
+        {"number_groupSeparator = ,\nnumber_groupFrom = 4\n", 999, "999"},
+        {"number_groupSeparator = ,\nnumber_groupFrom = 4\n", 1234567, "1,234,567"},
+        {"number_groupSeparator = ,\nnumber_groupFrom = 4\n", -98765, "-98,765"},
+        {"number_groupSeparator = .\nnumber_groupFrom = 5\n", 1234, "1234"},
+        {"number_groupSeparator = .\nnumber_groupFrom = 5\n", 12345, "12.345"},
+        {"number_groupSeparator = \xc2\xa0\nnumber_groupFrom = 5\n", 123456, "123\xc2\xa0" "456"},
+        {"number_groupSeparator = .\n", 1000, "1.000"},          // no count: from four digits
+        {"number_groupFrom = 4\n", 1234567, "1234567"},          // no separator: never grouped
+        {"", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        TStringTable t;
+        t.Parse(c.table, "test");
+        EXPECT_EQ(t.FormatNumber(c.value), c.shown) << c.table << c.value;
+    }
+}

@@ -303,6 +303,29 @@ TEST_F(SdlTest, MousePositionsArriveInDisplayCoordinatesInBothScalingModes) {
     }
 }
 
+// A window shown again, resized or moved to a screen of another density must be drawn again (for its new
+// pixels); a focus change alone needs no new picture.
+TEST_F(SdlTest, WindowEventsThatLoseThePictureAskForANewOne) {
+    Pump({});
+    (void)backend->TakeLostPicture();
+    struct Case {
+        Uint8 event;
+        bool lost;
+    };
+    const Case cases[] = {{SDL_WINDOWEVENT_EXPOSED, true},          {SDL_WINDOWEVENT_SIZE_CHANGED, true},
+                          {SDL_WINDOWEVENT_DISPLAY_CHANGED, true},  {SDL_WINDOWEVENT_RESTORED, true},
+                          {SDL_WINDOWEVENT_FOCUS_GAINED, false},    {SDL_WINDOWEVENT_MOVED, false}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(backend->GetWindow());
+        e.window.event = c.event;
+        Pump({e});
+        EXPECT_EQ(backend->TakeLostPicture(), c.lost) << "window event " << static_cast<int>(c.event);
+        EXPECT_FALSE(backend->TakeLostPicture()) << "told once";
+    }
+}
+
 TEST_F(SdlTest, SystemAndKeyEventsAreTranslated) {
     std::vector<SDL_Event> in;
     SDL_Event e{};
@@ -471,6 +494,98 @@ TEST_F(SdlTest, MixerPlaysEffectsAndTwoStreamsAtOnce) {
     // Unknown ids are ignored.
     backend->StopVoice(9999, 0);
     EXPECT_EQ(backend->PlaySound(9999, false, 1, 0), 0u);
+}
+
+// The window made very small, very large and full screen: the drawable decides the picture set each time,
+// the pictures follow when asked and are drawn from their live pixels; full screen covers the whole screen
+// (this display has no window manager) and leaving it brings the window back to its size.
+TEST_F(SdlTest, TheDrawableDecidesThePictureSetThroughResizesAndFullScreen) {
+    PG50::TPlatform::Create();
+    PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
+    ASSERT_NE(platform, nullptr);
+    WriteFile("pics/tile.png", MakePng(40, 40, 0, 255, 0));        // 1x green
+    WriteFile("2x/pics/tile.png", MakePng(80, 80, 0, 0, 255));     // 2x blue: the pixels tell the set
+    PG50::pfSetDataRoot(dir.string());
+    platform->SetDisplay(1024, 768, false, true, 0);
+    platform->SetBackend(std::move(backend));
+    ASSERT_TRUE(platform->OpenDisplay());
+    auto* sdl = static_cast<TSdlBackend*>(platform->GetBackend());
+    // The backend belongs to the platform now: its events are read from there, until the X server has told
+    // of the new size (the renderer follows the window on that event).
+    auto settle = [&] {
+        TEvent event;
+        for (int i = 0; i < 15; ++i) {
+            SDL_PumpEvents();
+            while (sdl->PollEvent(event)) {
+            }
+            SDL_Delay(20);
+        }
+    };
+    auto sprite = PG50::TSprite::Create(0, PG50::TTexture::Get("pics/tile"));
+    ASSERT_NE(sprite->GetTexture(), nullptr);
+    sprite->GetDrawSpec().SetPosition(512, 384);
+    auto drawnCentre = [&](int& outWidth, int& outHeight) {
+        sdl->BeginFrame();
+        PG50::TRenderer::Begin2d();
+        sprite->Draw();
+        PG50::TRenderer::End2d();
+        EXPECT_TRUE(sdl->ReadPixels(pixels, width, height));
+        sdl->EndFrame();
+        outWidth = width;
+        outHeight = height;
+        return At(width / 2, height / 2);
+    };
+    int shownWidth = 0, shownHeight = 0;
+    drawnCentre(shownWidth, shownHeight);   // the first frame shows the window
+    settle();
+    struct Case {
+        int width, height;
+        int set;
+    };
+    for (const Case& c : {Case{2048, 1536, 2}, Case{256, 192, 1}, Case{4096, 3072, 2}, Case{1024, 768, 1}}) {
+        SDL_SetWindowSize(sdl->GetWindow(), c.width, c.height);
+        settle();
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        int w = 0, h = 0;
+        sdl->GetDrawableSize(w, h);
+        EXPECT_EQ(w, c.width) << where;
+        EXPECT_EQ(h, c.height) << where;
+        EXPECT_EQ(PG50::TTexture::WantedPictureSet(), c.set) << where;
+        PG50::TTexture::FollowDisplay();
+        EXPECT_EQ(sprite->GetTexture()->GetPictureSet(), c.set) << where;
+        EXPECT_EQ(sprite->GetTexture()->GetWidth(), 40) << where;
+        int readWidth = 0, readHeight = 0;
+        const Pixel centre = drawnCentre(readWidth, readHeight);
+        EXPECT_EQ(readWidth, c.width) << where;
+        if (c.set == 2) {
+            EXPECT_GT(centre.b, 250) << where;
+            EXPECT_LT(centre.g, 5) << where;
+        } else {
+            EXPECT_GT(centre.g, 250) << where;
+            EXPECT_LT(centre.b, 5) << where;
+        }
+    }
+
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    SDL_SetWindowSize(sdl->GetWindow(), 900, 600);
+    settle();
+    platform->SetDisplay(1024, 768, true, true, 0);
+    settle();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl->GetWindow(), &w, &h);
+    EXPECT_EQ(w, screen.w) << "full screen covers the screen";
+    EXPECT_EQ(h, screen.h);
+    sdl->GetDrawableSize(w, h);
+    EXPECT_EQ(w, screen.w);
+    EXPECT_EQ(h, screen.h);
+    platform->SetDisplay(1024, 768, false, true, 0);
+    settle();
+    SDL_GetWindowSize(sdl->GetWindow(), &w, &h);
+    EXPECT_EQ(w, 900) << "back to the window it was";
+    EXPECT_EQ(h, 600);
+    sprite.reset();
+    PG50::TPlatform::Destroy();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // TTextGraphic: line breaking, alignment, bounds, clipping, scrolling, scale and the rendered-line cache.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "gfx/renderer.h"
 #include "text/textgraphic.h"
 #include "text_fixture.h"
@@ -289,6 +291,126 @@ TEST_F(TextGraphicTest, BackgroundCoversTheVisibleArea) {
     EXPECT_TRUE(draws[0].source.ends_with("panel.png"));
     EXPECT_EQ(draws[0].quad.corners[2], TVec2(120, 40));
     EXPECT_EQ(draws[1].source, "text:ab");
+}
+
+}  // namespace
+
+// The display's drawable decides the raster, never the layout: a text that fits at 1x fits at every size.
+TEST_F(TextGraphicTest, TheDrawableSizeSetsTheRasterAndNothingElse) {
+    ASSERT_TRUE(PG50::TPlatform::GetInstance()->OpenDisplay());
+    const char* kText = "Hello wide world";
+    struct Raster {
+        int width = 0, height = 0;      // the texture's pixels
+        float drawnWidth = 0, drawnHeight = 0;   // its quad on the display, in layout pixels
+        std::string lines;
+    };
+    auto rasterAt = [&](int drawableWidth, int drawableHeight) {
+        harness->Backend().SetDrawableSize(drawableWidth, drawableHeight);
+        harness->Backend().BeginFrame();
+        TTextGraphic text(kText, 120, 60, 0, kFont, kSize, TColor(1, 1, 1, 1));
+        text.Draw(TVec2(10, 20));
+        Raster r;
+        r.lines = LinesOf(text);
+        auto draws = harness->FrameDrawsOf("text:Hello wide");
+        if (draws.size() != 1) return r;
+        const auto* texture = harness->Backend().FindTexture(draws[0].texture);
+        if (texture == nullptr) return r;
+        r.width = texture->width;
+        r.height = texture->height;
+        const PG50::TQuad& q = draws[0].quad;
+        r.drawnWidth = q.corners[1].x - q.corners[0].x;
+        r.drawnHeight = q.corners[3].y - q.corners[0].y;
+        return r;
+    };
+    const Raster one = rasterAt(1024, 768);
+    ASSERT_EQ(one.lines, "Hello wide|world");
+    ASSERT_EQ(one.width, 10 * kAdvance);
+    ASSERT_EQ(one.height, 24);
+    struct Case {
+        int width, height;
+        float pixels;   // drawable pixels per layout pixel
+    };
+    for (const Case& c : {Case{2048, 1536, 2}, Case{3072, 2304, 3}, Case{1920, 1080, 1.875f}, Case{512, 384, 0.5f}}) {
+        const Raster r = rasterAt(c.width, c.height);
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(r.lines, one.lines) << "wrapping is in layout pixels at " << where;
+        // Rasterized at the whole pixel size nearest to 20 px times the display's pixels (headless glyph metrics).
+        const float size = std::round(kSize * c.pixels);
+        EXPECT_EQ(r.width, std::lround(PG50::THeadlessBackend::kGlyphWidth * size * 10)) << where;
+        EXPECT_EQ(r.height, std::lround(PG50::THeadlessBackend::kLineHeight * size)) << where;
+        EXPECT_NEAR(r.drawnWidth, one.drawnWidth, 0.6f) << "the same place on the display at " << where;
+        EXPECT_NEAR(r.drawnHeight, one.drawnHeight, 0.6f) << where;
+    }
+    const Raster two = rasterAt(2048, 1536);
+    EXPECT_EQ(two.width, 2 * one.width) << "twice the pixels each way";
+    EXPECT_EQ(two.height, 2 * one.height);
+}
+
+TEST_F(TextGraphicTest, AShownTextIsRasterizedAgainWhenTheDrawableChanges) {
+    ASSERT_TRUE(PG50::TPlatform::GetInstance()->OpenDisplay());
+    TTextGraphic text("ab", 110, 30, 0, kFont, kSize, TColor(1, 1, 1, 1));
+    auto heightNow = [&] {
+        harness->Backend().BeginFrame();
+        text.Draw(TVec2(0, 0));
+        auto draws = harness->FrameDrawsOf("text:ab");
+        const auto* texture = draws.size() == 1 ? harness->Backend().FindTexture(draws[0].texture) : nullptr;
+        return texture ? texture->height : -1;
+    };
+    EXPECT_EQ(heightNow(), 24);
+    harness->Backend().SetDrawableSize(2048, 1536);   // moved to a dense screen
+    EXPECT_EQ(heightNow(), 48);
+    harness->Backend().SetDrawableSize(1024, 768);
+    EXPECT_EQ(heightNow(), 24);
+}
+
+namespace {
+
+// The headless face: letters are 0.55 of the size wide, lines 1.2 of it high.
+struct ShrinkCase {
+    const char* name;
+    const char* text;
+    int width, height;
+    uint32_t flags;
+    int floor;
+    int fitted;   // the base size it is laid out at
+    bool fits;
+};
+
+class Shrink : public texttest::TextTest, public ::testing::WithParamInterface<ShrinkCase> {};
+
+TEST_P(Shrink, ATextTooBigForItsBoxIsLaidOutSmallerDownToTheFloor) {
+    const ShrinkCase& c = GetParam();
+    TTextGraphic text(c.text, c.width, c.height, c.flags, kFont, 20, TColor(1, 1, 1, 1));
+    text.SetShrinkFloor(c.floor);
+    EXPECT_EQ(text.GetFittedSize(), c.fitted);
+    EXPECT_EQ(text.FitsBox(), c.fits);
+    for (const auto& line : text.GetLines())
+        for (const auto& piece : line.pieces) EXPECT_EQ(piece.style.size, c.fitted) << piece.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shrink,
+    ::testing::Values(ShrinkCase{"OneLineTooWide", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 12, 16, true},
+                      ShrinkCase{"FloorReached", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 18, 18, false},
+                      ShrinkCase{"NoFloorKeepsTheSize", "abcdefghij", 90, 40, TTextGraphic::kNoWrap, 0, 20, false},
+                      ShrinkCase{"FitsAsItIs", "abc", 90, 40, TTextGraphic::kNoWrap, 12, 20, true},
+                      ShrinkCase{"WrappedLinesTooTall", "aaaa bbbb cccc dddd", 100, 40, 0, 12, 18, true},
+                      ShrinkCase{"WordBrokenBetweenLetters", "abcdefghijkl", 100, 200, 0, 12, 15, true}),
+    [](const ::testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextGraphicTest, AShrunkTextKeepsItsMarkupSizesInProportion) {
+    TTextGraphic text("a<font size='40'>b</font>", 30, 50, TTextGraphic::kNoWrap, kFont, 20, TColor(1, 1, 1, 1));
+    text.SetShrinkFloor(12);
+    ASSERT_EQ(text.GetLines().size(), 1u);
+    const auto& pieces = text.GetLines()[0].pieces;
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(text.GetFittedSize(), 18);
+    EXPECT_EQ(pieces[0].style.size, 18);
+    EXPECT_EQ(pieces[1].style.size, 36);
+    EXPECT_TRUE(text.FitsBox());
+    // A new box that is big enough gives the size back.
+    text.SetBox(200, 60);
+    EXPECT_EQ(text.GetFittedSize(), 20);
 }
 
 }  // namespace

@@ -206,6 +206,30 @@ TEST_F(WidgetsTest, WidgetsWithoutPicturesStillDrawTheirText) {
     EXPECT_FALSE(Manager().IsScreenInvalidated());   // drawn since the dialog opened
 }
 
+// A label sits in the middle of its button; one too long for it is drawn smaller, clear of both edges (the
+// headless face: letters 0.55 of the size wide).
+TEST_F(WidgetsTest, AButtonLabelIsCentredAndALongOneShrinksClearOfTheEdges) {
+    ASSERT_NE(OpenModal("scripts/labels.lua", R"(
+        return { type = "ModalWindow", x = 0, y = 0, w = 1024, h = 768,
+          { type = "Button", name = "short", label = "OK", x = 100, y = 100, w = 200, h = 40, fontsize = 20 },
+          { type = "Button", name = "long", label = "Speichern und zum Menu", x = 100, y = 200, w = 200, h = 40,
+            fontsize = 20 } })"),
+              nullptr);
+    Frame();
+    const auto shortLabel = harness->FrameDrawsOf("text:OK");
+    ASSERT_EQ(shortLabel.size(), 1u);
+    const float left = shortLabel[0].quad.corners[0].x, right = shortLabel[0].quad.corners[1].x;
+    EXPECT_NEAR((left + right) / 2, 200.0f, 1.0f) << left << ".." << right;
+    const auto longLabel = harness->FrameDrawsOf("text:Speichern und zum Menu");
+    ASSERT_EQ(longLabel.size(), 1u);
+    // 22 letters at 20 px would be 242 wide; 176 (200 less the insets) allows 14 px, within the floor of 16.
+    const PG50::TTextGraphic* graphic = Widget<PG50::TButton>("long")->GetLabelGraphic();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetFittedSize(), 16);
+    EXPECT_GE(longLabel[0].quad.corners[0].x, 100.0f + PG50::TButton::kLabelInset - 1);
+    EXPECT_EQ(graphic->GetWidth(), 200 - 2 * PG50::TButton::kLabelInset);
+}
+
 TEST_F(WidgetsTest, GuiAssetsReportTheFractionLoaded) {
     EXPECT_FLOAT_EQ(Manager().GetGUIAssetsAmountLoaded(), 1.0f);   // nothing asked for
     for (int i = 0; i < 6; ++i) Write("ui/p" + std::to_string(i) + ".png", PngOfSize(8, 8));

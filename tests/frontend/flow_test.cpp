@@ -10,7 +10,7 @@
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
 #include "prefs/prefsdb.h"
-#include "progress/worldmap.h"
+#include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "ui/text.h"
 
@@ -235,6 +235,26 @@ TEST_F(FlowTest, EveryMenuButtonLeadsSomewhere) {
     EXPECT_EQ(TopName(), "quitVerify");
     ClickOn("stay");
     EXPECT_EQ(TopName(), "screen");
+}
+
+// A language chosen in the options shows at once: the dialog opens again in it, and once it is done the main
+// menu behind it is built again in it too.
+TEST_F(FlowTest, ALanguageChosenInTheOptionsShowsInTheMenuAtOnce) {
+    harness->WriteDataFile("strings/de.txt", "menu_play = Spielen\nwelcome = Willkommen, %1!\n");
+    Start();
+    EnterName("Ann");
+    auto caption = [this](const char* name) { return Button(name)->GetLabel().std_str(); };
+    EXPECT_EQ(caption("play"), "Play");
+    ClickOn("options");
+    ClickOn("languageNext");
+    Frames(2);
+    EXPECT_EQ(TopName(), "optionsDialog");
+    EXPECT_EQ(caption("play"), "Play");   // the menu waits until the dialog is done
+    ClickOn("done");
+    Frames(2);
+    EXPECT_EQ(TopName(), "screen");
+    EXPECT_EQ(caption("play"), "Spielen");
+    EXPECT_EQ(WelcomeText(), "Willkommen, Ann!");
 }
 
 TEST_F(FlowTest, TheQuitQuestionComesAgainAfterAScreenChangeClosedIt) {

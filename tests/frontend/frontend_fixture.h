@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/menu_music.h"
+#include "shell/menu_music.h"
 #include "progress_fixture.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "ui/modalwindow.h"
 
 namespace fe_test {

@@ -1,12 +1,13 @@
 // The options dialog: toggles and sliders as the settings stand, the volume heard while a slider moves,
 // and the levels stored by "SaveVolumes".
 #include "base/platform.h"
-#include "frontend/cursor.h"
+#include "app/cursor.h"
 #include "frontend/options.h"
 #include "frontend_fixture.h"
 #include "sound/sound.h"
 #include "ui/button.h"
 #include "ui/slider.h"
+#include "ui/text.h"
 
 using namespace veltrana;
 using PG50::TPrefsDB;
@@ -127,6 +128,66 @@ TEST_F(OptionsTest, TheTogglesSwitchTheirSettings) {
         EXPECT_EQ(Toggle("hwmousecursor")->GetOn(), on);
         EXPECT_EQ(Stored("hwmousecursor"), on ? 1 : 0);
     }
+}
+
+std::string TextOf(const char* name) {
+    PG50::TWindow* w = PG50::TWindowManager::GetInstance()->FindWindow(name);
+    return w && w->IsKindOf(PG50::TText::ClassId) ? static_cast<PG50::TText*>(w)->GetText().std_str() : "<missing>";
+}
+
+TEST_F(OptionsTest, TheLanguageArrowsChooseAShippedLanguageAtOnceAndTheChoiceIsKept) {
+    harness->WriteDataFile("strings/de.txt", "options_title = Optionen\n");
+    harness->WriteDataFile("strings/fr.txt", "options_title = Réglages\n");
+    Open();
+    EXPECT_EQ(TextOf("languageName"), "English");
+    struct Step {
+        const char* arrow;
+        const char* language;   // Spanish is not in this data tree: the arrows step over it
+        const char* name;
+        const char* title;
+    };
+    const Step steps[] = {{"languageNext", "de", "Deutsch", "Optionen"},
+                          {"languageNext", "fr", "Français", "Réglages"},
+                          {"languageNext", "en", "English", "Options"},
+                          {"languagePrevious", "fr", "Français", "Réglages"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.language);
+        static_cast<PG50::TButton*>(Find(s.arrow))->Click();
+        Frames(2);
+        EXPECT_EQ(Strings().GetLanguage(), s.language);
+        EXPECT_EQ(Prefs().GetString(kPrefLanguage, "", TPrefsDB::kSharedUser), s.language);
+        // The dialog is open again, in the new language.
+        EXPECT_EQ(TopName(), "optionsDialog");
+        EXPECT_EQ(TextOf("languageName"), s.name);
+        EXPECT_EQ(TextOf("title"), s.title);
+    }
+    // The next start reads the choice back over what the environment asks for.
+    Strings().Load("de_DE.UTF-8");
+    Settings().ApplyLanguage();
+    EXPECT_EQ(Strings().GetLanguage(), "fr");
+}
+
+TEST_F(OptionsTest, ALanguageThatDoesNotShipIsRefusedAndADamagedStoredOneIgnored) {
+    harness->WriteDataFile("strings/de.txt", "options_title = Optionen\n");
+    for (const char* bad : {"xx", "DE", "de_DE", "d", "../strings/de", "strings/de", "de/..", "/de"}) {
+        SCOPED_TRACE(bad);
+        harness->ClearDebug();
+        EXPECT_FALSE(Settings().SetLanguage(bad));
+        EXPECT_TRUE(Logged("there is no language"));
+        EXPECT_EQ(Strings().GetLanguage(), "en");
+        EXPECT_EQ(Prefs().GetString(kPrefLanguage, "none", TPrefsDB::kSharedUser), "none");
+    }
+    // An empty choice follows the environment again.
+    ASSERT_TRUE(Settings().SetLanguage("de"));
+    ASSERT_TRUE(Settings().SetLanguage(""));
+    EXPECT_EQ(Prefs().GetString(kPrefLanguage, "none", TPrefsDB::kSharedUser), "");
+    // A store that names a path instead of a language is not followed.
+    Prefs().SetString(kPrefLanguage, "../../etc/passwd", TPrefsDB::kSharedUser, true);
+    harness->ClearDebug();
+    Strings().Load("de");
+    Settings().ApplyLanguage();
+    EXPECT_EQ(Strings().GetLanguage(), "de");
+    EXPECT_TRUE(Logged("does not ship"));
 }
 
 TEST(OptionsLevels, SliderValuesBecomeThousandthsTruncated) {

@@ -1,5 +1,6 @@
 // The intro and the outro: their step-counted sequences with the layouts that ship, the skip to the map,
 // standing still while the game window is inactive, and the game-finished statistics.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -261,3 +262,49 @@ TEST(OutroPlayTime, HoursMinutesAndSecondsRoundedUp) {
 }
 
 }  // namespace
+
+// Enter, Space and Escape skip the intro to the map while its skip button offers it, and the outro to its
+// statistics with every landmark rebuilt.
+TEST_F(StoryTest, EnterSpaceAndEscapeSkipTheStories) {
+    struct Press {
+        const char* name;
+        std::function<void()> press;
+    };
+    const std::vector<Press> presses = {
+        {"Enter", [&] { harness->Key(PG50::TEvent::kEnter); }},
+        {"Escape", [&] { harness->Key(PG50::TEvent::kEscape); }},
+        {"Space", [&] { harness->Type(" "); }},
+    };
+    for (const Press& press : presses) {
+        while (Windows().GetModalCount() > 1) Windows().PopModal();   // the statistics of the run before
+        Run("gToMap = 0");
+        ASSERT_TRUE(Run("ShowScreen('scripts/intro.lua')"));
+        Frames(30);
+        press.press();
+        Frames(2);
+        EXPECT_EQ(Number("gToMap"), 1) << press.name << " on the intro";
+
+        ASSERT_TRUE(Run("ShowScreen('scripts/outro.lua')"));
+        TOutro* outro = Outro();
+        ASSERT_NE(outro, nullptr);
+        Frames(30);
+        press.press();
+        for (int i = 0; i < 5 && !outro->isStopped(); ++i) Frames(1);
+        EXPECT_TRUE(outro->isStopped()) << press.name << " on the outro";
+        EXPECT_EQ(TopName(), "gameFinished");
+        EXPECT_EQ(AlphaOf("blackBck"), 0);
+        for (const char* rebuilt : {"outroEasterRebuilt", "outroSelimiyeRebuilt", "outroPisaRebuilt",
+                                    "outroBigBenRebuilt", "outroSydneyRebuilt"})
+            EXPECT_EQ(AlphaOf(rebuilt), 1) << rebuilt;
+        EXPECT_EQ(AlphaOf("outroPisaCollapsed"), 0);
+    }
+}
+
+TEST_F(StoryTest, OverTheLastFadeOfTheIntroAKeyHasNothingLeftToSkip) {
+    ASSERT_TRUE(Run("ShowScreen('scripts/intro.lua')"));
+    for (int i = 0; i < 20000 && Find("introEnd")->IsVisible(); ++i) Frames(1);
+    ASSERT_FALSE(Find("introEnd")->IsVisible());
+    harness->ClearDebug();
+    harness->Key(PG50::TEvent::kEnter);
+    EXPECT_FALSE(Logged("Intro::SendGameMessage: Quit to Map"));
+}

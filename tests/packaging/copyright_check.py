@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The copyright file (Debian's machine-readable format) covers what the game ships: every font of the data
-tree, every picture source and sound recipe, and the map data the pictures are drawn from, each with its own
-origin and a licence whose text is in the file."""
+tree, every picture source and sound recipe, the rendered sounds with the soundfont they are played from, and
+the map data the pictures are drawn from, each with its own origin and a licence whose text is in the file."""
 
 import argparse
 import fnmatch
@@ -92,6 +92,14 @@ def main():
     check(len(sources) > 300, f"the pictures and sounds are found ({len(sources)} files)")
     uncovered = [s for s in sources if owner(files, s) is None or owner(files, s)["Files"].strip() == "*"]
     check(not uncovered, f"every picture source and sound recipe has its own paragraph ({uncovered[:5]})")
+    # The rendered sounds carry the soundfont's samples: they name it, its package and its licence.
+    audio = sorted(os.path.join("data", "audio", sub, n) for sub in ("music", "sfx")
+                   for n in os.listdir(os.path.join(args.data, "audio", sub)) if n.endswith(".ogg"))
+    check(audio, "the data tree has sounds to cover")
+    for sound in audio:
+        p = specific(sound, "the sound")
+        check("fluid-soundfont-gm" in p.get("Comment", "") and "Expat" in licence_names(p["License"].split("\n")[0]),
+              f"{sound} names the soundfont's package and its MIT (Expat) licence")
     land = specific("assets/pictures/gen/data/land_110m.json", "the map data")
     check("Natural Earth" in land["Copyright"], "the map data names Natural Earth")
     return 0

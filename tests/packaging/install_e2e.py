@@ -73,6 +73,13 @@ def check_layout(root):
         meta = f.read()
     for tag in ("<screenshot", "<content_rating", "<project_license>", "<description>", "<summary>"):
         check(tag in meta, f"the metadata has {tag}")
+    # The languages the game speaks, in what a software centre shows of it.
+    for lang in ("de", "fr", "es"):
+        for key in ("Name", "GenericName", "Comment"):
+            check(f"\n{key}[{lang}]=" in entry, f"the desktop entry has {key}[{lang}]")
+        for tag in ("name", "summary", "p", "li", "caption"):
+            check(f'<{tag} xml:lang="{lang}">' in meta, f"the metadata has <{tag}> in {lang}")
+        check(f">{lang}</lang>" in meta, f"the metadata lists {lang} among the languages")
     check(os.path.isfile(os.path.join(root, "share", "doc", "veltrana", "copyright")), "the copyright file ships")
 
 

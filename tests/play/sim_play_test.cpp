@@ -2,6 +2,7 @@
 // --max-ms, a small level played to its result, and arguments it refuses.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,45 @@ TEST_F(BotTest, AmongMovesThatHitNothingTheOneNearestATileLeftWins) {
         ASSERT_TRUE(chosen);
         EXPECT_EQ(chosen->first, (boardPos{7, c.chosenRow})) << "tile at " << c.col << "," << c.row;
     }
+}
+
+// The bot asks the play window for its moves and works out their runs on its own: on boards filled at
+// random, its list is the hint's list, and the runs it expects of a move are the first ones the play
+// window scores when the move is played by clicks.
+TEST_F(BotTest, TheBotsMovesAndTheirRunsAreTheOnesThePlayWindowPlays) {
+    Write("levels/1-new", LevelText(board_test::FullTable('2')));
+    ASSERT_TRUE(OpenAndSettle());
+    std::vector<TGame::removedRun> scored;
+    game->runRemoved = [&scored](const TGame::removedRun& run) { scored.push_back(run); };
+    int runsChecked = 0;
+    for (int round = 0; round < 12; ++round) {
+        game->fillBoard();
+        ASSERT_TRUE(RunUntilIdle()) << round;
+        const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
+        game->findPossibleMoves();
+        ASSERT_EQ(moves.size(), game->hint.moves.size()) << round;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            EXPECT_EQ(moves[i].first, game->hint.moves[i].first) << round << ", move " << i;
+            EXPECT_EQ(moves[i].second, game->hint.moves[i].second) << round << ", move " << i;
+        }
+        if (moves.empty()) continue;
+        const veltrana::sim::botMove& move = moves[static_cast<size_t>(round) % moves.size()];
+        scored.clear();
+        ClickCell(move.first.col, move.first.row);
+        ClickCell(move.second.col, move.second.row);
+        ASSERT_TRUE(RunUntilIdle()) << round;
+        ASSERT_GE(scored.size(), move.runs.size()) << round;
+        std::multiset<std::pair<int, int>> expected, played;
+        for (const veltrana::sim::botRun& run : move.runs) expected.insert({run.item, run.length});
+        for (size_t i = 0; i < move.runs.size(); ++i) {
+            const TGame::removedRun& run = scored[i];
+            played.insert({run.itemType, std::max(run.to.col - run.from.col, run.to.row - run.from.row) + 1});
+        }
+        EXPECT_EQ(expected, played) << "round " << round;
+        runsChecked += static_cast<int>(move.runs.size());
+    }
+    game->runRemoved = nullptr;
+    EXPECT_GT(runsChecked, 0);
 }
 
 // The row-1 move of kTwoMoves hits three double tiles; in row 6 the same swap lines up another item.

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "progress/snapshot_record.h"
-#include "progress/worldmap.h"
+#include "worldmap/worldmap.h"
 #include "play_fixture.h"
 #include "worldmap_fixture.h"
 

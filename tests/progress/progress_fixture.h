@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/cursor.h"
-#include "frontend/settings.h"
+#include "app/cursor.h"
+#include "app/settings.h"
 #include "harness.h"
 #include "png_fixture.h"
 #include "prefs/prefsdb.h"

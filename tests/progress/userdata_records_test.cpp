@@ -88,6 +88,28 @@ TEST_F(RecordsTest, PointsRecordOffsets) {
     EXPECT_EQ(Le32(b, 16), 55);  // wood
 }
 
+// Earnings are added and counted out field by field: each field of a sum and of a difference comes from
+// the same field of both sides, so a field read from its neighbour shows.
+TEST(ResourceSetTest, SumsAndDifferencesKeepEveryFieldApart) {
+    struct Case {
+        resourceSet a, b, sum, difference;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5}, {10, 20, 30, 40, 50}, {11, 22, 33, 44, 55}, {-9, -18, -27, -36, -45}},
+        {{1500, 0, 7, 0, 2}, {0, 3, 0, 9, 0}, {1500, 3, 7, 9, 2}, {1500, -3, 7, -9, 2}},
+        {{}, {-4, 5, -6, 7, -8}, {-4, 5, -6, 7, -8}, {4, -5, 6, -7, 8}},
+    };
+    auto fields = [](const resourceSet& r) { return std::array<int32_t, 5>{r.points, r.food, r.money, r.stone, r.wood}; };
+    for (const Case& c : cases) {
+        resourceSet sum = c.a;
+        const resourceSet& returned = (sum += c.b);
+        EXPECT_EQ(&returned, &sum);
+        EXPECT_EQ(fields(sum), fields(c.sum));
+        EXPECT_EQ(fields(c.a - c.b), fields(c.difference));
+        EXPECT_EQ(fields(c.sum - c.b), fields(c.a));
+    }
+}
+
 TEST_F(RecordsTest, StationRecordOffsets) {
     PlayTwoStations();
     ASSERT_TRUE(Progress().saveUserData());

@@ -11,7 +11,7 @@
 #include "base/engine.h"
 #include "base/file.h"
 #include "base/platform.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "shell/log.h"
 
 namespace fs = std::filesystem;

@@ -70,6 +70,7 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
     backend_->ClearRecords();
     backend_->SetAutoAdvance(0);
     backend_->SetAudioAvailable(true);
+    backend_->SetDrawableSize(PG50::kDisplayWidth, PG50::kDisplayHeight);   // a screen of the layout's own size
 
     PG50::pfPGInit();
     gDebugLines.clear();   // what pfPGInit said about the default data folder is not this test's business
@@ -93,8 +94,9 @@ Harness::Harness(const HarnessOptions& options) : options_(options) {
     platform.SetBackend(std::move(backend));
     // The string table follows the chosen data folder; a data folder without one is quietly empty.
     if (PG50::pfFileExists("strings/en.txt")) {
-        const char* lang = std::getenv("LANG");
-        platform.GetStringTable()->Load(lang ? lang : "");
+        // English whatever the machine's desktop speaks, so a test reads the same texts everywhere; a test of
+        // another language loads its table itself.
+        platform.GetStringTable()->Load("en");
     }
 
     if (options_.startEngine) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/info_page.h"
-#include "progress/worldmap.h"
+#include "worldmap/info_page.h"
+#include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "worldmap_fixture.h"
 
@@ -83,9 +83,9 @@ TEST_F(ShopPagesTest, TheShopButtonOpensTheShopWithWhatEachPowerUpCanDo) {
     MapReady();
     Press("shop");
     ASSERT_EQ(TopName(), "weaponShop");
-    EXPECT_EQ(WidgetText("shopPoints"), "Your points: 3000");
-    EXPECT_EQ(WidgetText("shopPrice3"), "2000 points");
-    EXPECT_EQ(WidgetText("shopPrice1"), "14000 points");
+    EXPECT_EQ(WidgetText("shopPoints"), "Your points: 3,000");
+    EXPECT_EQ(WidgetText("shopPrice3"), "2,000 points");
+    EXPECT_EQ(WidgetText("shopPrice1"), "14,000 points");
 
     struct Row {
         int w;

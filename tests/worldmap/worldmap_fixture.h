@@ -10,8 +10,8 @@
 #include "frontend_fixture.h"
 #include "progress/level_result.h"
 #include "progress/records.h"
-#include "progress/stations.h"
-#include "progress/worldmap.h"
+#include "worldmap/stations.h"
+#include "worldmap/worldmap.h"
 #include "ui/image.h"
 #include "ui/text.h"
 

@@ -187,7 +187,7 @@ TEST_F(MapProgressTest, TheInfoBarShowsTotalsAndTheStationInProgress) {
     WinLevel(83000, earned);
     OpenMap();
     Frames(1);
-    EXPECT_EQ(WidgetText("PointsNumber"), "1500");
+    EXPECT_EQ(WidgetText("PointsNumber"), "1,500");   // grouped as English writes it
     EXPECT_EQ(WidgetText("FoodNumber"), "12");
     EXPECT_EQ(WidgetText("MoneyNumber"), "34");
     EXPECT_EQ(WidgetText("StoneNumber"), "56");

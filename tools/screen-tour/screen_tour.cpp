@@ -62,7 +62,13 @@ bool startMove(TGame& game) {
 }
 
 bool waitUntilCalm(TGame& game, const FrameFn& frame, int maxFrames) {
-    for (int i = 0; i < maxFrames && game.isBoardBusy(); ++i) frame();
+    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
+    for (int i = 0; i < maxFrames && game.isBoardBusy(); ++i) {
+        // A dialog over the level (a power-up's first use, a challenge) holds it: it is closed as a player
+        // closes it.
+        if (windows->GetTopModalWindow() != windows->GetScreenWindow()) windows->PopModal(windows->GetTopModalWindow()->GetID());
+        frame();
+    }
     return !game.isBoardBusy();
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "board/game.h"
+#include "play/game.h"
 
 namespace veltrana::tour {
 
@@ -27,7 +27,8 @@ TGame* playWindow();
 bool settleLevel(const FrameFn& frame, int maxFrames = 2000);
 // Starts one of the board's possible moves, as a swap; false when the board offers none.
 bool startMove(TGame& game);
-// Runs frames until the board is calm again; false when it was still busy after `maxFrames`.
+// Runs frames until the board is calm again, closing any dialog over the level; false when it was still busy
+// after `maxFrames`.
 bool waitUntilCalm(TGame& game, const FrameFn& frame, int maxFrames = 3000);
 
 // The power-ups, each with a charge given for the tour, fired as a player fires them: the button, then for

@@ -11,13 +11,13 @@
 #include <iostream>
 #include <optional>
 
-#include "board/game.h"
+#include "play/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
 #include "play_command.h"
 #include "sim_args.h"
 #include "progress/userdata.h"
-#include "progress/worldmap.h"
+#include "worldmap/worldmap.h"
 #include "ui/button.h"
 #include "ui/modalwindow.h"
 #include "ui/windowmanager.h"

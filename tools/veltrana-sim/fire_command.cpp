@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "board_json.h"
 #include "json_writer.h"
 #include "play_bot.h"
@@ -38,16 +38,6 @@ void printUsage() {
                  "[--user DIR]\n"
                  "  S 0..19, L 0..5, W 1..7 (1 earthquake, 2 hurricane, 3 lightning, 4 tsunami, 5 landslide,\n"
                  "  6 chain lightning, 7 freeze time); --at: the target cell of a targeted power-up (0..21, 0..11)\n";
-}
-
-bool parseCell(const std::string& text, boardPos& cell) {
-    const size_t comma = text.find(',');
-    int64_t col = 0, row = 0;
-    if (comma == std::string::npos || !parseWhole(text.substr(0, comma), 0, kBoardCols - 1, col) ||
-        !parseWhole(text.substr(comma + 1), 0, kBoardRows - 1, row))
-        return false;
-    cell = boardPos{static_cast<int32_t>(col), static_cast<int32_t>(row)};
-    return true;
 }
 
 bool parseOptions(const std::vector<std::string>& args, fireOptions& options) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "board_json.h"
 #include "json_writer.h"
 #include "sim_engine.h"

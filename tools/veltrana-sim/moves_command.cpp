@@ -11,7 +11,7 @@
 
 #include "base/debug.h"
 #include "board/board.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "board_json.h"
 #include "json_writer.h"
 #include "play_bot.h"
@@ -52,19 +52,6 @@ void printUsage() {
                  "  Prints the board after the items were laid, and for each swap its runs in the order they were\n"
                  "  scored, the board once idle, what the swap earned, the run's statistics so far and the tile hits\n"
                  "  left. Exit 2: a malformed FILE or --swap; 1: the board stayed busy for 60 s of game time.\n";
-}
-
-// "C,R" with C in 0..21 and R in 0..11.
-bool parseCell(const std::string& text, boardPos& cell) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    int64_t col = 0, row = 0;
-    if (!parseWhole(text.substr(0, comma), 0, kBoardCols - 1, col) ||
-        !parseWhole(text.substr(comma + 1), 0, kBoardRows - 1, row)) {
-        return false;
-    }
-    cell = boardPos{static_cast<int>(col), static_cast<int>(row)};
-    return true;
 }
 
 // False with the one line that says what is wrong with the swap.

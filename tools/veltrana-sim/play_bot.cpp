@@ -14,12 +14,15 @@
 #include "base/event.h"
 #include "board/board.h"
 #include "board/board_rules.h"
-#include "board/game.h"
+#include "play/game.h"
+#include "powerups/chain_lightning.h"
+#include "powerups/earthquake.h"
 #include "powerups/landslide.h"
+#include "powerups/lightning.h"
 #include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
 #include "progress/userdata.h"
-#include "shell/entry.h"
+#include "app/entry.h"
 #include "ui/button.h"
 #include "ui/modalwindow.h"
 #include "ui/windowmanager.h"
@@ -33,25 +36,14 @@ constexpr uint32_t kFrameMs = TGame::kStepMs;
 // The main menu comes up behind the loading screen within a few frames; this is far more than it needs.
 constexpr int kStartFrames = 2000;
 
-// The runs of the swap a <-> b, and the tiles not yet cleared they would hit.
-int tilesHitBySwap(boardPos a, boardPos b, std::vector<botRun>& runs) {
-    int types[kBoardCols][kBoardRows];
-    bool joins[kBoardCols][kBoardRows];
-    for (int col = 0; col < kBoardCols; ++col) {
-        for (int row = 0; row < kBoardRows; ++row) {
-            const itemData& item = board[col][row].item;
-            types[col][row] = item.type.raw();
-            joins[col][row] = flagJoinsRuns(item.flag.raw());
-        }
-    }
-    std::swap(types[a.col][a.row], types[b.col][b.row]);
-    joins[a.col][a.row] = joins[b.col][b.row] = true;
+// The runs of the move a <-> b as the play window would find them, and the tiles not yet cleared they
+// would hit.
+int tilesHitBySwap(const TGame& game, boardPos a, boardPos b, std::vector<botRun>& runs) {
     std::set<std::pair<int, int>> hit;
-    for (boardPos p : {a, b}) {
-        const int type = types[p.col][p.row];
+    for (const auto& [p, from] : {std::pair{a, b}, std::pair{b, a}}) {
+        const int type = board[from.col][from.row].item.type.raw();
         if (type == IT_NONE) continue;
-        const runReach reach =
-            scanRunAround(p.col, p.row, [&](int col, int row) { return types[col][row] == type && joins[col][row]; });
+        const runReach reach = game.swapRunReach(a, b, from);
         if (reach.horizontalRun()) {
             runs.push_back(botRun{type, reach.horizontalLength()});
             for (int col = p.col - reach.left; col <= p.col + reach.right; ++col) hit.insert({col, p.row});
@@ -140,25 +132,16 @@ struct bonusStanding {
 
 bonusStanding standingOf(const botMove& move, const quickTask& task) {
     bonusStanding s;
-    const taskInfo& info = task.info();
-    const bool running = task.isActive();
     for (const botRun& run : move.runs) {
         if (run.item == IT_EXTRA) s.tubes = true;
-        if (!running) continue;
-        const QT_TYPE::Value type = info.type.get();
-        const int forbiddenItem = type == QT_AVOID        ? info.goal1.item.raw()
-                                  : type == QT_MATCH_AVOID ? info.goal2.item.raw()
-                                                           : IT_NONE;
-        if (forbiddenItem != IT_NONE && run.item == forbiddenItem) {
+        // The play window hands its runs to the challenge only while it runs.
+        if (!task.isActive()) continue;
+        const ITYPE item(run.item);
+        if (task.wouldFail(item, run.length)) {
             s.forbidden = true;
             continue;
         }
-        if (type == QT_AVOID && info.goal1.count > 0) s.counts = true;
-        for (const taskGoal* goal : {&info.goal1, &info.goal2}) {
-            if (type == QT_AVOID || (goal == &info.goal2 && type != QT_TWO_MATCHES)) continue;
-            if (goal->count > 0 && goal->item.raw() == run.item && runFitsMatchType(goal->matchType, run.length))
-                s.counts = true;
-        }
+        if (task.wouldCount(item, run.length)) s.counts = true;
     }
     return s;
 }
@@ -213,9 +196,7 @@ private:
         if (!list.empty() && state == TS_SUCCESSFUL) {
             challengeReport& current = list.back();
             const resourceSet& left = task.info().prize;
-            current.paid = resourceSet{current.prize.points - left.points, current.prize.food - left.food,
-                                       current.prize.money - left.money, current.prize.stone - left.stone,
-                                       current.prize.wood - left.wood};
+            current.paid = current.prize - left;
         }
         previous_ = state;
     }
@@ -253,8 +234,8 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
         if (progress->getWeaponCharges(WTYPE(w)) <= 0) continue;
         switch (w) {
             case CHAINLIGHTNING:
-                // Fifteen cells at random: what it hits on the whole board, as far as fifteen strikes go.
-                consider(w, std::nullopt, std::min(15, uncleared));
+                // Cells at random: what it hits on the whole board, as far as its strikes go.
+                consider(w, std::nullopt, std::min(TChainLightning::kTargetCount, uncleared));
                 break;
             case HURRICANE:
                 // It hits nothing itself but stirs up new moves: the last resort while tiles are left.
@@ -278,7 +259,7 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
                 break;
             }
             default: {
-                const int reach = w == EARTHQUAKE ? 1 : 0;
+                const int reach = w == EARTHQUAKE ? TEarthquake::kReach : TLightning::kReach;
                 for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
                     for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
                         if (hasTileAt(col, row)) consider(w, boardPos{col, row}, unclearedTiles(boardPos{col, row}, reach));
@@ -296,18 +277,10 @@ void firePowerup(botSession& session, const powerupUse& use) {
 
 std::vector<botMove> possibleMoves(const TGame& game) {
     std::vector<botMove> moves;
-    for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
-        for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
-            if (!TGame::takesPartInMoves(col, row)) continue;
-            const int type = board[col][row].item.type.raw();
-            for (const boardPos next : {boardPos{col + 1, row}, boardPos{col, row + 1}}) {
-                if (!TGame::takesPartInMoves(next.col, next.row) || board[next.col][next.row].item.type.raw() == type) continue;
-                if (!game.wouldSwapMatch(col, row, next.col, next.row)) continue;
-                botMove move{boardPos{col, row}, next, 0, {}};
-                move.tilesHit = tilesHitBySwap(move.first, next, move.runs);
-                moves.push_back(std::move(move));
-            }
-        }
+    for (const auto& [first, second] : game.possibleMoves()) {
+        botMove move{first, second, 0, {}};
+        move.tilesHit = tilesHitBySwap(game, first, second, move.runs);
+        moves.push_back(std::move(move));
     }
     return moves;
 }

@@ -14,7 +14,7 @@
 #include "base/engine.h"
 #include "base/event.h"
 #include "board/board_types.h"
-#include "challenges/task_types.h"
+#include "progress/task_types.h"
 #include "progress/records.h"
 #include "sim_engine.h"
 

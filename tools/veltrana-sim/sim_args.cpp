@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "board/board.h"
 #include "progress/records.h"
 
 namespace veltrana::sim {
@@ -42,6 +43,19 @@ bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& 
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
     return errno == 0 && value >= low && value <= high;
+}
+
+// "C,R" with C in 0..21 and R in 0..11.
+bool parseCell(const std::string& text, boardPos& cell) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    int64_t col = 0, row = 0;
+    if (!parseWhole(text.substr(0, comma), 0, kBoardCols - 1, col) ||
+        !parseWhole(text.substr(comma + 1), 0, kBoardRows - 1, row)) {
+        return false;
+    }
+    cell = boardPos{static_cast<int>(col), static_cast<int>(row)};
+    return true;
 }
 
 bool argReader::number(int64_t low, int64_t high, int64_t& value) { return readNumber(args_, index_, low, high, value); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_types.h"
 #include "sim_engine.h"
 
 namespace veltrana::sim {
@@ -13,6 +14,9 @@ namespace veltrana::sim {
 bool parseWhole(const std::string& text, int64_t low, int64_t high, int64_t& value);
 // The same for the whole unsigned range (run seeds are 64-bit).
 bool parseWhole(const std::string& text, uint64_t low, uint64_t high, uint64_t& value);
+
+// A board cell written "C,R", with C in 0..21 and R in 0..11.
+bool parseCell(const std::string& text, boardPos& cell);
 
 // The level a command plays.
 struct levelChoice {

@@ -11,7 +11,7 @@
 #include "base/engine.h"
 #include "base/file.h"
 #include "base/platform.h"
-#include "frontend/settings.h"
+#include "app/settings.h"
 #include "progress/records.h"
 #include "headless/headless_backend.h"
 #include "shell/log.h"

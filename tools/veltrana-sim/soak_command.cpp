@@ -24,7 +24,7 @@
 #include "board/board.h"
 #include "board/board_rules.h"
 #include "base/str.h"
-#include "board/game.h"
+#include "play/game.h"
 #include "json_writer.h"
 #include "play_bot.h"
 #include "sim_args.h"

@@ -1,7 +1,10 @@
-# Turns one sound recipe (.music or .sfx, see assets/sounds/README.md) into a plan: a list of sox
-# command lines, one per line, followed by one FINISH line that tells render.sh how to level and
-# encode the result. Nothing here runs a program; render.sh executes the plan word by word, without a
-# shell, so a recipe can only ever reach sox with the effect words that pass checkWord() below.
+# Turns one sound recipe (.music or .sfx, see assets/sounds/README.md) into a plan.
+# An effect's plan is a list of sox command lines followed by one FINISH line that tells render.sh how
+# to level and encode the result. Nothing here runs a program; render.sh executes the plan word by
+# word, without a shell, so a recipe can only ever reach sox with the effect words that pass
+# checkWord() below.
+# A piece of music becomes a score instead: its General MIDI instruments and every note in samples,
+# which score2mid.py writes as a MIDI file for FluidSynth (see musicEnd below for the lines).
 #
 # Usage: awk -v kind=music|sfx -f plan.awk RECIPE > PLAN
 # A malformed recipe prints "RECIPE:LINE: message" on stderr and exits with status 1.
@@ -19,6 +22,7 @@ BEGIN {
 	}
 	initNames()
 	initVoices()
+	initInstruments()
 	initChords()
 	initWords()
 	# music defaults
@@ -26,7 +30,7 @@ BEGIN {
 	revAmount = 40; revDamp = 50; revRoom = 70; level = -16
 	ninst = 0; nsec = 0; nplay = 0; curSec = ""
 	# sfx defaults
-	sfxLength = 0; sfxLoop = 0; peak = -3; nlayers = 0; postChain = ""; havePost = 0
+	sfxLength = 0; sfxLoop = 0; peak = -3; nlayers = 0; postChain = ""; havePost = 0; sfxLevel = "none"; nsf = 0
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -139,29 +143,32 @@ function musicLine(    key, i) {
 }
 
 function instLine(    name, i, k, v) {
-	needWords(3, "inst NAME VOICE [gain=DB] [pan=-1..1] [oct=N] [send=0..1] [gate=0..1] [pitch=NOTE]")
+	needWords(3, "inst NAME VOICE [gain=DB] [pan=-1..1] [oct=N] [send=0..1] [chorus=0..1] [gate=0..1] [pitch=NOTE]")
 	name = W[2]
 	if (name !~ /^[a-z][a-z0-9_]*$/) fail("instrument name '" name "' must be lower-case letters, digits, _")
 	if (name in instVoice) fail("instrument '" name "' declared twice")
 	if (name ~ /^(tempo|meter|mode|tail|reverb|level|inst|section|end|chords|mute|play)$/)
 		fail("'" name "' is a reserved word")
-	if (!(W[3] in VPARTS)) fail("unknown voice '" W[3] "'")
+	if (!(W[3] in GMKIND)) fail("unknown voice '" W[3] "'")
 	instVoice[name] = W[3]
 	instOrder[++ninst] = name
-	instGain[name] = 0; instPan[name] = 0; instOct[name] = 4; instSend[name] = 0.25
-	instGate[name] = 0.92; instPitch[name] = 60
+	instGain[name] = 0; instPan[name] = 0; instOct[name] = 4; instSend[name] = 0.25; instChorus[name] = 0
+	instGate[name] = 0.92; instPitch[name] = (GMKIND[W[3]] == "drum" && GMKEY[W[3]] >= 0) ? GMKEY[W[3]] : 60
 	for (i = 4; i <= nw; i++) {
 		if (W[i] !~ /^[a-z]+=/) fail("instrument option '" W[i] "' must be key=value")
 		k = W[i]; sub(/=.*/, "", k)
 		v = W[i]; sub(/^[a-z]+=/, "", v)
-		if (k == "gain") instGain[name] = needNumber(v, "gain", -60, 12)
+		if (k == "gain") instGain[name] = needNumber(v, "gain", -40, 6)
 		else if (k == "pan") instPan[name] = needNumber(v, "pan", -1, 1)
 		else if (k == "oct") instOct[name] = int(needNumber(v, "oct", 0, 8))
 		else if (k == "send") instSend[name] = needNumber(v, "send", 0, 1)
+		else if (k == "chorus") instChorus[name] = needNumber(v, "chorus", 0, 1)
 		else if (k == "gate") instGate[name] = needNumber(v, "gate", 0.05, 1)
 		else if (k == "pitch") instPitch[name] = noteMidi(v)
 		else fail("unknown instrument option '" k "'")
 	}
+	if (GMKIND[W[3]] == "drum" && GMKEY[W[3]] < 0 && (instPitch[name] < 35 || instPitch[name] > 81))
+		fail("the pitch of a " W[3] " must be a drum key between B1 and A5")
 }
 
 function sectionLine(    name, bars, other, p, i) {
@@ -182,23 +189,39 @@ function sectionLine(    name, bars, other, p, i) {
 		secChordLine[name] = secChordLine[other]
 		for (i = 1; i <= ninst; i++) {
 			p = instOrder[i]
-			if ((other, p) in secPart) { secPart[name, p] = secPart[other, p]; secPartLine[name, p] = secPartLine[other, p] }
+			if ((other, p) in secPart) {
+				secPart[name, p] = secPart[other, p]; secPartLine[name, p] = secPartLine[other, p]
+				secShift[name, p] = secShift[other, p]
+			}
 		}
 	}
 	curSec = name
 }
 
-function partLine(    p, what, i, rest) {
+function partLine(    p, what, i, rest, o) {
 	if (curSec == "") fail("part '" W[1] "' outside a section")
 	p = W[1]
-	needWords(3, p " notes|tones|chord|hits ...")
+	needWords(3, p " notes|tones|chord|hits|from ...")
 	what = W[2]
+	if (what == "from") {
+		# the part of another instrument in this section, played by this one (shifted by semitones)
+		o = W[3]
+		if (!(o in instVoice)) fail("from: '" o "' is not an instrument")
+		if (!((curSec, o) in secPart)) fail("from: " o " plays nothing in section " curSec " so far")
+		if (nw > 4) fail("expected: " p " from OTHER [SEMITONES]")
+		secPart[curSec, p] = secPart[curSec, o]
+		secPartLine[curSec, p] = secPartLine[curSec, o]
+		secShift[curSec, p] = secShift[curSec, o] + (nw == 4 ? int(needNumber(W[4], "shift", -36, 36)) : 0)
+		lastPart = ""
+		return
+	}
 	if (what != "notes" && what != "tones" && what != "chord" && what != "hits")
-		fail("part kind must be notes, tones, chord or hits, not '" what "'")
+		fail("part kind must be notes, tones, chord, hits or from, not '" what "'")
 	rest = what
 	for (i = 3; i <= nw; i++) rest = rest " " W[i]
 	secPart[curSec, p] = rest
 	secPartLine[curSec, p] = FNR
+	secShift[curSec, p] = 0
 	lastPart = p
 }
 
@@ -311,8 +334,9 @@ function accentFor(step) {
 	return 0.8
 }
 
-function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c, m, lastK, t, dur, vel, pitch, k, pt) {
+function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c, m, lastK, t, dur, vel, pitch, k, pt, sh) {
 	body = secPart[s, p]
+	sh = secShift[s, p] + 0
 	FNR = secPartLine[s, p]
 	n = split(body, tok, " ")
 	kind = tok[1]
@@ -331,7 +355,7 @@ function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c
 			if (pitch != "r") {
 				m = ""
 				c = split(pitch, pt, "+")
-				for (k = 1; k <= c; k++) m = m (m == "" ? "" : "-") noteMidi(pt[k])
+				for (k = 1; k <= c; k++) m = m (m == "" ? "" : "-") shiftedMidi(noteMidi(pt[k]), sh)
 				addEvent(p, offset + st, dur, m, vel)
 			}
 			st += dur
@@ -347,9 +371,10 @@ function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c
 		if (pat !~ /^[xXo.-]+$/) fail("hits pattern of " p " may only hold x X o . -")
 		for (st = 0; st < total; st++) {
 			c = substr(pat, st % L + 1, 1)
-			if (c == "x") addEvent(p, offset + st, 1, instPitch[p], 0.8)
-			else if (c == "X") addEvent(p, offset + st, 1, instPitch[p], 1.0)
-			else if (c == "o") addEvent(p, offset + st, 1, instPitch[p], 0.45)
+			m = (GMKIND[instVoice[p]] == "drum") ? instPitch[p] : shiftedMidi(instPitch[p], sh)
+			if (c == "x") addEvent(p, offset + st, 1, m, 0.8)
+			else if (c == "X") addEvent(p, offset + st, 1, m, 1.0)
+			else if (c == "o") addEvent(p, offset + st, 1, m, 0.45)
 		}
 		return
 	}
@@ -362,7 +387,7 @@ function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c
 			if (c == "-") { lastK = 0; continue }
 			m = toneMidi(c, st + 0, instOct[p])
 			if (m < 0) fail("tones pattern of " p ": '" c "' is not a chord tone")
-			addEvent(p, offset + st, 1, m, accentFor(st))
+			addEvent(p, offset + st, 1, shiftedMidi(m, sh), accentFor(st))
 			lastK = evCount[p]
 		}
 		return
@@ -376,11 +401,25 @@ function expandPart(s, p, offset, total,    body, n, tok, kind, i, pat, L, st, c
 			if (c == "." && lastK && (mapRoot[st] != mapRoot[st - 1] || mapQual[st] != mapQual[st - 1])) c = "x"
 			if (c == ".") { if (lastK) evHeld[p, lastK]++; continue }
 			if (c == "-") { lastK = 0; continue }
-			addEvent(p, offset + st, 1, chordMidis(st, instOct[p]), c == "X" ? 1.0 : 0.8)
+			addEvent(p, offset + st, 1, shiftMids(chordMidis(st, instOct[p]), sh), c == "X" ? 1.0 : 0.8)
 			lastK = evCount[p]
 		}
 		return
 	}
+}
+
+function shiftedMidi(m, sh) {
+	m += sh
+	if (m < 0 || m > 127) fail("a note shifted by " sh " leaves the MIDI range")
+	return m
+}
+
+function shiftMids(mids, sh,    n, t, i, out) {
+	if (sh == 0) return mids
+	n = split(mids, t, "-")
+	out = ""
+	for (i = 1; i <= n; i++) out = out (out == "" ? "" : "-") shiftedMidi(t[i] + 0, sh)
+	return out
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -433,6 +472,58 @@ function initVoices() {
 	voice("rim",      "dec", 0.06, 0.001, 0, "l", "square@1700=0.6 whitenoise=0.4", "highpass 900")
 	voice("tom",      "dec", 0.70, 0.002, 0, "l", "sine*1.4:1=1 sine*2.8:2=0.1", "lowpass 2000")
 	voice("boom",     "dec", 4.0, 0.005, 0, "l", "sine*1:0.5=1 brownnoise=0.3", "lowpass 300")
+}
+
+# ---------------------------------------------------------------------------------------------
+# Music voices: the General MIDI instruments of the soundfont
+# ---------------------------------------------------------------------------------------------
+
+# GMKIND: struck (rings on after its note for GMRING seconds, unless the same key comes again),
+# held (sounds for the gated length of its note) or drum (a key of the standard drum kit).
+# GMPROG: the General MIDI program (0-based); GMKEY: the drum key, -1 when it follows `pitch`.
+function gmVoice(name, kind, prog, ring) { GMKIND[name] = kind; GMPROG[name] = prog; GMRING[name] = ring }
+function gmDrum(name, key) { GMKIND[name] = "drum"; GMPROG[name] = 0; GMKEY[name] = key; GMRING[name] = 0 }
+
+function initInstruments() {
+	# struck and plucked
+	gmVoice("piano", "struck", 0, 2.5);     gmVoice("brightpiano", "struck", 1, 2.0)
+	gmVoice("harpsichord", "struck", 6, 1.2); gmVoice("celesta", "struck", 8, 2.0)
+	gmVoice("glock", "struck", 9, 2.0);      gmVoice("musicbox", "struck", 10, 2.0)
+	gmVoice("vibes", "struck", 11, 2.5);     gmVoice("marimba", "struck", 12, 0.8)
+	gmVoice("xylophone", "struck", 13, 0.6); gmVoice("bell", "struck", 14, 3.5)
+	gmVoice("dulcimer", "struck", 15, 1.5);  gmVoice("pluck", "struck", 24, 1.4)
+	gmVoice("nylon", "struck", 24, 1.4);     gmVoice("steel", "struck", 25, 1.4)
+	gmVoice("harp", "struck", 46, 2.5);      gmVoice("pizz", "struck", 45, 0.6)
+	gmVoice("timpani", "struck", 47, 2.5);   gmVoice("kalimba", "struck", 108, 1.0)
+	gmVoice("sitar", "struck", 104, 1.5);    gmVoice("banjo", "struck", 105, 1.0)
+	gmVoice("steeldrum", "struck", 114, 1.0); gmVoice("sparkle", "struck", 8, 1.0)
+	gmVoice("boom", "struck", 116, 3.0)
+	# held
+	gmVoice("epiano", "held", 4, 0);        gmVoice("organ", "held", 16, 0)
+	gmVoice("accordion", "held", 21, 0);    gmVoice("violin", "held", 40, 0)
+	gmVoice("cello", "held", 42, 0);        gmVoice("contrabass", "held", 43, 0)
+	gmVoice("tremolo", "held", 44, 0);      gmVoice("strings", "held", 48, 0)
+	gmVoice("slowstrings", "held", 49, 0);  gmVoice("choir", "held", 52, 0)
+	gmVoice("oohs", "held", 53, 0);         gmVoice("trumpet", "held", 56, 0)
+	gmVoice("trombone", "held", 57, 0);     gmVoice("tuba", "held", 58, 0)
+	gmVoice("horn", "held", 60, 0);         gmVoice("brass", "held", 61, 0)
+	gmVoice("altosax", "held", 65, 0);      gmVoice("oboe", "held", 68, 0)
+	gmVoice("bassoon", "held", 70, 0);      gmVoice("clarinet", "held", 71, 0)
+	gmVoice("piccolo", "held", 72, 0);      gmVoice("flute", "held", 73, 0)
+	gmVoice("recorder", "held", 74, 0);     gmVoice("panflute", "held", 75, 0)
+	gmVoice("whistle", "held", 78, 0);      gmVoice("softlead", "held", 79, 0)
+	gmVoice("chip", "held", 80, 0);         gmVoice("lead", "held", 81, 0)
+	gmVoice("pad", "held", 88, 0);          gmVoice("warmpad", "held", 89, 0)
+	gmVoice("halo", "held", 94, 0);         gmVoice("shanai", "held", 111, 0)
+	gmVoice("fiddle", "held", 110, 0);      gmVoice("bass", "held", 32, 0)
+	gmVoice("pbass", "held", 33, 0);        gmVoice("fretless", "held", 35, 0)
+	gmVoice("synthbass", "held", 38, 0)
+	# drums
+	gmDrum("kick", 36); gmDrum("rim", 37); gmDrum("snare", 38); gmDrum("clap", 39); gmDrum("hat", 42)
+	gmDrum("pedalhat", 44); gmDrum("ohat", 46); gmDrum("crash", 49); gmDrum("ride", 51)
+	gmDrum("tambourine", 54); gmDrum("splash", 55); gmDrum("cowbell", 56); gmDrum("bongo", 61)
+	gmDrum("conga", 63); gmDrum("lowconga", 64); gmDrum("cabasa", 69); gmDrum("shaker", 70)
+	gmDrum("claves", 75); gmDrum("woodblock", 76); gmDrum("triangle", 81); gmDrum("tom", -1)
 }
 
 function fmt(x) { return sprintf("%.3f", x) }
@@ -533,15 +624,22 @@ function restFile(samples,    file) {
 function plan(s) { PLAN[++nplan] = s }
 
 # ---------------------------------------------------------------------------------------------
-# Writing the music plan
+# Writing the music score
 # ---------------------------------------------------------------------------------------------
 
-function musicEnd(    i, s, p, offset, total, stepS, totalS, k, nxt, slot, cmd, files, nparts, partFile, \
-                      L, R, SL, SR2, g, pan, a, tailS, used) {
+# The score, one line each, times in samples at 44.1 kHz (the MIDI file counts one tick a sample):
+#   score RATE STEP_SAMPLES LENGTH TAIL MODE LEVEL REPEAT    REPEAT: samples before the music repeats
+#   reverb REVERBERANCE DAMPING ROOM                         the recipe's reverb, 0-100 each
+#   inst CHANNEL NAME KIND PROGRAM GAIN PAN SEND CHORUS       one MIDI channel per instrument
+#   note CHANNEL ON OFF KEY VELOCITY
+#   FINISH music MODE LEVEL LENGTH
+function musicEnd(    i, s, p, offset, total, stepS, totalS, k, tailS, ch, j, n, ml, on, off, held, vel, \
+                      sig, nsig, per, q, ok, repeatS, ring, c, m) {
 	if (tempo == 0) failEnd("no tempo line")
 	if (ninst < 1) failEnd("no instruments")
 	if (nplay < 1) failEnd("no play line")
 	if (curSec != "") failEnd("section " curSec " is not closed with 'end'")
+	if (ninst > 16) failEnd("a piece has at most 16 instruments, one MIDI channel each")
 	stepS = int(SR * 60 / tempo / stepsPerBeat + 0.5)
 	offset = 0
 	for (i = 1; i <= nplay; i++) {
@@ -551,58 +649,66 @@ function musicEnd(    i, s, p, offset, total, stepS, totalS, k, nxt, slot, cmd, 
 		mapSectionChords(s)
 		for (k = 1; k <= ninst; k++) {
 			p = instOrder[k]
+			c = evCount[p] + 0
 			if ((s, p) in secPart) expandPart(s, p, offset, total)
+			# what this instrument plays in this pass, relative to its start
+			for (j = c + 1; j <= evCount[p]; j++)
+				sig[i] = sig[i] p ":" (evStart[p, j] - offset) "," evHeld[p, j] "," evMids[p, j] "," evVel[p, j] ";"
 		}
+		secLen[i] = total
 		offset += total
 	}
 	totalSteps = offset
 	totalS = totalSteps * stepS
-	nparts = 0
-	L = ""; R = ""; SL = ""; SR2 = ""
-	files = ""
+	tailS = int(tailSec * SR)
+	if (mode == "loop" && tailS >= totalS) failEnd("the tail must be shorter than the piece")
+
+	# The shortest stretch of passes that the whole play order repeats (a loop counts round the end).
+	nsig = nplay
+	for (per = 1; per <= nsig; per++) {
+		if (nsig % per) continue
+		ok = 1
+		for (q = 1; q <= nsig && ok; q++) if (sig[q] != sig[(q + per - 1) % nsig + 1]) ok = 0
+		if (ok) break
+	}
+	repeatS = 0
+	for (q = 1; q <= per; q++) repeatS += secLen[q] * stepS
+	if (mode == "once") repeatS = totalS
+
+	print "score " SR " " stepS " " totalS " " tailS " " mode " " level " " repeatS
+	print "reverb " revAmount " " revDamp " " revRoom
+	ch = 0
+	n = 0
 	for (k = 1; k <= ninst; k++) {
 		p = instOrder[k]
 		if (!(p in evCount)) continue
-		partFile = "part_" p ".wav"
-		cmd = "sox"
-		if (evStart[p, 1] > 0) cmd = cmd " " restFile(evStart[p, 1] * stepS)
-		for (i = 1; i <= evCount[p]; i++) {
-			nxt = (i < evCount[p]) ? evStart[p, i + 1] : totalSteps
-			slot = nxt - evStart[p, i]
-			if (slot < 1) { FNR = 0; failEnd("part " p " has two notes at step " evStart[p, i] " (overlapping sections?)") }
-			used = evHeld[p, i]
-			if (VENV[instVoice[p]] == "sus") used = evHeld[p, i] * instGate[p]
-			cmd = cmd " " noteFile(instVoice[p], evMids[p, i], int(used * stepS), slot * stepS, evVel[p, i])
-		}
-		# each part is brought to the same peak, so the instrument gains alone set the balance
-		cmd = cmd " " partFile " gain -n -1"
-		plan(cmd)
-		nparts++
-		files = files " " partFile
-		# equal-power pan; -14 dB of headroom keeps the sum of all parts clear of clipping
-		g = exp((instGain[p] - 14) / 20 * log(10))
-		pan = instPan[p]
-		a = (pan + 1) * 3.14159265 / 4
-		L = L (L == "" ? "" : ",") nparts "v" sprintf("%.4f", g * cos(a))
-		R = R (R == "" ? "" : ",") nparts "v" sprintf("%.4f", g * sin(a))
-		SL = SL (SL == "" ? "" : ",") nparts "v" sprintf("%.4f", g * cos(a) * instSend[p])
-		SR2 = SR2 (SR2 == "" ? "" : ",") nparts "v" sprintf("%.4f", g * sin(a) * instSend[p])
+		n++
+		instChan[p] = ch
+		printf "inst %d %s %s %d %s %s %s %s\n", ch, p, GMKIND[instVoice[p]], GMPROG[instVoice[p]], \
+		       instGain[p], instPan[p], instSend[p], instChorus[p]
+		ch++
 	}
-	if (nparts == 0) failEnd("no part plays a note")
-	tailS = int(tailSec * SR)
-	if (mode == "loop" && tailS >= totalS) failEnd("the tail must be shorter than the piece")
-	if (nparts == 1) { files = files " " files; L = L ",2v0"; R = R ",2v0"; SL = SL ",2v0"; SR2 = SR2 ",2v0" }
-	plan("sox -M" files " dry.wav remix " L " " R " pad 0 " tailS "s")
-	plan("sox -M" files " send.wav remix " SL " " SR2 " pad 0 " tailS "s")
-	plan("sox send.wav wet.wav reverb -w " revAmount " " revDamp " " revRoom " 100 12 0")
-	plan("sox -m -v 1 dry.wav -v 1 wet.wav full.wav")
-	if (mode == "loop") {
-		# the ring-out after the last bar belongs at the start of the next pass of the loop
-		plan("sox full.wav body.wav trim 0 " totalS "s")
-		plan("sox full.wav tail.wav trim " totalS "s")
-		plan("sox -m -v 1 body.wav -v 1 tail.wav final.wav trim 0 " totalS "s")
-	} else plan("sox full.wav final.wav")
-	plan("FINISH music " mode " " level " " totalS)
+	if (n == 0) failEnd("no part plays a note")
+	for (k = 1; k <= ninst; k++) {
+		p = instOrder[k]
+		if (!(p in evCount)) continue
+		ring = GMRING[instVoice[p]] * SR
+		# a held note sounds for its gated length, a struck one rings at least its voice's time, and a
+		# drum's key is let go after a second, so cymbals ring on (a new hit of the key ends it sooner)
+		for (i = 1; i <= evCount[p]; i++) {
+			on = evStart[p, i] * stepS
+			held = evHeld[p, i] * stepS
+			if (GMKIND[instVoice[p]] == "held") held = int(held * instGate[p])
+			else if (GMKIND[instVoice[p]] == "struck") { if (held < ring) held = ring }
+			else held = SR
+			if (held < 0.03 * SR) held = int(0.03 * SR)
+			off = on + held
+			vel = evVel[p, i]
+			m = split(evMids[p, i], ml, "-")
+			for (j = 1; j <= m; j++) printf "note %d %d %d %d %.3f\n", instChan[p], on, off, ml[j], vel
+		}
+	}
+	print "FINISH music " mode " " level " " totalS
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -661,6 +767,21 @@ function sfxLine(    key, chain, start, gain, chans, i, v, dur, mids, c, k, f, p
 		sfxLoop = (W[2] == "yes")
 	}
 	else if (key == "peak") { needWords(2, "peak DBFS"); peak = needNumber(W[2], "peak", -40, -1.5) }
+	else if (key == "level") { needWords(2, "level LUFS"); sfxLevel = needNumber(W[2], "level", -40, -6) }
+	else if (key == "sf") {
+		# a note played by the soundfont: rendered with the others by FluidSynth into one layer
+		needWords(6, "sf START GAIN_DB VOICE PITCH[+PITCH...] SECONDS")
+		start = needNumber(W[2], "note start", 0, 120)
+		gain = needNumber(W[3], "soundfont note gain", -40, 6)
+		v = W[4]
+		if (!(v in GMKIND) || GMKIND[v] == "drum") fail("unknown soundfont voice '" v "'")
+		dur = needNumber(W[6], "note length", 0.005, 60)
+		if (nsf >= 16) fail("an effect has at most 16 soundfont notes, one MIDI channel each")
+		c = split(W[5], pt, "+")
+		for (k = 1; k <= c; k++) sfNote[nsf, k] = noteMidi(pt[k])
+		sfKeys[nsf] = c; sfStart[nsf] = start; sfDur[nsf] = dur; sfGain[nsf] = gain; sfVoice[nsf] = v
+		nsf++
+	}
 	else if (key == "layer") {
 		needWords(5, "layer START GAIN_DB [ch=N] : EFFECTS")
 		start = needNumber(W[2], "layer start", 0, 120)
@@ -699,11 +820,26 @@ function sfxLine(    key, chain, start, gain, chans, i, v, dur, mids, c, k, f, p
 		postChain = chainAfterColon()
 		havePost = 1
 	}
-	else fail("unknown word '" key "' (length, loop, peak, layer, note, post)")
+	else fail("unknown word '" key "' (length, loop, peak, level, layer, note, sf, post)")
 }
 
-function sfxEnd(    i, cmd) {
-	if (nlayers == 0) failEnd("no layer or note lines")
+function sfxEnd(    i, k, cmd, len, on, end) {
+	if (nsf > 0) {
+		# the soundfont's notes, as a score of their own (see musicEnd), with 0.8 s after the last
+		# one ends for its release (render.sh fades that out, as some GM chimes ring for seconds)
+		len = 0
+		for (i = 0; i < nsf; i++) { end = (sfStart[i] + sfDur[i] + 0.8) * SR; if (end > len) len = int(end) }
+		plan("score " SR " 1 " len " 0 once 0 " len)
+		for (i = 0; i < nsf; i++)
+			plan("inst " i " sf" i " " GMKIND[sfVoice[i]] " " GMPROG[sfVoice[i]] " " sfGain[i] " 0 0 0")
+		for (i = 0; i < nsf; i++) {
+			on = int(sfStart[i] * SR)
+			for (k = 1; k <= sfKeys[i]; k++) plan("note " i " " on " " (on + int(sfDur[i] * SR)) " " sfNote[i, k] " 0.9")
+		}
+		plan("FLUID SF.wav " len)
+		layerFile[++nlayers] = "SF.wav"; layerGain[nlayers] = 0
+	}
+	if (nlayers == 0) failEnd("no layer, note or sf lines")
 	cmd = "sox"
 	if (nlayers == 1) cmd = cmd " -v " sprintf("%.5f", exp(layerGain[1] / 20 * log(10))) " " layerFile[1]
 	else {
@@ -714,13 +850,15 @@ function sfxEnd(    i, cmd) {
 	plan(cmd " mix.wav gain -n -6")
 	if (havePost) plan("sox mix.wav final.wav" postChain)
 	else plan("sox mix.wav final.wav")
-	plan("FINISH sfx " (sfxLoop ? "loop" : "once") " " peak " " int(sfxLength * SR))
+	plan("FINISH sfx " (sfxLoop ? "loop" : "once") " " peak " " int(sfxLength * SR) " " sfxLevel)
 }
 
 END {
 	if (failed) exit 1
 	if (kind == "music") musicEnd()
-	else sfxEnd()
-	if (failed) exit 1
-	for (i = 1; i <= nplan; i++) print PLAN[i]
+	else {
+		sfxEnd()
+		if (failed) exit 1
+		for (i = 1; i <= nplan; i++) print PLAN[i]
+	}
 }

@@ -10,5 +10,5 @@ return {
     text = GetString("exitForbidden_text"), font = "fonts/text_font.mvec", align = "centre", color = "5a3a1aff" },
   { type = "Button", name = "ok", x = "centre", y = -84, w = 190, h = 56, label = GetString("common_ok"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", command = close },
+    hover = "ui/buttons/button_hover", command = close, focus = true },
 }

@@ -12,7 +12,7 @@ return {
     text = GetString("quit_text"), font = "fonts/text_font.mvec", align = "centre", color = "5a3a1aff" },
   { type = "Button", name = "quit", x = 24, y = -84, w = 190, h = 56, label = GetString("menu_quit"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
-    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "Quit()" },
+    hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = "Quit()", focus = true },
   { type = "Button", name = "stay", x = -214, y = -84, w = 190, h = 56, label = GetString("quit_stay"),
     font = "fonts/button_font.mvec", up = "ui/buttons/button_normal", down = "ui/buttons/button_pressed",
     hover = "ui/buttons/button_hover", disabled = "ui/buttons/button_disabled", command = close() },

@@ -66,6 +66,12 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     virtual bool SetDisplayMode(const TDisplayMode& mode) = 0;
     virtual bool IsFullscreen() const = 0;
+    // The pixels the display is drawn into: the window's drawable, which a high-density screen or a large full
+    // screen makes bigger than the 1024 x 768 layout (and a small window smaller). 0 x 0 without a display.
+    virtual void GetDrawableSize(int& width, int& height) const {
+        width = kDisplayWidth;
+        height = kDisplayHeight;
+    }
     virtual void ShowCursor(bool show) = 0;
 
     // Input: false when no event is waiting.

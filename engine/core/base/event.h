@@ -22,6 +22,7 @@ struct TEvent {
         kMouseLeave = 8,
         kActivate = 12,        // parameter 1 = active
         kDisplayModeChanged = 13,
+        kPadRemoved = 14,      // a game controller was unplugged
     };
 
     // Key codes of the keys the game names; printable keys use their ASCII code.
@@ -38,11 +39,18 @@ struct TEvent {
         kHome = 0x10005,
         kEnd = 0x10006,
         kF1 = 0x10011,   // kF1 + n - 1 for Fn
+        // The game controller's buttons that no key stands for (the rest arrive as keys: the D-pad and the
+        // left stick as the arrows, A as Enter, B as Escape, X as 'h').
+        kPadPrevious = 0x10021,   // left shoulder: the previous of a row of choices
+        kPadNext = 0x10022,       // right shoulder: the next one
+        kPadStart = 0x10023,      // Start
     };
+    // param2 of a key that came from a game controller (beside the modifiers 1 Shift, 2 Ctrl, 4 Alt).
+    static constexpr int32_t kFromPad = 0x100;
 
     int32_t type = 0;
     int32_t param1 = 0;      // activation flag, key code, mouse button (0 left, 1 right, 2 middle)
-    int32_t param2 = 0;      // key modifiers, wheel steps
+    int32_t param2 = 0;      // key modifiers (and kFromPad), wheel steps
     TVec2 position;          // mouse position in display coordinates (1024 x 768)
     char text[8] = {};       // kChar: the UTF-8 bytes of the character
 };

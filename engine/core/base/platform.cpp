@@ -98,8 +98,7 @@ void TPlatform::Create() {
     if (gPlatform) return;
     gPlatform = new TPlatform();
     pfSetDataRoot(chooseDataRoot());
-    const char* lang = std::getenv("LANG");
-    gPlatform->strings_.Load(lang ? lang : "");
+    gPlatform->strings_.Load(TStringTable::LocaleFromEnvironment());
 }
 
 void TPlatform::Destroy() {

@@ -1,7 +1,10 @@
 // TStringTable: "key = value" files by language, with English under every other language.
 #include "stringtable.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <vector>
 
 #include "debug.h"
 #include "file.h"
@@ -32,24 +35,37 @@ std::string unescape(const std::string& value) {
     return out;
 }
 
-// The language part of a locale name ("de" of "de_DE.UTF-8"); only letters, so a strange LANG can never
-// name a file outside the strings folder.
-std::string languageOf(const std::string& locale) {
-    std::string lang;
-    for (char c : locale) {
-        if (c == '_' || c == '.' || c == '@') break;
-        if (!std::isalpha(static_cast<unsigned char>(c))) return "en";
-        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (lang.size() < 2 || lang.size() > 3) return "en";   // "C", "POSIX" and empty mean English
-    return lang;
+std::string firstEntry(const char* value) {
+    if (!value) return std::string();
+    std::string text(value);
+    return text.substr(0, text.find(':'));   // LANGUAGE lists languages by preference: "de_DE:de:en"
 }
 
 }  // namespace
 
-bool TStringTable::Load(const std::string& languageFromEnv) {
+std::string TStringTable::LocaleFromEnvironment() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::string value = firstEntry(std::getenv(name));
+        if (!value.empty()) return value;
+    }
+    return std::string();
+}
+
+std::string TStringTable::LanguageOf(const std::string& locale) {
+    std::string lang;
+    for (char c : locale) {
+        if (c == '_' || c == '.' || c == '@') break;
+        if (!std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) return "en";
+        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lang.size() < 2 || lang.size() > 3) return "en";   // "C", "POSIX" and empty mean English
+    if (lang != "en" && !pfFileExists("strings/" + lang + ".txt")) return "en";
+    return lang;
+}
+
+bool TStringTable::Load(const std::string& locale) {
     entries_.clear();
-    const std::string lang = languageOf(languageFromEnv);
+    language_ = "en";
     bool any = false;
     if (auto english = pfReadFile("strings/en.txt")) {
         Parse(*english, "strings/en.txt");
@@ -57,16 +73,38 @@ bool TStringTable::Load(const std::string& languageFromEnv) {
     } else {
         pfWriteDbg("!E! TStringTable::Load: cannot read strings/en.txt");
     }
-    if (lang != "en") {
-        const std::string name = "strings/" + lang + ".txt";
-        if (auto local = pfReadFile(name)) {
-            Parse(*local, name);
-            any = true;
-        } else {
-            pfWriteDbg("!W! TStringTable::Load: no " + str(name) + ", the texts stay English");
-        }
+    const std::string lang = LanguageOf(locale);
+    if (lang == "en") {
+        if (!locale.empty() && locale[0] != 'C' && !locale.starts_with("POSIX") && !locale.starts_with("en"))
+            pfWriteDbg("!W! TStringTable::Load: no table for the language of '" + str(locale) +
+                       "', the texts stay English");
+        return any;
     }
-    return any;
+    const std::string name = "strings/" + lang + ".txt";
+    auto local = pfReadFile(name);
+    if (!local) {
+        pfWriteDbg("!W! TStringTable::Load: cannot read " + str(name) + ", the texts stay English");
+        return any;
+    }
+    std::unordered_map<std::string, std::string> english;
+    english.swap(entries_);
+    Parse(*local, name);
+    // What the language lacks is shown in English, and said once, naming every key.
+    std::vector<std::string> lacking;
+    for (auto& [key, value] : english) {
+        if (entries_.count(key)) continue;
+        lacking.push_back(key);
+        entries_.emplace(key, std::move(value));
+    }
+    if (!lacking.empty()) {
+        std::sort(lacking.begin(), lacking.end());   // the same line on every run
+        std::string list;
+        for (const std::string& key : lacking) list += (list.empty() ? "" : ", ") + key;
+        pfWriteDbg(str::getFormatted("!W! TStringTable::Load: %s lacks %d texts, shown in English: %s", name.c_str(),
+                                     static_cast<int>(lacking.size()), list.c_str()));
+    }
+    language_ = lang;
+    return true;
 }
 
 int TStringTable::Parse(const std::string& text, const str& sourceName) {
@@ -90,6 +128,27 @@ int TStringTable::Parse(const std::string& text, const str& sourceName) {
         ++count;
     }
     return count;
+}
+
+str TStringTable::FormatNumber(long long value) const {
+    std::string digits = std::to_string(value);
+    const bool negative = value < 0;
+    if (negative) digits.erase(0, 1);
+    auto find = [this](const char* key) {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? std::string() : it->second;
+    };
+    const std::string separator = find("number_groupSeparator");
+    const int from = str(find("number_groupFrom")).to_int();
+    if (!separator.empty() && static_cast<int>(digits.size()) >= std::max(from, 4)) {
+        std::string grouped;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
+            grouped += digits[i];
+        }
+        digits = std::move(grouped);
+    }
+    return str(negative ? "-" + digits : digits);
 }
 
 bool TStringTable::HasString(const str& key) const { return entries_.count(key.std_str()) != 0; }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -10,6 +13,7 @@
 #include "base/debug.h"
 #include "base/file.h"
 #include "base/platform.h"
+#include "pixelscale.h"
 
 namespace PG50 {
 
@@ -24,6 +28,9 @@ constexpr int kMaxFrames = 1000;
 struct TextureCache {
     std::unordered_map<std::string, std::weak_ptr<TTexture>> live;
     std::set<std::string> missing;
+    std::set<std::string> missingTwoX;   // 1x files whose 2x twin is missing or unreadable (told once each)
+    std::optional<std::string> twoXCheckedRoot;   // the data root whose 2x/ folder was looked for
+    bool twoXPresent = false;
 };
 
 TextureCache& Cache() {
@@ -59,6 +66,48 @@ bool HasExtension(const str& name, const char* ext) {
 // Logs a missing picture once per name, so a screen that asks every frame does not flood the output.
 void ReportMissing(const std::string& key, const str& what) {
     if (Cache().missing.insert(key).second) pfWriteDbg(what);
+}
+
+// The data name of a 1x picture file in another set.
+str FileInSet(const str& file, int set) { return set == 2 ? "2x/" + file : file; }
+
+struct LoadedPicture {
+    BackendTextureId id = 0;
+    int width = 0, height = 0;   // layout pixels
+    int set = 1;
+};
+
+// One picture file from the set asked for; a 2x picture that is missing or cannot be read gives the 1x one
+// (one line per picture for the whole run). The backend has said why a file it found could not be decoded.
+LoadedPicture LoadFromSet(TBackend& backend, const str& file, int set) {
+    LoadedPicture out;
+    if (set == 2 && !Cache().missingTwoX.count(file.std_str())) {
+        const str twin = FileInSet(file, 2);
+        const bool exists = pfFileExists(twin);
+        std::optional<std::string> path = exists ? pfResolvePath(twin) : std::nullopt;
+        int width = 0, height = 0;
+        const BackendTextureId id = path ? backend.LoadTexture(*path, width, height) : 0;
+        if (id != 0 && width > 0 && height > 0) {
+            out.id = id;
+            out.width = (width + 1) / 2;
+            out.height = (height + 1) / 2;
+            out.set = 2;
+            return out;
+        }
+        if (id != 0) backend.DestroyTexture(id);
+        // Not tried again this run. A twin that is there but unreadable has been named by the backend.
+        Cache().missingTwoX.insert(file.std_str());
+        if (!exists) pfWriteDbg("!W! TTexture: no 2x picture " + twin + ", the 1x picture is drawn enlarged");
+    }
+    std::optional<std::string> path = pfResolvePath(file);
+    if (!path) return out;
+    out.id = backend.LoadTexture(*path, out.width, out.height);
+    if (out.id != 0 && (out.width <= 0 || out.height <= 0)) {
+        backend.DestroyTexture(out.id);
+        out.id = 0;
+        pfWriteDbg("!E! TTexture::Get: picture has no size: " + file);
+    }
+    return out;
 }
 
 void PruneExpired() {
@@ -120,24 +169,85 @@ TTextureRef TTexture::Get(const str& name) {
         ReportMissing(key, "!E! TTexture::Get: picture name refused: " + name);
         return nullptr;
     }
-    int width = 0, height = 0;
-    BackendTextureId id = backend->LoadTexture(*path, width, height);
-    if (id == 0 || width <= 0 || height <= 0) {
+    const int set = WantedPictureSet();
+    const LoadedPicture picture = LoadFromSet(*backend, file, set);
+    if (picture.id == 0) {
         // The backend has said why it could not decode the file; one line per picture is enough.
-        if (id != 0) {
-            backend->DestroyTexture(id);
-            ReportMissing(key, "!E! TTexture::Get: picture has no size: " + file);
-        }
         cache.missing.insert(key);
         return nullptr;
     }
     if (cache.live.size() > 64) PruneExpired();
-    TTextureRef texture(new TTexture(name, id, width, height));
+    TTextureRef texture(new TTexture(name, picture.id, picture.width, picture.height));
+    texture->file_ = file;
+    texture->set_ = picture.set;
+    texture->askedSet_ = set;
     cache.live[key] = texture;
     return texture;
 }
 
 bool TTexture::IsLive() const { return OwningBackend(owner_, ownerSerial_) != nullptr; }
+
+namespace {
+
+// A data tree made without the 2x set (a small download, say) has no 2x/ folder at all: it is told once for
+// the tree instead of once for each of its pictures, and the 1x set is used.
+bool HasTwoXSet() {
+    TextureCache& cache = Cache();
+    const std::string root = pfGetDataRoot();
+    if (cache.twoXCheckedRoot == root) return cache.twoXPresent;
+    cache.twoXCheckedRoot = root;
+    std::error_code ec;
+    const std::optional<std::string> folder = pfResolvePath("2x");
+    const bool present = cache.twoXPresent = folder && std::filesystem::is_directory(*folder, ec);
+    if (!present) pfWriteDbg("!W! TTexture: this data tree has no 2x pictures (no folder 2x/), the 1x ones are drawn enlarged");
+    return present;
+}
+
+}  // namespace
+
+int TTexture::WantedPictureSet() {
+    const int set = pfPictureSetFor(pfPixelScale());
+    return set == 2 && !HasTwoXSet() ? 1 : set;
+}
+
+bool TTexture::ReadSet(int set) {
+    if (file_.empty() || askedSet_ == set) return false;
+    TBackend* backend = OwningBackend(owner_, ownerSerial_);
+    if (backend == nullptr) return false;
+    askedSet_ = set;
+    const LoadedPicture picture = LoadFromSet(*backend, file_, set);
+    if (picture.id == 0) return false;   // the pixels held stay; the reason has been told
+    if (picture.set == set_) {
+        backend->DestroyTexture(picture.id);   // the 2x twin is missing: the 1x pixels held are the same
+        return false;
+    }
+    if (std::abs(picture.width - width_) > 1 || std::abs(picture.height - height_) > 1) {
+        // Layouts are measured in the picture's size: a twin of another shape is drawn at the size it had.
+        pfWriteDbg(str::getFormatted("!W! TTexture: %s at %dx is %d x %d layout pixels, not %d x %d", file_.c_str(),
+                                     picture.set, picture.width, picture.height, width_, height_));
+    }
+    backend->DestroyTexture(id_);
+    id_ = picture.id;
+    set_ = picture.set;
+    return true;
+}
+
+int TTexture::FollowDisplay() {
+    const int set = WantedPictureSet();
+    int count = 0;
+    std::vector<std::shared_ptr<TAnimatedTexture>> animations;
+    for (const auto& entry : Cache().live) {
+        TTextureRef held = entry.second.lock();
+        if (!held || !held->IsLive()) continue;
+        if (held->IsAnimated()) animations.push_back(std::static_pointer_cast<TAnimatedTexture>(held));
+        else if (held->ReadSet(set)) ++count;
+    }
+    // An animation lends its first frame's pixels to code that wants "a picture": they may be new now.
+    for (const auto& animation : animations) {
+        if (!animation->frames_.empty() && animation->frames_[0]) animation->id_ = animation->frames_[0]->GetId();
+    }
+    return count;
+}
 
 TTextureRef TTexture::CreateFromPixels(const uint8_t* rgba, int width, int height, const str& name) {
     TBackend* backend = CurrentBackend();
@@ -158,7 +268,11 @@ TTextureRef TTexture::Adopt(BackendTextureId id, int width, int height, const st
     return TTextureRef(new TTexture(name, id, width, height));
 }
 
-void TTexture::ForgetMissing() { Cache().missing.clear(); }
+void TTexture::ForgetMissing() {
+    Cache().missing.clear();
+    Cache().missingTwoX.clear();
+    Cache().twoXCheckedRoot.reset();
+}
 
 size_t TTexture::GetLiveCount() {
     size_t count = 0;

@@ -32,6 +32,17 @@ public:
     // Number of named textures alive now (for tests and statistics).
     static size_t GetLiveCount();
 
+    // Picture sets. Every picture file NAME has a twin 2x/NAME in the data tree with twice the pixels each
+    // way; a texture keeps one name and its size in layout pixels whichever set its pixels come from. Get
+    // reads new pictures from the set the display wants now (pfPictureSetFor(pfPixelScale())); a picture the
+    // 2x set lacks is read from the 1x set, with one debug line per picture.
+    static int WantedPictureSet();
+    // Brings every picture held now to the set the display wants, in place: the same objects with their
+    // names and layout sizes, new pixels (the old ones are given back). Pictures already held keep their set
+    // until then, so a screen never changes its pictures while it shows; the window manager calls this when
+    // a screen opens. Returns how many pictures were read again.
+    static int FollowDisplay();
+
     virtual ~TTexture();
     TTexture(const TTexture&) = delete;
     TTexture& operator=(const TTexture&) = delete;
@@ -40,6 +51,8 @@ public:
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     BackendTextureId GetId() const { return id_; }
+    // The set the pixels came from: 1 or 2; 0 for pixels that came from no file (text, generated pictures).
+    int GetPictureSet() const { return set_; }
     virtual bool IsAnimated() const { return false; }
     // False once the backend that holds the pixels has gone (a test started a new one).
     virtual bool IsLive() const;
@@ -48,9 +61,15 @@ protected:
     TTexture(const str& name, BackendTextureId id, int width, int height);
     friend class TAnimatedTexture;
 
+    // Reads the pixels of the picture set asked for in place of the ones held; false when nothing changed.
+    bool ReadSet(int set);
+
     str name_;
     BackendTextureId id_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;   // layout pixels
+    str file_;                     // the data file of the 1x set (with its extension); empty: no file
+    int set_ = 0;                  // the set the pixels came from
+    int askedSet_ = 0;             // the set they were asked from (differs when the 2x picture is missing)
     TBackend* owner_ = nullptr;   // the backend the id belongs to, and its serial
     uint64_t ownerSerial_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "base/platform.h"
+#include "gfx/pixelscale.h"
 #include "gfx/renderer.h"
 
 namespace PG50 {
@@ -31,6 +32,9 @@ struct Item {
 };
 
 bool IsBlank(char c) { return c == ' '; }
+
+// The size the pieces are rasterized at, times 100: the draw's scale times the display's pixels per layout pixel.
+int RasterScaleKey(float scale, float pixels) { return std::max(1, static_cast<int>(std::lround(scale * pixels * 100))); }
 
 std::vector<Item> SplitItems(const std::vector<TTextRun>& runs) {
     std::vector<Item> items;
@@ -115,6 +119,7 @@ public:
     }
 
     int Height() const { return y_; }
+    bool BrokeWord() const { return brokeWord_; }
 
 private:
     int PendingWidth() const {
@@ -212,6 +217,7 @@ private:
                 }
                 lo = 1;   // not even one character fits an empty line: it goes there anyway
             }
+            brokeWord_ = true;
             std::string head = rest.substr(0, cuts[lo]);
             Append(Part{head, part.style, Measure(head, part.style)});
             lineWidth_ = x_;
@@ -248,6 +254,7 @@ private:
     int lineWidth_ = 0;
     int y_ = 0;
     bool paragraphStart_ = true;
+    bool brokeWord_ = false;
 };
 
 }  // namespace
@@ -291,7 +298,8 @@ void TTextGraphic::SetBox(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (width == width_ && height == height_) return;
-    const bool relayout = width != width_;
+    // A text that shrinks to fit reads its height too.
+    const bool relayout = width != width_ || (shrinkFloor_ > 0 && height != height_);
     width_ = width;
     height_ = height;
     if (relayout) Invalidate();
@@ -301,23 +309,66 @@ void TTextGraphic::SetStartLine(float line) {
     startLine_ = (std::isfinite(line) && line > 0) ? line : 0;
 }
 
+void TTextGraphic::SetShrinkFloor(int minSize) {
+    minSize = std::max(0, minSize);
+    if (minSize == shrinkFloor_) return;
+    shrinkFloor_ = minSize;
+    Invalidate();
+}
+
+int TTextGraphic::DefaultShrinkFloor(int fontSize) { return std::max(kMinReadableSize, (fontSize * 4 + 4) / 5); }
+
+int TTextGraphic::GetFittedSize() const {
+    Layout();
+    return fittedSize_;
+}
+
+bool TTextGraphic::FitsBox() const {
+    Layout();
+    if (brokeWord_) return false;
+    const int outline = font_->GetOutline();
+    for (const Line& line : lines_) {
+        for (const Piece& piece : line.pieces) {
+            int w = 0, h = 0;
+            font_->Measure(piece.text, piece.style.size, piece.style.bold, w, h);
+            if (width_ > 0 && piece.x + std::max(w, piece.width) + outline > width_) return false;
+            if (height_ > 0 && line.y + line.height - piece.style.size + h + outline > height_) return false;
+        }
+    }
+    return true;
+}
+
 void TTextGraphic::Layout() const {
     if (laidOut_) return;
     // Without a display nothing can be measured yet; the layout is made again once there is one.
-    laidOut_ = TPlatform::GetInstance() != nullptr && TPlatform::GetInstance()->GetBackend() != nullptr;
-    lines_.clear();
-    rendered_.clear();
+    const bool canMeasure = TPlatform::GetInstance() != nullptr && TPlatform::GetInstance()->GetBackend() != nullptr;
     TTextStyle base;
     base.size = fontSize_;
-    std::vector<TTextRun> runs = pfParseMarkup(text_, base, (flags_ & kPlain) != 0);
-    // The descriptor's scale applies to every size, the markup's included, so line pitches and the
-    // baselines of smaller runs follow the sizes actually drawn.
-    for (TTextRun& run : runs) run.style.size = font_->ScaledSize(run.style.size);
-    std::vector<Item> items = SplitItems(runs);
+    const std::vector<TTextRun> written = pfParseMarkup(text_, base, (flags_ & kPlain) != 0);
     const int wrap = ((flags_ & kNoWrap) || width_ <= 0) ? INT_MAX / 2 : width_;
-    LineBreaker breaker(*font_, wrap, lines_);
-    breaker.Run(items);
-    textHeight_ = breaker.Height();
+    const int floor = shrinkFloor_ > 0 ? std::min(shrinkFloor_, fontSize_) : fontSize_;
+    for (int size = fontSize_;; --size) {
+        lines_.clear();
+        rendered_.clear();
+        std::vector<TTextRun> runs = written;
+        // The descriptor's scale applies to every size, the markup's included, so line pitches and the
+        // baselines of smaller runs follow the sizes actually drawn; a shrunk text keeps their proportions.
+        for (TTextRun& run : runs) {
+            const int asked = size == fontSize_ ? run.style.size
+                                                : std::max(1, static_cast<int>(std::lround(
+                                                                  static_cast<double>(run.style.size) * size / fontSize_)));
+            run.style.size = font_->ScaledSize(asked);
+        }
+        std::vector<Item> items = SplitItems(runs);
+        LineBreaker breaker(*font_, wrap, lines_);
+        breaker.Run(items);
+        textHeight_ = breaker.Height();
+        brokeWord_ = breaker.BrokeWord();
+        fittedSize_ = size;
+        laidOut_ = true;   // FitsBox reads this layout
+        if (!canMeasure || size <= floor || FitsBox()) break;
+    }
+    laidOut_ = canMeasure;
 
     if (width_ > 0 && (flags_ & (kAlignCentre | kAlignRight))) {
         for (Line& line : lines_) {
@@ -360,16 +411,21 @@ TRect TTextGraphic::GetTextBounds(float scale) const {
     return TRect(s(left), s(top), s(right), s(top + textHeight_));
 }
 
-void TTextGraphic::RenderLine(size_t index, int scaleKey) const {
+void TTextGraphic::RenderLine(size_t index, int scaleKey, int drawScaleKey) const {
     std::vector<Rendered>& out = rendered_[index];
     if (!out.empty()) return;
     const float scale = static_cast<float>(scaleKey) / 100.0f;
+    const float pixels = static_cast<float>(scaleKey) / static_cast<float>(drawScaleKey);   // raster per drawn pixel
     for (const Piece& piece : lines_[index].pieces) {
         Rendered r;
-        int size = static_cast<int>(std::lround(static_cast<float>(piece.style.size) * scale));
-        BackendTextureId id =
-            font_->Render(piece.text, std::max(1, size), piece.style.bold, piece.style.underline, r.width, r.height);
+        const float wanted = static_cast<float>(piece.style.size) * scale;
+        const int size = std::max(1, static_cast<int>(std::lround(wanted)));
+        BackendTextureId id = font_->Render(piece.text, size, piece.style.bold, piece.style.underline, r.width, r.height);
         r.texture = TTexture::Adopt(id, r.width, r.height, "text");
+        r.toDrawn = wanted / static_cast<float>(size) / pixels;
+        const float laidOut = static_cast<float>(piece.width) * static_cast<float>(drawScaleKey) / 100.0f;
+        if (r.width > 0 && static_cast<float>(r.width) * r.toDrawn > laidOut + 0.5f)
+            r.toDrawn = laidOut / static_cast<float>(r.width);
         out.push_back(std::move(r));
     }
 }
@@ -415,11 +471,16 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         TRenderer::DrawImageRect(background->GetId(), area, TColor(1, 1, 1, alpha * color_.a));
     }
 
-    // The rasterized size follows the scale so that scaled text stays sharp.
-    const int scaleKey = static_cast<int>(std::lround(scale * 100));
-    if (scaleKey != renderedScaleKey_) {
+    // The rasterized size follows the scale and the display's pixels, so that scaled text stays sharp and a
+    // screen that shows a layout pixel as several draws its letters with all of them. Layout, wrapping and the
+    // places below stay in layout pixels; each piece is drawn at its raster size shrunk back by the display's.
+    const float pixels = pfPixelScale();
+    const int scaleKey = RasterScaleKey(scale, pixels);
+    const int drawScaleKey = RasterScaleKey(scale, 1);
+    if (scaleKey != renderedScaleKey_ || drawScaleKey != renderedDrawScaleKey_) {
         for (auto& line : rendered_) line.clear();
         renderedScaleKey_ = scaleKey;
+        renderedDrawScaleKey_ = drawScaleKey;
     }
 
     // Where the start line puts the text: whole lines skipped, plus the fraction of the next one.
@@ -450,7 +511,7 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
         lastDrawn = i;
         const float fade = EdgeFade(top + static_cast<float>(line.height) * 0.5f * scale, visible, scale);
         if (fade <= 0) continue;
-        RenderLine(i, scaleKey);
+        RenderLine(i, scaleKey, drawScaleKey);
         const std::vector<Rendered>& rendered = rendered_[i];
         for (size_t p = 0; p < line.pieces.size() && p < rendered.size(); ++p) {
             const Piece& piece = line.pieces[p];
@@ -461,7 +522,8 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
             if (colour.a <= 0) continue;
             TVec2 at(position.x + static_cast<float>(piece.x) * scale,
                      position.y + top + static_cast<float>(line.height - piece.style.size) * scale);
-            at = TVec2(std::round(at.x), std::round(at.y));
+            // On whole drawable pixels, where the raster's pixels fall one to one.
+            at = TVec2(std::round(at.x * pixels) / pixels, std::round(at.y * pixels) / pixels);
             if (outline > 0) {
                 const float d = static_cast<float>(outline) * scale;
                 const TColor shade(0, 0, 0, colour.a);
@@ -470,10 +532,10 @@ void TTextGraphic::Draw(TVec2 position, uint32_t height, float scale, float alph
                 for (const auto& dir : kDirs) {
                     TRenderer::DrawImage(r.texture->GetId(), r.width, r.height,
                                          at + TVec2(static_cast<float>(dir[0]) * d, static_cast<float>(dir[1]) * d),
-                                         shade);
+                                         shade, r.toDrawn);
                 }
             }
-            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour);
+            TRenderer::DrawImage(r.texture->GetId(), r.width, r.height, at, colour, r.toDrawn);
         }
     }
     TRenderer::PopClip();

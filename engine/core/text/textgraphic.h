@@ -50,6 +50,20 @@ public:
     const TFontRef& GetFont() const { return font_; }
     int GetFontSize() const { return fontSize_; }
 
+    // Shrinking to fit: a text that does not fit its box at its size (a line past the box width, a word broken
+    // between letters, or lines below the box height) is laid out again a pixel smaller at a time, every
+    // size of its markup in proportion, down to `minSize`; at the floor it stays as it is. 0 (the default)
+    // keeps the size. Sizes are before the descriptor's scale.
+    void SetShrinkFloor(int minSize);
+    int GetShrinkFloor() const { return shrinkFloor_; }
+    // The floor a layout gets for "shrink = true": four fifths of the size, never under kMinReadableSize.
+    static constexpr int kMinReadableSize = 12;
+    static int DefaultShrinkFloor(int fontSize);
+    // The base size the text is laid out at: the font size, or smaller when it was shrunk to fit.
+    int GetFittedSize() const;
+    // Whether the laid-out text stays inside its box (see SetShrinkFloor), outline included.
+    bool FitsBox() const;
+
     void SetBox(int width, int height);
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -98,7 +112,11 @@ public:
 private:
     struct Rendered {
         TTextureRef texture;   // empty for blanks or when the face could not render
-        int width = 0, height = 0;
+        int width = 0, height = 0;   // raster pixels
+        // Raster pixels to the coordinates drawn in (at the scale it was rasterized for): the size asked over
+        // the whole pixel size the face was rasterized at, and never wider than the piece was laid out, so the
+        // letters stay inside the places the layout gave them at any size.
+        float toDrawn = 1;
     };
 
     void Invalidate();
@@ -106,7 +124,8 @@ private:
     int VerticalOffset() const;
     // How much of a line whose middle is `centre` pixels below the visible top shows (1 away from the edges).
     float EdgeFade(float centre, float visible, float scale) const;
-    void RenderLine(size_t index, int scaleKey) const;
+    // Rasterizes a line's pieces at the raster scale (x100) for drawing at the draw scale (x100).
+    void RenderLine(size_t index, int scaleKey, int drawScaleKey) const;
 
     str text_;
     int width_ = 0, height_ = 0;
@@ -116,13 +135,17 @@ private:
     TColor color_;
     TFontRef font_;
     float startLine_ = 0;
+    int shrinkFloor_ = 0;
     int fadeTop_ = 0, fadeBottom_ = 0;
 
     // Layout and rendered pieces are caches: built on first use after a change.
     mutable bool laidOut_ = false;
     mutable std::vector<Line> lines_;
     mutable int textHeight_ = 0;
-    mutable int renderedScaleKey_ = 0;             // the scale (x100) the rendered pieces were made at
+    mutable int fittedSize_ = 0;
+    mutable bool brokeWord_ = false;                // a word wider than the box was broken between letters
+    mutable int renderedScaleKey_ = 0;             // the raster scale (x100: draw scale times display pixels)
+    mutable int renderedDrawScaleKey_ = 0;         // the draw scale (x100) they were made for
     mutable std::vector<std::vector<Rendered>> rendered_;   // per line, per piece; empty until drawn
 };
 

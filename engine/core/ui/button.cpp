@@ -71,10 +71,14 @@ void TButton::SetLabel(const str& label) {
         return;
     }
     const int left = LabelLeft();
-    const uint32_t flags = (left > 0 ? 0u : static_cast<uint32_t>(TTextGraphic::kAlignCentre)) | TTextGraphic::kVCentre |
+    const int right = IsCheckBox() ? 0 : kLabelInset;
+    const uint32_t flags = (IsCheckBox() ? 0u : static_cast<uint32_t>(TTextGraphic::kAlignCentre)) | TTextGraphic::kVCentre |
                            TTextGraphic::kNoWrap;
-    labelGraphic_ = std::make_unique<TTextGraphic>(label_, std::max(0, GetWindowWidth() - left), GetWindowHeight(),
+    labelGraphic_ = std::make_unique<TTextGraphic>(label_, std::max(0, GetWindowWidth() - left - right), GetWindowHeight(),
                                                    flags, fontName_, fontSize_, textColor_);
+    // A label is one line on a picture of fixed size: one that comes out longer (another language) is drawn
+    // smaller, down to a readable floor, rather than cut at the button's edges.
+    labelGraphic_->SetShrinkFloor(TTextGraphic::DefaultShrinkFloor(labelGraphic_->GetFontSize()));
 }
 
 bool TButton::IsCheckBox() const { return toggle_ && !onPic_ && !offPic_ && !up_ && !down_; }
@@ -85,7 +89,7 @@ TRect TButton::CheckBoxRect() const {
     return TRect(4, top, 4 + side, top + side);
 }
 
-int TButton::LabelLeft() const { return IsCheckBox() ? CheckBoxRect().x2 + 6 : 0; }
+int TButton::LabelLeft() const { return IsCheckBox() ? CheckBoxRect().x2 + 6 : kLabelInset; }
 
 void TButton::OnResize() {
     if (labelGraphic_) SetLabel(label_);
@@ -156,7 +160,8 @@ bool TButton::OnMouseLeave() {
 }
 
 bool TButton::KeyHit(int kind, int key) {
-    if ((kind == kKeyOther && key == TEvent::kEnter) || (kind == kKeyChar && key == ' ')) {
+    // A button that does not take input (disabled, or behind a hidden parent) ignores the keys as it does clicks.
+    if (((kind == kKeyOther && key == TEvent::kEnter) || (kind == kKeyChar && key == ' ')) && TakesInput()) {
         Click();
         return true;
     }

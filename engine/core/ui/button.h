@@ -3,7 +3,8 @@
 // parents. Toggles of one "group" inside one modal window behave as radio buttons.
 // Style keys: label, font, fontsize, textcolor, toggle (true: a toggle), on (its first state), group,
 // command, and the pictures up, down, hover, disabled (push) or off, on (toggle; "onhover", "offhover"
-// optional). Without pictures it is drawn as filled rectangles with its label.
+// optional). Without pictures it is drawn as filled rectangles with its label. A label too wide for the button
+// shrinks to fit, down to TTextGraphic::DefaultShrinkFloor of its size.
 #pragma once
 
 #include <memory>
@@ -31,6 +32,7 @@ public:
     void OnResize() override;
     // Enter and space click a focused button.
     bool KeyHit(int kind, int key) override;
+    bool IsFocusable() const override { return true; }
 
     bool IsToggle() const { return toggle_; }
     void SetToggle(bool toggle) { toggle_ = toggle; }
@@ -44,6 +46,8 @@ public:
     bool IsHovered() const { return hover_; }
     // The laid-out label (layout checks read it); null without a label.
     const TTextGraphic* GetLabelGraphic() const { return labelGraphic_.get(); }
+    // A centred label keeps this far from both edges, clear of a picture's rounded ends.
+    static constexpr int kLabelInset = 12;
 
     // What a click does: toggles flip, the command runs, the message goes up. Also for the keyboard and tests.
     void Click();
@@ -52,7 +56,7 @@ private:
     TTextureRef PictureNow() const;
     bool IsCheckBox() const;      // a toggle without pictures
     TRect CheckBoxRect() const;
-    int LabelLeft() const;        // where the label starts: beside the check box, else 0
+    int LabelLeft() const;        // where the label starts: beside the check box, else kLabelInset
 
     bool toggle_ = false;
     bool on_ = false;

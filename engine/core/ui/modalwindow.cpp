@@ -20,17 +20,7 @@ TModalWindow::~TModalWindow() = default;
 
 void TModalWindow::Init(TWindowStyle& style) {
     TWindow::Init(style);
-    escapeCommand_ = style.GetString("escape");
-    enterCommand_ = style.GetString("enter");
     if (style.Has("dim")) dim_ = style.GetColor("dim", dim_);
-}
-
-bool TModalWindow::KeyHit(int kind, int key) {
-    if (kind == kKeyOther && key == TEvent::kEscape && !escapeCommand_.empty())
-        return TWindowManager::GetInstance()->DoLuaString(this, escapeCommand_), true;
-    if (kind == kKeyOther && key == TEvent::kEnter && !enterCommand_.empty())
-        return TWindowManager::GetInstance()->DoLuaString(this, enterCommand_), true;
-    return TWindow::KeyHit(kind, key);
 }
 
 void TModalWindow::AddMouseListener(TWindow* window) {

@@ -18,11 +18,9 @@ public:
     const char* GetTypeName() const override { return "TModalWindow"; }
     bool IsKindOf(TClassId id) const override { return id == ClassId || TWindow::IsKindOf(id); }
 
-    // Style keys besides the base ones: "escape" and "enter" (Lua run when those keys reach the modal window
-    // unused), and "dim", a colour ("rrggbbaa") laid over the whole display under the dialog, so that what
-    // lies behind it steps back.
+    // Style keys besides the base ones: "dim", a colour ("rrggbbaa") laid over the whole display under the
+    // dialog, so that what lies behind it steps back.
     void Init(TWindowStyle& style) override;
-    bool KeyHit(int kind, int key) override;
 
     // Windows that get every mouse move (and the mouse leaving the display) over this modal window, before the
     // window under the mouse; each is told once per move. A window removes itself when it goes.
@@ -47,8 +45,6 @@ private:
     std::vector<TWindow*> listeners_;
     TWindow* defaultFocus_ = nullptr;
     TWindow* focus_ = nullptr;
-    str escapeCommand_;
-    str enterCommand_;
     TColor dim_ = TColor(0, 0, 0, 0);
 };
 

@@ -23,6 +23,7 @@ public:
     bool OnMouseMove(const TVec2& point) override;
     // Left and right move a focused slider by a twentieth.
     bool KeyHit(int kind, int key) override;
+    bool IsFocusable() const override { return true; }
 
     // Clamped to 0..1. With notify, a change sends the message and runs the command.
     void SetValue(float value, bool notify = true);

@@ -26,6 +26,10 @@ void TText::Init(TWindowStyle& style) {
     if (style.GetBool("plain", false)) flags |= TTextGraphic::kPlain;
     graphic_->SetFlags(flags);
     if (style.Has("font") || style.Has("fontsize")) SetFont(style.GetString("font"), style.GetInt("fontsize", 0));
+    // A text that may come out longer in another language: smaller, down to a readable floor, rather than cut.
+    if (style.Has("minfontsize")) graphic_->SetShrinkFloor(style.GetInt("minfontsize", 0));
+    else if (style.GetBool("shrink", false))
+        graphic_->SetShrinkFloor(TTextGraphic::DefaultShrinkFloor(graphic_->GetFontSize()));
     const TColor color = style.GetColor("color", style.GetColor("fontcolor", graphic_->GetColor()));
     graphic_->SetColor(color);
     SetAlpha(style.GetNumber("alpha", 1));

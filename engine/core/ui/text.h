@@ -1,7 +1,8 @@
 // TText: a block of marked-up text (TTextGraphic) in the window's rectangle.
 // Style keys: text, font (a data name; default the engine's font), fontsize (0: the font's own), color
 // (also "fontcolor"), alpha, align ("left", "centre"/"center", "right"), valign ("top", "centre"),
-// wrap (default true), plain (true: no markup, for text a player typed).
+// wrap (default true), plain (true: no markup, for text a player typed), shrink (true: a text too big for the
+// box is laid out smaller, down to TTextGraphic::DefaultShrinkFloor) or minfontsize (the same, to that size).
 #pragma once
 
 #include <memory>

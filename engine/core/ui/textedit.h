@@ -32,6 +32,7 @@ public:
     // kKeyOther: Backspace deletes before the caret, Delete after it; Left, Right, Home, End move the caret.
     // True when the key changed the text or the caret; the text already holds the key when it returns.
     bool KeyHit(int kind, int key) override;
+    bool IsFocusable() const override { return true; }
 
     void SetText(const str& text);   // the caret goes to the end
     const str& GetText() const { return text_; }
@@ -42,6 +43,8 @@ public:
     void SetMaxLength(int length) { maxLength_ = length > 0 ? length : 1; }
     int GetMaxLength() const { return maxLength_; }
     bool HasFocus();
+    // The laid-out text (layout checks read it).
+    const TTextGraphic& GetTextGraphic() const { return *graphic_; }
 
 private:
     size_t ByteOffset(size_t codepoint) const;

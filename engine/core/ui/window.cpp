@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "base/debug.h"
 #include "base/display.h"
 #include "base/event.h"
 #include "base/file.h"
@@ -86,10 +87,29 @@ void TWindow::Init(TWindowStyle& style) {
     if (style.Has("background"))
         SetBackgroundTexture(TWindowManager::GetInstance()->GetGUITexture(style.GetString("background")));
     if (style.Has("command")) command_ = style.GetString("command");
+    escapeCommand_ = style.GetString("escape");
+    enterCommand_ = style.GetString("enter");
+    devices_ = 0;
+    const std::string devices = style.GetString("device").std_str();
+    for (size_t start = 0; start < devices.size();) {
+        size_t end = devices.find(',', start);
+        if (end == std::string::npos) end = devices.size();
+        std::string name = devices.substr(start, end - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name == "mouse") devices_ |= static_cast<uint8_t>(TInputDevice::kMouse);
+        else if (name == "keys") devices_ |= static_cast<uint8_t>(TInputDevice::kKeys);
+        else if (name == "pad") devices_ |= static_cast<uint8_t>(TInputDevice::kPad);
+        else if (!name.empty())
+            pfWriteDbg("!W! Layout: window '" + name_ + "' names an unknown input device '" + str(name) + "'");
+        start = end + 1;
+    }
+    focusWhenShown_ = devices_ != 0 && style.GetBool("focus", false);
 }
 
 void TWindow::PostChildrenInit(TWindowStyle& style) {
-    if (style.GetBool("focus", false)) FindParentModal()->SetDefaultFocus(this);
+    // A window for some devices only takes the focus when it comes up instead (TWindowManager::ShowForDevice).
+    if (style.GetBool("focus", false) && devices_ == 0) FindParentModal()->SetDefaultFocus(this);
 }
 
 void TWindow::Draw() {
@@ -120,6 +140,11 @@ bool TWindow::OnChar(const str& text) {
 
 bool TWindow::KeyHit(int kind, int key) {
     if (kind != kKeyOther) return false;
+    const str& command = key == TEvent::kEscape ? escapeCommand_ : key == TEvent::kEnter ? enterCommand_ : str();
+    if (!command.empty()) {
+        TWindowManager::GetInstance()->DoLuaString(this, command);
+        return true;
+    }
     switch (key) {
         case TEvent::kEscape:
         case TEvent::kEnter:

@@ -24,6 +24,9 @@ namespace PG50 {
 class TWindow;
 class TModalWindow;
 
+// What the player used last: the windows of a layout can show for some of them only ("device").
+enum class TInputDevice : uint8_t { kMouse = 1, kKeys = 2, kPad = 4 };
+
 // A type identifier for IsKindOf: the address of something unique to the class (engine widgets use a
 // static member, the game's windows the address of their factory).
 using TClassId = const void*;
@@ -70,9 +73,11 @@ public:
     // Building (see the top of this file). The base Init reads: name, x, y, w, h (see FixSize; x or y
     // "centre" centres the window in its parent; a missing w or h fills the parent), visible, enabled,
     // background (a picture stretched over the window), fill (a colour drawn when there is no background
-    // picture), command (Lua run on a
-    // click, where the class has clicks). PostChildrenInit applies "focus = true" (default focus of the
-    // modal window).
+    // picture), command (Lua run on a click, where the class has clicks), escape and enter (Lua run when that
+    // key reaches the window unused on its way up from the focus: a dialog's Cancel and OK, a screen's way
+    // back), device (a comma list of "mouse", "keys", "pad": the window shows only while the player's last
+    // input came from one of them; with "focus = true" it takes the focus whenever it comes up). PostChildrenInit
+    // applies "focus = true" (default focus of the modal window).
     virtual void Init(TWindowStyle& style);
     virtual void PostChildrenInit(TWindowStyle& style);
     // Called once the window has a parent (or, for an overlay, once adopted). False: the window asks to stay
@@ -96,10 +101,16 @@ public:
     // One character of text input as UTF-8; also Escape, Enter, Tab and Backspace as their control
     // characters. The base passes it to KeyHit(kKeyChar, code point).
     virtual bool OnChar(const str& text);
-    // The base turns the keys Escape, Enter, Tab and Backspace (kKeyOther) into OnChar with their control
-    // character and answers false to everything else.
+    // The base runs the window's escape or enter command for those keys; without one it turns the keys
+    // Escape, Enter, Tab and Backspace (kKeyOther) into OnChar with their control character and answers false
+    // to everything else.
     virtual bool KeyHit(int kind, int key);
     virtual bool OnMessage(const TMessage& message) { (void)message; return false; }
+    // True for widgets that Tab, the arrows and a pad can move the focus to (buttons, sliders, text fields).
+    virtual bool IsFocusable() const { return false; }
+    // The input devices the window shows for (TInputDevice bits); 0, the default, shows for all.
+    uint8_t GetDevices() const { return devices_; }
+    bool TakesFocusWhenShown() const { return focusWhenShown_; }
 
     // Identity.
     int GetID() const { return id_; }
@@ -200,6 +211,10 @@ private:
     TColor background_;
     TTextureRef backgroundTexture_;
     str command_;
+    str escapeCommand_;
+    str enterCommand_;
+    uint8_t devices_ = 0;
+    bool focusWhenShown_ = false;
     std::shared_ptr<AnimTask> anim_;
 };
 

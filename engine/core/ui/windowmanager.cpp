@@ -13,8 +13,11 @@ extern "C" {
 #include "base/engine.h"
 #include "base/platform.h"
 #include "button.h"
+#include "focus.h"
 #include "gfx/renderer.h"
+#include "gfx/texture.h"
 #include "image.h"
+#include "lettergrid.h"
 #include "modalwindow.h"
 #include "slider.h"
 #include "text.h"
@@ -62,6 +65,7 @@ TWindowManager::TWindowManager() {
     AddWindowType("Button", &MakeWindow<TButton>);
     AddWindowType("Slider", &MakeWindow<TSlider>);
     AddWindowType("TextInput", &MakeWindow<TTextEdit>);
+    AddWindowType("LetterGrid", &MakeWindow<TLetterGrid>);
     auto screen = std::make_unique<TModalWindow>();
     screen->SetName("screen");
     screen->SetParentRelativeRect(TRect(0, 0, kDisplayWidth, kDisplayHeight));
@@ -448,6 +452,7 @@ TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
         InitTree(window, root, file, 1);
     }
     gOpenHooks = outerHooks;
+    ShowForDevice(modal, true);
     script_->SetTopWindow(modal);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -491,6 +496,7 @@ TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
         pfWriteDbg("!E! BuildLayout: " + file + " was not opened");
         return nullptr;
     }
+    ShowForDevice(window, true);
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -515,6 +521,9 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
         Bury(screen->RemoveChild(screen->GetChild(screen->GetChildCount() - 1)));
     }
     FlushGraveyardIfIdle();
+    // A new screen is where the pictures follow the display (a window moved to a denser screen, a switch to
+    // full screen): what the old screen held is gone, so only the pictures that stay are read again.
+    TTexture::FollowDisplay();
     screen->SetVisible(true);   // a loading screen may have hidden it
     std::vector<OpenHook> hooks;
     std::vector<OpenHook>* outerHooks = gOpenHooks;
@@ -522,6 +531,7 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
     TWindow* window = BuildWindow(root, screen, file, 1);
     gOpenHooks = outerHooks;
     if (!window) return nullptr;
+    ShowForDevice(window, true);
     script_->SetTopWindow(window);
     RunOpenHooks(*this, hooks);
     InvalidateScreen();
@@ -640,14 +650,78 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
     }
 }
 
+void TWindowManager::ShowForDevice(TWindow* window, bool opening) {
+    if (window->IsClosing()) return;
+    if (const uint8_t devices = window->GetDevices()) {
+        const bool show = (devices & static_cast<uint8_t>(device_)) != 0;
+        const bool comesUp = show && (opening || !window->IsVisible());
+        window->SetVisible(show);
+        if (comesUp && window->TakesFocusWhenShown()) window->FindParentModal()->SetFocus(window);
+    }
+    for (size_t i = 0; i < window->GetChildCount(); ++i) ShowForDevice(window->GetChild(i), opening);
+}
+
+bool TWindowManager::SetInputDevice(TInputDevice device) {
+    if (device_ == device) return false;
+    device_ = device;
+    TWindow* focus = GetFocus();
+    for (auto& modal : modals_) ShowForDevice(modal.get(), false);
+    for (TWindow* overlay : overlays_) ShowForDevice(overlay, false);
+    InvalidateScreen();
+    hoverStale_ = true;
+    return GetFocus() != focus;
+}
+
+void TWindowManager::SetFocusShown(bool shown) {
+    if (focusShown_ == shown) return;
+    focusShown_ = shown;
+    InvalidateScreen();
+}
+
+bool TWindowManager::MoveFocus(int key, int modifiers) {
+    TModalWindow* modal = GetTopModalWindow();
+    if (!modal) return false;
+    TWindow* focus = modal->GetFocus();
+    const bool onWidget = focus != modal && focus->IsFocusable() && focus->TakesInput();
+    TWindow* next = nullptr;
+    constexpr int kShift = 1;
+    int dx = 0, dy = 0;
+    switch (key) {
+        case TEvent::kTab: next = pfFocusNext(modal, onWidget ? focus : nullptr, (modifiers & kShift) ? -1 : 1); break;
+        case TEvent::kLeft: dx = -1; break;
+        case TEvent::kRight: dx = 1; break;
+        case TEvent::kUp: dy = -1; break;
+        case TEvent::kDown: dy = 1; break;
+        default: return false;
+    }
+    // An arrow with nothing focused yet starts at the first widget, as Tab does.
+    if (dx != 0 || dy != 0) next = onWidget ? pfFocusToward(modal, focus, dx, dy) : pfFocusNext(modal, nullptr, 1);
+    // The first press only shows where the focus already is: the player sees the glow before it moves.
+    if (onWidget && !focusShown_) next = focus;
+    if (!next) return onWidget;   // nothing that way: the key is still the focus's, not the screen's
+    if (next != focus) {
+        modal->SetFocus(next);
+        InvalidateScreen();
+    }
+    SetFocusShown(true);
+    return true;
+}
+
 bool TWindowManager::DeliverKey(const TEvent& event) {
     TWindow* focus = GetFocus();
     if (!focus) return false;
     if (event.type == TEvent::kKeyDown) {
+        const int key = event.param1;
+        const bool presses = key == TEvent::kEnter || key == ' ';
+        if (presses && focus->IsFocusable()) SetFocusShown(true);
         for (TWindow* w = focus; w; w = w->IsModal() ? nullptr : w->GetParent()) {
-            if (w->KeyHit(TWindow::kKeyOther, event.param1)) return true;
+            if (w->KeyHit(TWindow::kKeyOther, key)) {
+                // A focused slider moved by an arrow is keyboard use too.
+                if (w == focus && focus->IsFocusable() && key != TEvent::kEscape) SetFocusShown(true);
+                return true;
+            }
         }
-        return false;
+        return MoveFocus(key, event.param2);
     }
     if (event.type == TEvent::kChar) {
         const str text(event.text, strnlen(event.text, sizeof(event.text)));
@@ -662,14 +736,27 @@ bool TWindowManager::DeliverKey(const TEvent& event) {
 bool TWindowManager::HandleEvent(const TEvent& event) {
     DispatchScope scope;
     switch (event.type) {
-        case TEvent::kMouseMove:
         case TEvent::kMouseDown:
         case TEvent::kMouseUp:
+            SetInputDevice(TInputDevice::kMouse);
+            [[fallthrough]];
+        case TEvent::kMouseMove:
         case TEvent::kMouseLeave:
+            if (event.type == TEvent::kMouseMove && pointerSeen_ && !(event.position == mouse_)) {
+                SetFocusShown(false);
+                SetInputDevice(TInputDevice::kMouse);
+            }
             mouse_ = event.position;
             pointerSeen_ = event.type != TEvent::kMouseLeave;
             return DeliverMouse(event);
         case TEvent::kKeyDown:
+            // A key that brought up a window that took the focus has done its work: the player sees where
+            // the focus went before the next key moves it.
+            if (SetInputDevice((event.param2 & TEvent::kFromPad) ? TInputDevice::kPad : TInputDevice::kKeys)) {
+                SetFocusShown(true);
+                return true;
+            }
+            return DeliverKey(event);
         case TEvent::kChar:
             return DeliverKey(event);
         default:
@@ -735,6 +822,12 @@ void TWindowManager::DrawLayers() {
         if (modal->GetDim().a > 0 && modal->IsVisible() && !modal->IsClosing())
             TRenderer::FillRect(modals_[0]->GetParentRelativeRect(), modal->GetDim());
         DrawWindow(modal);
+    }
+    if (focusShown_) {
+        TModalWindow* top = GetTopModalWindow();
+        TWindow* focus = top ? top->GetFocus() : nullptr;
+        if (focus && focus != top && focus->IsFocusable() && focus->TakesInput())
+            pfDrawFocusGlow(focus->GetScreenRect());
     }
     for (size_t i = 0; i < overlays_.size(); ++i) DrawWindow(overlays_[i]);
 }

@@ -79,6 +79,16 @@ public:
     // Focus: the focused window of the top modal window.
     TWindow* GetFocus();
     void SetFocus(TWindow* window);
+    // The focus glow shows from the first key or pad press that moves or uses the focus until the mouse moves
+    // again, so a player who only uses the mouse never sees it. Tab and the arrows that no window uses move the
+    // focus among the top modal window's widgets (see ui/focus.h).
+    bool IsFocusShown() const { return focusShown_; }
+    void SetFocusShown(bool shown);
+    // What the player used last: a mouse event, a key, or a key from a game controller. Windows whose layout
+    // names devices show only while the last one is among them (and a new layout starts so). True when the
+    // change moved the focus (a window that came up took it).
+    TInputDevice GetInputDevice() const { return device_; }
+    bool SetInputDevice(TInputDevice device);
     // The window the mouse is over (the innermost one that takes input), null when none.
     TWindow* GetHoverWindow() const;
 
@@ -144,6 +154,10 @@ private:
     TWindow* HitTest(TWindow* window, const TVec2& screenPoint) const;
     bool DeliverMouse(const TEvent& event);
     bool DeliverKey(const TEvent& event);
+    bool MoveFocus(int key, int modifiers);
+    // Shows or hides the windows of a tree that name devices; one that comes up with "focus" takes the focus
+    // (as does every shown one of a layout just opened).
+    void ShowForDevice(TWindow* window, bool opening);
     void UpdateHover(const TVec2& point);
     void RefreshHover();
 
@@ -165,7 +179,9 @@ private:
     int captureId_ = 0;                // the window a mouse press went to; it gets the release and the moves
     TVec2 mouse_;
     bool pointerSeen_ = false;         // the pointer is over the display (a mouse event came, it has not left)
-    bool hoverStale_ = false;          // windows opened or closed since the last look at what lies under it
+    bool hoverStale_ = false;
+    bool focusShown_ = false;
+    TInputDevice device_ = TInputDevice::kMouse;          // windows opened or closed since the last look at what lies under it
 };
 
 }  // namespace PG50

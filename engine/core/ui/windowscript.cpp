@@ -1,6 +1,9 @@
 // TWindowScript: the interface's Lua state and the engine's Lua API for layouts and dialogs.
 #include "windowscript.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -164,6 +167,16 @@ int LuaGetString(lua_State* L) {
     return 1;
 }
 
+// FormatNumber(n): a whole number as the current language writes it ("12.345" in German).
+int LuaFormatNumber(lua_State* L) {
+    const double n = lua_isnumber(L, 1) ? lua_tonumber(L, 1) : 0;
+    const long long value = std::isfinite(n) ? static_cast<long long>(std::clamp(n, -9e15, 9e15)) : 0;
+    TPlatform* platform = TPlatform::GetInstance();
+    const str text = platform ? platform->GetStringTable()->FormatNumber(value) : str(std::to_string(value));
+    lua_pushlstring(L, text.c_str(), text.size());
+    return 1;
+}
+
 int LuaPreloadAssets(lua_State* L) {
     if (!lua_istable(L, 1)) return 0;
     TAssetMap& assets = Manager().GetGUIAssets();
@@ -203,6 +216,7 @@ void TWindowScript::RegisterApi() {
         {"SetWindowEnabled", LuaSetWindowEnabled},
         {"SetText", LuaSetText},
         {"GetString", LuaGetString},
+        {"FormatNumber", LuaFormatNumber},
         {"PreloadAssets", LuaPreloadAssets},
         {"Quit", LuaQuit},
     };
