@@ -304,6 +304,19 @@ void TSdlBackend::GetDrawableSize(int& width, int& height) const {
     // The renderer's output is the window's drawable: on a high-density screen it has more pixels than the
     // window has points, and that is what pictures and letters are made for.
     if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
+    // Shown in a window first, full screen next (see OpenDisplay): the pictures are chosen for the screen
+    // the window is about to fill, so the first screen is not left with the set of the smaller window.
+    SDL_Rect screen;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (pendingFullscreen_ && width > 0 && SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 &&
+        screen.w > 0 && screen.h > 0) {
+        int points = 0, ignored = 0;
+        SDL_GetWindowSize(window_, &points, &ignored);
+        // A high-density screen has more drawable pixels than points, in the same proportion as the window.
+        const double density = points > 0 ? static_cast<double>(width) / points : 1.0;
+        width = static_cast<int>(screen.w * density);
+        height = static_cast<int>(screen.h * density);
+    }
 }
 
 bool TSdlBackend::IsFullscreen() const {
