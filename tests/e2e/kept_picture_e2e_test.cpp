@@ -93,7 +93,8 @@ TEST_F(KeptPictureTest, EveryScreenAndEffectLooksAsWhenDrawnWhole) {
     ASSERT_TRUE(tour::settleLevel([&] { engine.RunFrame(); }, 8000));
     veltrana::TGame* level = tour::playWindow();
     ASSERT_NE(level, nullptr);
-    Expect("a level left alone", [&] { Frames(60); });
+    // Left alone it draws once a second, when its clock changes: two and a half seconds see two pictures.
+    Expect("a level left alone", [&] { Frames(150); });
     Expect("a cascade", [&] {
         ASSERT_TRUE(tour::startMove(*level));
         ASSERT_TRUE(tour::waitUntilCalm(*level, [&] { engine.RunFrame(); }));
