@@ -1,5 +1,6 @@
-// Processor time per second of the game's screens left alone (main menu, world map, play window) on the SDL
-// backend, and the time from starting the program to the loading screen's first picture.
+// Processor time per second of the game's screens on the SDL backend: left alone (main menu, world map, a
+// level), a level's cascade of moves and each power-up, with the pictures per second, the slowest frames and
+// the memory in use; and the time from starting the program to its first picture and to the main menu.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -10,15 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/engine.h"
 #include "base/platform.h"
 #include "progress/userdata.h"
 #include "app/entry.h"
+#include "screen_tour.h"
+#include "sdl/sdl_backend.h"
 #include "ui/windowmanager.h"
 #include "ui/windowscript.h"
 
@@ -75,6 +81,78 @@ void runFor(double seconds) {
     while (Clock::now() < end) game()->RunFrame();
 }
 
+PG50::TSdlBackend* sdl() { return static_cast<PG50::TSdlBackend*>(PG50::TPlatform::GetInstance()->GetBackend()); }
+
+// The resident memory of the process, in MB.
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+// A stretch of the running game measured: processor time, pictures, the time between pictures (what the
+// player sees as a frame), each picture's own work (drawing and presenting) and its share of the display
+// drawn again.
+class Stretch {
+public:
+    Stretch() : cpu_(cpuSeconds()), wall_(Clock::now()), drawn_(game()->GetDrawnFrameCount()), last_(wall_) {}
+    // One frame of the game, measured.
+    void frame() {
+        const uint64_t before = game()->GetDrawnFrameCount();
+        game()->RunFrame();
+        if (game()->GetDrawnFrameCount() == before) return;
+        const auto now = Clock::now();
+        intervals_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        work_.push_back(sdl()->LastFrameWorkMs());
+        redrawn_ += sdl()->LastRedrawnShare();
+        last_ = now;
+    }
+    void report(benchmark::State& state) {
+        const double wall = std::chrono::duration<double>(Clock::now() - wall_).count();
+        state.SetIterationTime(wall);
+        const double pictures = static_cast<double>(game()->GetDrawnFrameCount() - drawn_);
+        state.counters["cpu_%"] = 100.0 * (cpuSeconds() - cpu_) / wall;
+        state.counters["frames/s"] = pictures / wall;
+        // The first interval runs from the start of the stretch, not from a picture: left out.
+        if (intervals_.size() > 1) intervals_.erase(intervals_.begin());
+        state.counters["p99_frame_ms"] = percentile(intervals_, 0.99);
+        state.counters["p99_work_ms"] = percentile(work_, 0.99);
+        state.counters["redrawn_%"] = pictures > 0 ? 100.0 * redrawn_ / pictures : 0;
+        state.counters["rss_MB"] = residentMb();
+    }
+
+private:
+    double cpu_;
+    Clock::time_point wall_;
+    uint64_t drawn_;
+    Clock::time_point last_;
+    std::vector<double> intervals_, work_;
+    double redrawn_ = 0;
+};
+
+// The first level, open and standing still, ready for moves and power-ups.
+veltrana::TGame* openSettledLevel(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("DISPLAY is not set: no window to measure");
+        return nullptr;
+    }
+    game()->SetDrawOnDemand(true);
+    veltrana::tour::openLevel();
+    veltrana::tour::settleLevel([] { game()->RunFrame(); });
+    runFor(1.0);
+    veltrana::TGame* level = veltrana::tour::playWindow();
+    if (!level) state.SkipWithError("the level did not open");
+    return level;
+}
+
 void lua(const char* text) { PG50::TWindowManager::GetInstance()->GetScript()->DoLuaString(text, -1, 0); }
 
 // Opens the screen, lets it settle, then measures the processor time of the loop left alone.
@@ -111,8 +189,45 @@ BENCHMARK(BM_WorldMapLeftAlone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()-
 void BM_PlayWindowLeftAlone(benchmark::State& state) {
     if (veltrana::userData* progress = veltrana::userData::GetInstance()) progress->setTutorialsEnabled(false);
     measureScreen(state, "swapToGame()");
+    state.counters["rss_MB"] = residentMb();
 }
 BENCHMARK(BM_PlayWindowLeftAlone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A cascade: fifteen moves one after another, each as soon as the board is calm again after the last, with
+// the runs, falls and fade-ins they bring.
+void BM_LevelCascade(benchmark::State& state) {
+    veltrana::TGame* level = openSettledLevel(state);
+    if (!level) return;
+    for (auto _ : state) {
+        Stretch stretch;
+        int moves = 0;
+        for (; moves < state.range(0); ++moves) {
+            if (!veltrana::tour::startMove(*level)) break;
+            for (int i = 0; i < 3000 && level->isBoardBusy(); ++i) stretch.frame();
+        }
+        stretch.report(state);
+        state.counters["moves"] = moves;
+    }
+}
+BENCHMARK(BM_LevelCascade)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Each power-up from its button to the calm board after it.
+void BM_LevelPowerup(benchmark::State& state) {
+    veltrana::TGame* level = openSettledLevel(state);
+    if (!level) return;
+    const int w = static_cast<int>(state.range(0));
+    state.SetLabel(veltrana::tour::powerupName(w));
+    for (auto _ : state) {
+        Stretch stretch;
+        if (!veltrana::tour::firePowerup(*level, w)) {
+            state.SkipWithError("the power-up did not start");
+            return;
+        }
+        for (int i = 0; i < 6000 && level->isBoardBusy(); ++i) stretch.frame();
+        stretch.report(state);
+    }
+}
+BENCHMARK(BM_LevelPowerup)->DenseRange(1, 7)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // From starting the program to its first picture on the display (the loading screen), warm disk cache:
 // the program is started anew for each repetition and ended once it has shown that picture.
@@ -134,8 +249,12 @@ void BM_StartToFirstPicture(benchmark::State& state) {
         const std::string data = std::string("VELTRANA_DATA=") + VELTRANA_BENCH_DATA;
         const std::string userDir = "VELTRANA_USER_DIR=" + user.string();
         const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
+        // The backend's own switches pass through, so that one run can measure the game both ways.
+        const char* before = std::getenv("PG50_FULLSCREEN_BEFORE_SHOWN");
+        const std::string mode = std::string("PG50_FULLSCREEN_BEFORE_SHOWN=") + (before ? before : "0");
         char* env[] = {const_cast<char*>(data.c_str()), const_cast<char*>(userDir.c_str()),
-                       const_cast<char*>(display.c_str()), const_cast<char*>("SDL_AUDIODRIVER=dummy"), nullptr};
+                       const_cast<char*>(display.c_str()), const_cast<char*>("SDL_AUDIODRIVER=dummy"),
+                       const_cast<char*>(mode.c_str()), nullptr};
         char* args[] = {const_cast<char*>(VELTRANA_BENCH_GAME), nullptr};
         pid_t child = 0;
         const auto started = Clock::now();

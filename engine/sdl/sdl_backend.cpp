@@ -204,7 +204,14 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (!CreateGameWindow(title, mode.fullscreen)) return false;
+    // Under a window manager, showing a window that is to fill the screen waits for the manager to place it
+    // (about 100 ms); a window shown at its own size does not. So the first picture is shown in a window
+    // and the switch to full screen follows it (PG50_FULLSCREEN_BEFORE_SHOWN=1 makes it full screen before
+    // it is shown instead).
+    const char* before = std::getenv("PG50_FULLSCREEN_BEFORE_SHOWN");
+    fullscreenAfterFirst_ = !(before && std::strcmp(before, "1") == 0);
+    pendingFullscreen_ = mode.fullscreen && fullscreenAfterFirst_;
+    if (!CreateGameWindow(title, mode.fullscreen && !fullscreenAfterFirst_)) return false;
     const Size largest = LargestWindow();
     SDL_SetWindowMaximumSize(window_, largest.w, largest.h);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -296,7 +303,12 @@ bool TSdlBackend::SetDisplayMode(const TDisplayMode& mode) {
         return false;
     }
     const bool wasFullscreen = IsFullscreen();
-    if (mode.fullscreen != wasFullscreen && !SwitchFullscreen(mode.fullscreen)) return false;
+    if (!presented_ && fullscreenAfterFirst_) {
+        // Not shown yet: the mode is taken on after the first picture (see OpenDisplay).
+        pendingFullscreen_ = mode.fullscreen;
+    } else if (mode.fullscreen != wasFullscreen && !SwitchFullscreen(mode.fullscreen)) {
+        return false;
+    }
     const bool changed = mode.fullscreen != wasFullscreen || mode.letterbox != letterbox_;
     mode_ = mode;
     letterbox_ = mode.letterbox;
@@ -374,9 +386,23 @@ void TSdlBackend::GetDrawableSize(int& width, int& height) const {
     // The renderer's output is the window's drawable: on a high-density screen it has more pixels than the
     // window has points, and that is what pictures and letters are made for.
     if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
+    // Shown in a window first, full screen next (see OpenDisplay): the pictures are chosen for the screen
+    // the window is about to fill, so the first screen is not left with the set of the smaller window.
+    SDL_Rect screen;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (pendingFullscreen_ && width > 0 && SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 &&
+        screen.w > 0 && screen.h > 0) {
+        int points = 0, ignored = 0;
+        SDL_GetWindowSize(window_, &points, &ignored);
+        // A high-density screen has more drawable pixels than points, in the same proportion as the window.
+        const double density = points > 0 ? static_cast<double>(width) / points : 1.0;
+        width = static_cast<int>(screen.w * density);
+        height = static_cast<int>(screen.h * density);
+    }
 }
 
 bool TSdlBackend::IsFullscreen() const {
+    if (pendingFullscreen_) return true;
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
@@ -725,6 +751,12 @@ void TSdlBackend::EndFrame() {
             presented_ = true;
             pfWriteDbg(str::getFormatted("SDL: first picture presented %llu ms after the backend started",
                                          static_cast<unsigned long long>(Milliseconds())));
+            if (pendingFullscreen_) {
+                pendingFullscreen_ = false;
+                SwitchFullscreen(true);
+                UpdateScaling();
+                pictureLost_ = true;   // drawn again at the full size
+            }
         }
     }
 }

@@ -107,6 +107,11 @@ public:
         int worstDifference = 0;
     };
     const KeptCheck& GetKeptCheck() const { return keptCheck_; }
+    // Starts the counts afresh, and turns the check on or off from here (while the picture is kept).
+    void CheckKeptPicture(bool on) {
+        keptCheck_ = KeptCheck();
+        checkKept_ = on && keep_;
+    }
     static constexpr int kBlendRounding = 2;   // a channel may differ by this much between two ways to draw
 
 private:
@@ -209,6 +214,8 @@ private:
     bool letterbox_ = false;
     bool pictureLost_ = false;
     bool presented_ = false;
+    bool fullscreenAfterFirst_ = true;
+    bool pendingFullscreen_ = false;   // full screen asked for, taken on after the first picture
     TDisplayMode mode_;
     struct WindowPlace {
         int x = 0, y = 0, w = 0, h = 0;

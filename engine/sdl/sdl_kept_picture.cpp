@@ -157,7 +157,9 @@ void TSdlBackend::ComposeKept() {
         ReplayWhole();
         return;
     }
-    // How the window maps the logical display to its pixels, taken before the texture is drawn to.
+    // How the window maps the logical display to its pixels, taken before the texture is drawn to; a window
+    // resized since the last frame, whose event has not come yet, is scaled anew here first.
+    UpdateScaling();
     float sx = 1, sy = 1;
     const SDL_Rect viewport = WindowMapping(sx, sy);
     if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
@@ -297,6 +299,13 @@ void TSdlBackend::SetOutputPixels() {
 
 void TSdlBackend::ShowKept() {
     if (!kept_ || !keptValid_) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != keptWidth_ || h != keptHeight_) {
+        // The window changed its size since the picture was drawn: the next frame draws it whole, at the new size.
+        keptValid_ = false;
+        pictureLost_ = true;
+        return;
+    }
     SetOutputPixels();
     SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
     UpdateScaling();
@@ -311,7 +320,8 @@ void TSdlBackend::CheckKept() {
     // ... and the kept picture shown over it.
     ShowKept();
     const bool readKept = ReadOutputPixels(kept, w2, h2);
-    if (!readWhole || !readKept || w1 != w2 || h1 != h2) return;
+    // A window that changed its size meanwhile has no kept picture to compare yet.
+    if (!readWhole || !readKept || w1 != w2 || h1 != h2 || !keptValid_) return;
     uint64_t differing = 0;
     int worst = 0;
     TRect where;   // output pixels

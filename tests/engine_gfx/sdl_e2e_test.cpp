@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,63 @@ TEST_F(SdlTest, TexturedQuadsFillsAndClipsReachThePixels) {
         EXPECT_NEAR(p.g, c.want.g, 3) << c.x << "," << c.y;
         EXPECT_NEAR(p.b, c.want.b, 3) << c.x << "," << c.y;
     }
+}
+
+// The picture kept between frames: a frame like the last draws nothing again, a small change only around
+// itself; lost render targets and a window made smaller give a whole picture made again, never a stale one.
+TEST_F(SdlTest, TheKeptPictureRedrawsOnlyChangesAndIsMadeAgainWholeWhenLost) {
+    ASSERT_TRUE(backend->KeepsPicture());
+    backend->CheckKeptPicture(true);
+    int squareX = 100;
+    auto frame = [&] {
+        backend->BeginFrame();
+        backend->FillRect(TRect(0, 0, 1024, 768), TColor(0.2f, 0.3f, 0.4f, 1));
+        backend->FillRect(TRect(squareX, 100, squareX + 100, 200), TColor(1, 0, 0, 1));
+        backend->EndFrame();
+        return backend->LastRedrawnShare();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool whole;
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}, true},
+        {"the same frame again", [] {}, false},
+        {"the square moved", [&] { squareX = 110; }, false},
+        {"the render targets were lost", [&] {
+             SDL_Event lost{};
+             lost.type = SDL_RENDER_TARGETS_RESET;
+             Pump({lost});
+         }, true},
+        {"the window was made smaller", [&] {
+             SDL_SetWindowSize(backend->GetWindow(), 512, 384);
+             for (int i = 0; i < 20; ++i) {   // the window system answers in its own time
+                 SDL_Delay(10);
+                 Pump({});
+                 int w = 0, h = 0;
+                 SDL_GetRendererOutputSize(SDL_GetRenderer(backend->GetWindow()), &w, &h);
+                 if (w == 512) break;
+             }
+         }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.before();
+        const double share = frame();
+        if (step.whole) {
+            EXPECT_DOUBLE_EQ(share, 1.0);
+        } else {
+            EXPECT_LT(share, 0.05);
+        }
+    }
+    EXPECT_EQ(backend->GetKeptCheck().frames, steps.size());
+    EXPECT_EQ(backend->GetKeptCheck().worstPixels, 0u);
+    // What the window shows at its new size is the whole picture: the square and the ground round it.
+    ASSERT_TRUE(backend->ReadPixels(pixels, width, height));
+    ASSERT_EQ(width, 512);
+    EXPECT_GT(At(80, 75).r, 200);   // the square, at half the size
+    EXPECT_LT(At(10, 10).r, 80);
 }
 
 TEST_F(SdlTest, PicturesLoadFromFilesAndMissingOnesGiveZeroWithALine) {

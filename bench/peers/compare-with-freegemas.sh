@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Veltrana and the peer FreeGemas measured by turns on one display, so that both see the same load:
+# a level left alone, a cascade of 15 moves, the busiest power-ups, and Veltrana's start.
+#   bench/peers/compare-with-freegemas.sh BUILD_DIR FREEGEMAS_PROGRAM [ROUNDS]
+# Needs DISPLAY: a virtual X server with a window manager, for example
+#   Xvfb :77 -screen 0 1280x1024x24 & DISPLAY=:77 matchbox-window-manager -use_titlebar no &
+# FREEGEMAS_PROGRAM comes from ../shared/peers/build-freegemas.sh (a peer to measure against only).
+set -euo pipefail
+build=${1:?build folder with bin/bench_screens}
+peer=${2:?the FreeGemas program}
+rounds=${3:-2}
+here=$(cd "$(dirname "$0")" && pwd)
+for round in $(seq "$rounds"); do
+  echo "== round $round"
+  python3 "$here/freegemas_cascade.py" --game "$peer" --moves 15 --idle 5
+  "$build/bin/bench_screens" \
+    --benchmark_filter='PlayWindowLeftAlone/1|LevelCascade|LevelPowerup/(2|6)|StartToFirstPicture' 2>/dev/null |
+    grep '^BM_'
+done

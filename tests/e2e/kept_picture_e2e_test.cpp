@@ -1,0 +1,112 @@
+// The picture the SDL backend keeps between frames, against the same frame drawn whole: the real game on
+// a real display, through the main menu, the world map, a level left alone, a cascade and every power-up.
+// The backend draws each frame both ways and compares them (PG50_CHECK_KEPT_PICTURE); every frame of the
+// tour must match within the rasterizer's rounding: a channel may differ by TSdlBackend::kBlendRounding, and a
+// few single pixels on a triangle's edge by more, where the scissor of a redrawn rectangle sends the
+// triangle down another of the software rasterizer's paths.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/engine.h"
+#include "base/platform.h"
+#include "requirement.h"
+#include "screen_tour.h"
+#include "sdl/sdl_backend.h"
+#include "app/entry.h"
+
+namespace {
+
+namespace tour = veltrana::tour;
+
+// Pixels of one frame that may differ by more than the blend's rounding (edge pixels, see above).
+constexpr uint64_t kEdgePixels = 4;
+using PG50::TSdlBackend;
+
+class KeptPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        VELTRANA_REQUIRE(display != nullptr && *display != '\0', "DISPLAY (the game needs an X server)");
+        VELTRANA_REQUIRE(std::filesystem::exists(std::string(VELTRANA_E2E_DATA) + "/scripts/mainloop.lua"),
+                         "the built data tree");
+        char pattern[] = "/tmp/veltrana-kept-XXXXXX";
+        user = mkdtemp(pattern);
+        setenv("VELTRANA_DATA", VELTRANA_E2E_DATA, 1);
+        setenv("VELTRANA_USER_DIR", user.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VELTRANA_SEED", "7", 1);
+        setenv("PG50_CHECK_KEPT_PICTURE", "1", 1);
+        PG50::pfPGInit();
+        PG50::TPlatform::GetInstance()->SetBackend(PG50::pfCreateBackend());
+        veltrana::setupEngineConfig();
+        PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
+        ASSERT_TRUE(engine.Start("", veltrana::gameCallbacks()));
+        backend = static_cast<TSdlBackend*>(PG50::TPlatform::GetInstance()->GetBackend());
+        ASSERT_TRUE(backend->KeepsPicture());
+        // The window is mapped and given its size by the window system in the first frames: the check
+        // starts once it stands.
+        backend->CheckKeptPicture(false);
+        Frames(30);
+    }
+    void TearDown() override {
+        engine.Stop();
+        std::error_code ec;
+        if (!user.empty()) std::filesystem::remove_all(user, ec);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine.RunFrame();
+    }
+    // The frames compared during `stage`, each within the rounding.
+    void Expect(const char* stage, const std::function<void()>& run) {
+        SCOPED_TRACE(stage);
+        backend->CheckKeptPicture(true);
+        run();
+        const TSdlBackend::KeptCheck check = backend->GetKeptCheck();
+        backend->CheckKeptPicture(false);
+        EXPECT_GT(check.frames, 0u) << "no picture was drawn";
+        EXPECT_LE(check.worstPixels, kEdgePixels) << "pixels differ by up to " << check.worstDifference;
+    }
+
+    PG50::TEngine engine;
+    TSdlBackend* backend = nullptr;
+    std::string user;
+};
+
+TEST_F(KeptPictureTest, EveryScreenAndEffectLooksAsWhenDrawnWhole) {
+    Expect("main menu", [&] {
+        tour::openMainMenu();
+        Frames(60);
+    });
+    Expect("world map", [&] {
+        tour::openWorldMap();
+        Frames(60);
+    });
+    // The level opens and fades in unchecked (slow under the sanitizers), then stands alone checked.
+    tour::openLevel();
+    ASSERT_TRUE(tour::settleLevel([&] { engine.RunFrame(); }, 8000));
+    veltrana::TGame* level = tour::playWindow();
+    ASSERT_NE(level, nullptr);
+    // Left alone it draws once a second, when its clock changes: two and a half seconds see two pictures.
+    Expect("a level left alone", [&] { Frames(150); });
+    Expect("a cascade", [&] {
+        ASSERT_TRUE(tour::startMove(*level));
+        ASSERT_TRUE(tour::waitUntilCalm(*level, [&] { engine.RunFrame(); }));
+    });
+    for (int w : tour::kPowerups) {
+        Expect(tour::powerupName(w), [&] {
+            ASSERT_TRUE(tour::firePowerup(*level, w));
+            Frames(90);
+        });
+        // The rest of its run goes unchecked, to keep the test short.
+        ASSERT_TRUE(tour::waitUntilCalm(*level, [&] { engine.RunFrame(); }, 6000)) << tour::powerupName(w);
+    }
+}
+
+}  // namespace
