@@ -32,7 +32,7 @@ TWindow* MakeWindow() {
 }
 
 // A window made before the manager brings it up, as the manager's first use would.
-const bool gMakerSet = (TWindowRegistry::SetSystemMaker([] { TWindowManager::GetInstance(); }), true);
+[[maybe_unused]] const bool gMakerSet = (TWindowRegistry::SetSystemMaker([] { TWindowManager::GetInstance(); }), true);
 
 }  // namespace
 
@@ -63,7 +63,6 @@ TWindowManager::TWindowManager() {
 }
 
 TWindowManager::~TWindowManager() {
-    (void)gMakerSet;
     registry_.BeginShutdown();   // whatever the destructors close is destroyed here, below
     for (TWindow* overlay : std::vector<TWindow*>(overlays_)) {
         std::erase(overlays_, overlay);
