@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/event.h"
-#include "windowmanager.h"
+#include "windowregistry.h"
 
 namespace PG50 {
 

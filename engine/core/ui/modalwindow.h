@@ -38,6 +38,9 @@ public:
     // The colour laid over the display under this dialog; alpha 0 (the default) lays nothing.
     const TColor& GetDim() const { return dim_; }
 
+    // Puts the window on the modal stack over `below` (its parent from now on: see TWindow::GetParent).
+    void OpenOver(TModalWindow* below) { parent_ = below; }
+
     // Forgets a window that is going (focus, listeners).
     void ForgetWindow(TWindow* window);
 

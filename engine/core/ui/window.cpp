@@ -11,8 +11,7 @@
 #include "base/platform.h"
 #include "gfx/renderer.h"
 #include "modalwindow.h"
-#include "windowmanager.h"
-#include "windowscript.h"
+#include "windowregistry.h"
 
 namespace PG50 {
 
@@ -22,13 +21,18 @@ const char kWindowClass = 0;
 
 const TClassId TWindow::ClassId = &kWindowClass;
 
+namespace {
+// The window system, brought up by the first window made.
+TWindowHost& System() { return TWindowRegistry::Get()->GetHost(); }
+}  // namespace
+
 // Runs the window's OnTaskAnimate on the window's clock; forgets the window when it goes.
 class TWindow::AnimTask : public TAnimTask {
 public:
     explicit AnimTask(TWindow* window) : window_(window) {}
     bool Animate() override {
         if (!window_) return false;
-        TWindowManager::DispatchScope scope;
+        TWindowRegistry::DispatchScope scope;
         return window_->OnTaskAnimate();
     }
     void Detach() {
@@ -41,13 +45,13 @@ private:
     TWindow* window_;
 };
 
-TWindow::TWindow() { id_ = TWindowManager::GetInstance()->RegisterWindow(this); }
+TWindow::TWindow() { id_ = TWindowRegistry::Get()->Register(this); }
 
 TWindow::~TWindow() {
     if (anim_) anim_->Detach();
     // Children go first, youngest last added first, while this window is still whole enough to be a parent.
     while (!children_.empty()) children_.pop_back();
-    if (TWindowManager::Exists()) TWindowManager::GetInstance()->ForgetWindow(this);
+    if (TWindowRegistry::Exists()) TWindowRegistry::Get()->Forget(this);
 }
 
 void TWindow::Init(TWindowStyle& style) {
@@ -85,7 +89,7 @@ void TWindow::Init(TWindowStyle& style) {
 
     if (style.Has("fill")) SetBackgroundColor(style.GetColor("fill"));
     if (style.Has("background"))
-        SetBackgroundTexture(TWindowManager::GetInstance()->GetGUITexture(style.GetString("background")));
+        SetBackgroundTexture(System().GetGUITexture(style.GetString("background")));
     if (style.Has("command")) command_ = style.GetString("command");
     escapeCommand_ = style.GetString("escape");
     enterCommand_ = style.GetString("enter");
@@ -108,7 +112,7 @@ void TWindow::Init(TWindowStyle& style) {
 }
 
 void TWindow::PostChildrenInit(TWindowStyle& style) {
-    // A window for some devices only takes the focus when it comes up instead (TWindowManager::ShowForDevice).
+    // A window for some devices only takes the focus when it comes up instead (the window manager's ShowForDevice).
     if (style.GetBool("focus", false) && devices_ == 0) FindParentModal()->SetDefaultFocus(this);
 }
 
@@ -142,7 +146,7 @@ bool TWindow::KeyHit(int kind, int key) {
     if (kind != kKeyOther) return false;
     const str& command = key == TEvent::kEscape ? escapeCommand_ : key == TEvent::kEnter ? enterCommand_ : str();
     if (!command.empty()) {
-        TWindowManager::GetInstance()->DoLuaString(this, command);
+        System().DoLuaString(this, command);
         return true;
     }
     switch (key) {
@@ -204,16 +208,16 @@ TModalWindow* TWindow::FindParentModal() {
     for (TWindow* w = this; w; w = w->parent_) {
         if (w->modal_) return static_cast<TModalWindow*>(w);
     }
-    return TWindowManager::GetInstance()->GetScreenWindow();
+    return System().GetScreenWindow();
 }
 
-void TWindow::Close() { TWindowManager::GetInstance()->CloseWindow(this); }
+void TWindow::Close() { System().CloseWindow(this); }
 
 void TWindow::SetFlags(uint32_t flags) {
     const bool wasInput = (flags_ & kShownEnabled) == kShownEnabled;
     flags_ = flags;
-    if (wasInput && (flags_ & kShownEnabled) != kShownEnabled && TWindowManager::Exists())
-        TWindowManager::GetInstance()->ReleaseCapture(this);
+    if (wasInput && (flags_ & kShownEnabled) != kShownEnabled && TWindowRegistry::Exists())
+        TWindowRegistry::Get()->ReleaseCapture(this);
 }
 
 bool TWindow::IsClosing() const {
@@ -308,17 +312,16 @@ bool TWindow::IsAnimating() const { return anim_ && anim_->adopted && !anim_->Is
 
 bool TWindow::RunCommand() {
     if (command_.empty()) return false;
-    return TWindowManager::GetInstance()->DoLuaString(this, command_);
+    return System().DoLuaString(this, command_);
 }
 
 void TWindow::RegisterLuaFunction(const char* name, int (*function)(lua_State*)) {
-    pfRegisterClosure(TWindowManager::GetInstance()->GetScript()->GetState(), name, function,
-                      static_cast<TWindow*>(this));
+    pfRegisterClosure(System().GetLuaState(), name, function, static_cast<TWindow*>(this));
 }
 
 void TWindow::UnregisterLuaFunction(const char* name) {
-    if (!TWindowManager::Exists()) return;
-    pfUnregisterClosure(TWindowManager::GetInstance()->GetScript()->GetState(), name, static_cast<TWindow*>(this));
+    if (!TWindowRegistry::Exists()) return;
+    pfUnregisterClosure(System().GetLuaState(), name, static_cast<TWindow*>(this));
 }
 
 bool TWindow::NotifyParents(const TMessage& message) {

@@ -1,5 +1,6 @@
 // TWindow: one rectangle of the interface. Windows form trees (a modal window and its children); the
-// window manager owns every window that is in a tree, on the modal stack or adopted as an overlay.
+// window manager owns every window that is in a tree, on the modal stack or adopted as an overlay. A window
+// knows the system around it only as the TWindowHost of its registry (windowregistry.h).
 //
 // Life of a window built from a layout: the factory constructs it, it is attached to its parent
 // (OnNewParent), Init(style) (the base reads name, rectangle, flags and look), its children are built the
@@ -185,7 +186,7 @@ public:
     void SetCommand(const str& command) { command_ = command; }
     bool RunCommand();
 
-    // Lua functions bound to this window (see script/luabind.h), on the window manager's state.
+    // Lua functions bound to this window (see script/luabind.h), on the interface's Lua state.
     void RegisterLuaFunction(const char* name, int (*function)(lua_State*));
     void UnregisterLuaFunction(const char* name);
     template <class T>
@@ -195,7 +196,7 @@ public:
     bool NotifyParents(const TMessage& message);
 
 private:
-    friend class TWindowManager;
+    friend class TWindowRegistry;   // marks a window it buries as closing
     friend class TModalWindow;
     class AnimTask;
 

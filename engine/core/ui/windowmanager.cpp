@@ -1,12 +1,8 @@
-// TWindowManager: the modal stack, event delivery, drawing, layouts and the interface's Lua state.
+// TWindowManager: the modal stack, event delivery, focus, drawing and what the screen shows.
 #include "windowmanager.h"
 
 #include <algorithm>
 #include <cstring>
-
-extern "C" {
-#include <lua.h>
-}
 
 #include "base/debug.h"
 #include "base/display.h"
@@ -35,16 +31,10 @@ TWindow* MakeWindow() {
     return new T();
 }
 
+// A window made before the manager brings it up, as the manager's first use would.
+[[maybe_unused]] const bool gMakerSet = (TWindowRegistry::SetSystemMaker([] { TWindowManager::GetInstance(); }), true);
+
 }  // namespace
-
-TWindowManager::DispatchScope::DispatchScope() {
-    if (gManager) ++gManager->dispatchDepth_;
-}
-
-TWindowManager::DispatchScope::~DispatchScope() {
-    if (!gManager) return;
-    if (--gManager->dispatchDepth_ == 0) gManager->FlushGraveyard();
-}
 
 TWindowManager* TWindowManager::GetInstance() {
     if (!gManager) new TWindowManager();   // the constructor publishes itself
@@ -73,8 +63,7 @@ TWindowManager::TWindowManager() {
 }
 
 TWindowManager::~TWindowManager() {
-    destroying_ = true;
-    ++dispatchDepth_;   // whatever the destructors close is destroyed here, below
+    registry_.BeginShutdown();   // whatever the destructors close is destroyed here, below
     for (TWindow* overlay : std::vector<TWindow*>(overlays_)) {
         std::erase(overlays_, overlay);
         delete overlay;
@@ -84,11 +73,7 @@ TWindowManager::~TWindowManager() {
         modals_.pop_back();
         modal.reset();
     }
-    while (!graveyard_.empty()) {
-        std::vector<std::unique_ptr<TWindow>> dead;
-        dead.swap(graveyard_);
-        while (!dead.empty()) dead.pop_back();
-    }
+    registry_.DestroyBuried();
     script_.reset();
     gManager = nullptr;
 }
@@ -118,29 +103,15 @@ TWindow* TWindowManager::CreateWindowOfType(const str& name) {
 
 // --- bookkeeping -------------------------------------------------------------------------------------------
 
-int TWindowManager::RegisterWindow(TWindow* window) {
-    const int id = nextId_++;
-    windows_[id] = window;
-    return id;
-}
-
-void TWindowManager::ForgetWindow(TWindow* window) {
-    windows_.erase(window->GetID());
+void TWindowManager::OnWindowGone(TWindow* window) {
     for (auto& modal : modals_) {
         if (modal) modal->ForgetWindow(window);
     }
-    for (auto& dead : graveyard_) {
-        if (dead && dead->IsModal()) static_cast<TModalWindow*>(dead.get())->ForgetWindow(window);
-    }
     std::erase(overlays_, window);
     if (hoverId_ == window->GetID()) hoverId_ = 0;
-    if (captureId_ == window->GetID()) captureId_ = 0;
 }
 
-TWindow* TWindowManager::FindWindowById(int id) const {
-    auto it = windows_.find(id);
-    return it == windows_.end() ? nullptr : it->second;
-}
+TWindow* TWindowManager::FindWindowById(int id) const { return registry_.Find(id); }
 
 void TWindowManager::LogOnce(const str& key, const str& message) {
     if (logged_.insert(key).second) pfWriteDbg(message);
@@ -149,39 +120,8 @@ void TWindowManager::LogOnce(const str& key, const str& message) {
 void TWindowManager::Bury(std::unique_ptr<TWindow> window) {
     if (!window) return;
     InvalidateScreen();   // what it covered shows again
-    window->closing_ = true;
     if (window->GetID() == hoverId_) hoverId_ = 0;
-    if (dispatchDepth_ > 0) {
-        graveyard_.push_back(std::move(window));
-    } else {
-        DispatchScope scope;   // what its destructor closes waits until it is gone
-        window.reset();
-    }
-}
-
-void TWindowManager::FlushGraveyard() {
-    if (destroying_) return;
-    ++dispatchDepth_;
-    while (!graveyard_.empty()) {
-        std::vector<std::unique_ptr<TWindow>> dead;
-        dead.swap(graveyard_);
-        // Newest first: a dialog opened over another goes before the one below it.
-        while (!dead.empty()) dead.pop_back();
-    }
-    --dispatchDepth_;
-}
-
-void TWindowManager::FlushGraveyardIfIdle() {
-    // Only this manager call itself is running: no handler of a buried window is on the stack.
-    if (dispatchDepth_ <= 1 && !destroying_) {
-        --dispatchDepth_;
-        FlushGraveyard();
-        ++dispatchDepth_;
-    }
-}
-
-void TWindowManager::ReleaseCapture(TWindow* window) {
-    if (window && captureId_ == window->GetID()) captureId_ = 0;
+    registry_.Bury(std::move(window));
 }
 
 // --- the modal stack -----------------------------------------------------------------------------------------
@@ -203,7 +143,7 @@ bool TWindowManager::PopModal(int id) {
             modals_.pop_back();
             Bury(std::move(modal));
         }
-        captureId_ = 0;
+        registry_.SetCaptureId(0);
         hoverId_ = 0;
         hoverStale_ = true;
         return true;
@@ -242,7 +182,7 @@ TWindow* TWindowManager::FindWindow(const str& name, TWindow* context) const {
 }
 
 void TWindowManager::CloseWindow(TWindow* window) {
-    if (!window || window->IsClosing() || destroying_) return;
+    if (!window || window->IsClosing() || registry_.IsShuttingDown()) return;
     if (window->IsModal() && !window->GetParent() && window == GetScreenWindow()) {
         pfWriteDbg("!W! TWindowManager::CloseWindow: the screen window stays open");
         return;
@@ -290,7 +230,7 @@ bool TWindowManager::OrphanOverlayWindow(TWindow* window) {
     overlays_.erase(it);
     for (auto& modal : modals_) modal->RemoveMouseListener(window);
     if (hoverId_ == window->GetID()) hoverId_ = 0;
-    if (captureId_ == window->GetID()) captureId_ = 0;
+    registry_.ReleaseCapture(window);
     return true;
 }
 
@@ -303,6 +243,8 @@ TTextureRef TWindowManager::GetGUITexture(const str& name) {
 
 TWindowScript* TWindowManager::GetScript() { return script_.get(); }
 
+lua_State* TWindowManager::GetLuaState() { return script_->GetState(); }
+
 bool TWindowManager::DoLuaString(TWindow* window, const str& text) {
     DispatchScope scope;
     return script_->DoLuaStringFor(window, text);
@@ -310,122 +252,13 @@ bool TWindowManager::DoLuaString(TWindow* window, const str& text) {
 
 // --- layouts -----------------------------------------------------------------------------------------------
 
-// Counts layouts being built inside one another; a layout that opens itself would never end.
-class TWindowManager::BuildGuard {
-public:
-    explicit BuildGuard(TWindowManager& manager) : manager_(manager) { ++manager_.buildDepth_; }
-    ~BuildGuard() { --manager_.buildDepth_; }
-    bool TooDeep() const { return manager_.buildDepth_ > kMaxNestedBuilds; }
-
-private:
-    TWindowManager& manager_;
-};
-
-bool TWindowManager::LoadLayoutTable(const str& file, const char* caller, TLuaTable& out) {
-    if (buildDepth_ > kMaxNestedBuilds) {
-        pfWriteDbg(str("!E! ") + caller + ": " + file + " opens layouts inside layouts too deep (a loop?); not opened");
-        return false;
-    }
-    lua_State* L = script_->GetState();
-    if (!script_->RunScriptResults(file, 1)) return false;   // the error is logged with file and line
-    if (lua_type(L, -1) != LUA_TTABLE) {
-        lua_pop(L, 1);
-        pfWriteDbg(str("!E! ") + caller + ": " + file + " returned no layout table");
-        return false;
-    }
-    out = TLuaTable(script_.get(), -1);
-    lua_pop(L, 1);
-    return true;
-}
-
-namespace {
-
-// What a layout asked to run once it is built ("onopen"), in build order.
-struct OpenHook {
-    int windowId;
-    TLuaTable table;
-};
-std::vector<OpenHook>* gOpenHooks = nullptr;
-
-}  // namespace
-
-TWindow* TWindowManager::CreateFromTable(const TLuaTable& table, const str& file) {
-    const str type = table.GetString("type");
-    if (type.empty()) {
-        LogOnce("notype:" + file + ":" + table.GetString("name"),
-                "!E! Layout: a window without a type in " + file + " (name '" + table.GetString("name") + "')");
-        return nullptr;
-    }
-    if (!HasWindowType(type)) {
-        LogOnce("type:" + type, "!E! Layout: unknown window type '" + type + "' in " + file);
-        return nullptr;
-    }
-    return CreateWindowOfType(type);
-}
-
-void TWindowManager::InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth) {
-    const int id = window->GetID();
-    TWindowStyle style(table, file);
-    window->Init(style);
-    const int count = table.GetLength();
-    for (int i = 1; i <= count; ++i) {
-        TLuaTable child = table.GetTable(i);
-        if (!child.IsValid()) {
-            LogOnce(str::getFormatted("child:%s:%d", file.c_str(), i),
-                    str::getFormatted("!E! Layout: entry %d of '%s' in %s is no window table", i,
-                                      window->GetName().c_str(), file.c_str()));
-            continue;
-        }
-        BuildWindow(child, window, file, depth + 1);
-    }
-    window->PostChildrenInit(style);
-    if (gOpenHooks && table.Has("onopen")) gOpenHooks->push_back(OpenHook{id, table});
-}
-
-TWindow* TWindowManager::BuildWindow(const TLuaTable& table, TWindow* parent, const str& file, int depth) {
-    if (depth > kMaxLayoutDepth) {
-        LogOnce("depth:" + file, "!E! Layout: " + file + " nests windows too deep; the rest is skipped");
-        return nullptr;
-    }
-    TWindow* window = CreateFromTable(table, file);
-    if (!window) return nullptr;
-    parent->AddChild(window);
-    InitTree(window, table, file, depth);
-    return window;
-}
-
-namespace {
-
-// Runs the hooks collected while a layout was built: a string is Lua with the window as context, a function is
-// called with no arguments.
-void RunOpenHooks(TWindowManager& manager, std::vector<OpenHook>& hooks) {
-    TWindowScript* script = manager.GetScript();
-    lua_State* L = script->GetState();
-    for (OpenHook& hook : hooks) {
-        TWindow* window = manager.FindWindowById(hook.windowId);
-        if (!window || window->IsClosing()) continue;
-        if (!hook.table.Push()) continue;
-        lua_getfield(L, -1, "onopen");
-        lua_remove(L, -2);
-        if (lua_isfunction(L, -1)) {
-            script->Call(0, 0, "onopen");
-        } else {
-            const str text = lua_isstring(L, -1) ? str(lua_tostring(L, -1)) : str();
-            lua_pop(L, 1);
-            if (!text.empty()) manager.DoLuaString(window, text);
-        }
-    }
-}
-
-}  // namespace
-
 TModalWindow* TWindowManager::PushLayout(const str& file, const char* caller) {
     TModalWindow* modal = nullptr;
     {
         DispatchScope scope;
-        BuildGuard guard(*this);
+        TWindowScript::LayoutBuild build(*script_);
         TLuaTable root;
-        if (LoadLayoutTable(file, caller, root)) modal = PushTable(root, file, caller);
+        if (build.Load(file, caller, root)) modal = PushTable(build, root, file, caller);
     }
     // The asked-for dialog is not there; the player is told which file it was, and can go on or leave.
     if (!modal) ShowFallbackLayout(file);
@@ -439,14 +272,14 @@ TModalWindow* TWindowManager::ShowFallbackLayout(const str& file) {
     TModalWindow* modal = nullptr;
     {
         DispatchScope scope;
-        BuildGuard guard(*this);
+        TWindowScript::LayoutBuild build(*script_);
         script_->SetGlobalString("gMissingLayout", file);
         lua_State* L = script_->GetState();
         const int top = lua_gettop(L);
         if (script_->DoLuaString(fallbackLayout_, -1, 1) && lua_type(L, -1) == LUA_TTABLE) {
             TLuaTable root(script_.get(), -1);
             lua_settop(L, top);
-            modal = PushTable(root, "(built-in dialog)", "ShowFallbackLayout");
+            modal = PushTable(build, root, "(built-in dialog)", "ShowFallbackLayout");
         }
         lua_settop(L, top);
     }
@@ -454,38 +287,37 @@ TModalWindow* TWindowManager::ShowFallbackLayout(const str& file) {
     return modal;
 }
 
-TModalWindow* TWindowManager::PushTable(const TLuaTable& root, const str& file, const char* caller) {
-    TWindow* window = CreateFromTable(root, file);
+TModalWindow* TWindowManager::PushTable(TWindowScript::LayoutBuild& build, const TLuaTable& root, const str& file,
+                                        const char* caller) {
+    TWindow* window = build.Create(root, file);
     if (!window) {
         pfWriteDbg(str("!E! ") + caller + ": " + file + " was not opened");
         return nullptr;
     }
-    std::vector<OpenHook> hooks;
-    std::vector<OpenHook>* outerHooks = gOpenHooks;
-    gOpenHooks = &hooks;
+    build.BeginHooks();
 
     TModalWindow* below = GetTopModalWindow();
     TModalWindow* modal = nullptr;
     if (window->IsKindOf(TModalWindow::ClassId)) {
         modal = static_cast<TModalWindow*>(window);
-        modal->parent_ = below;
+        modal->OpenOver(below);
         modals_.emplace_back(modal);
         if (!modal->OnNewParent()) modal->RemoveFlags(TWindow::kShown);
-        InitTree(modal, root, file, 0);
+        build.InitTree(modal, root, file, 0);
     } else {
         // Anything else is wrapped in a modal window of the display's size and the root's name.
         modal = new TModalWindow();
         modal->SetName(root.GetString("name"));
         modal->SetParentRelativeRect(TRect(0, 0, kDisplayWidth, kDisplayHeight));
-        modal->parent_ = below;
+        modal->OpenOver(below);
         modals_.emplace_back(modal);
         modal->AddChild(window);
-        InitTree(window, root, file, 1);
+        build.InitTree(window, root, file, 1);
     }
-    gOpenHooks = outerHooks;
+    build.EndHooks();
     ShowForDevice(modal, true);
     script_->SetTopWindow(modal);
-    RunOpenHooks(*this, hooks);
+    build.RunOpenHooks();
     InvalidateScreen();
     hoverStale_ = true;
     return modal;
@@ -514,22 +346,20 @@ TModalWindow* TWindowManager::DisplayDialog(const str& file, const str& titleKey
 
 TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
     DispatchScope scope;
-    BuildGuard guard(*this);
+    TWindowScript::LayoutBuild build(*script_);
     if (!parent) return nullptr;
     TLuaTable root;
-    if (!LoadLayoutTable(file, "BuildLayout", root)) return nullptr;
-    std::vector<OpenHook> hooks;
-    std::vector<OpenHook>* outerHooks = gOpenHooks;
-    gOpenHooks = &hooks;
-    TWindow* window = BuildWindow(root, parent, file, 1);
-    gOpenHooks = outerHooks;
+    if (!build.Load(file, "BuildLayout", root)) return nullptr;
+    build.BeginHooks();
+    TWindow* window = build.Build(root, parent, file, 1);
+    build.EndHooks();
     if (!window) {
         pfWriteDbg("!E! BuildLayout: " + file + " was not opened");
         return nullptr;
     }
     ShowForDevice(window, true);
     script_->SetTopWindow(window);
-    RunOpenHooks(*this, hooks);
+    build.RunOpenHooks();
     InvalidateScreen();
     hoverStale_ = true;
     return window;
@@ -537,10 +367,10 @@ TWindow* TWindowManager::BuildLayout(const str& file, TWindow* parent) {
 
 TWindow* TWindowManager::ShowScreen(const str& file) {
     DispatchScope scope;
-    BuildGuard guard(*this);
+    TWindowScript::LayoutBuild build(*script_);
     TModalWindow* screen = GetScreenWindow();
     TLuaTable root;
-    if (!LoadLayoutTable(file, "ShowScreen", root)) return nullptr;
+    if (!build.Load(file, "ShowScreen", root)) return nullptr;
     if (!HasWindowType(root.GetString("type"))) {
         LogOnce("type:" + root.GetString("type"),
                 "!E! Layout: unknown window type '" + root.GetString("type") + "' in " + file);
@@ -551,20 +381,18 @@ TWindow* TWindowManager::ShowScreen(const str& file) {
     while (screen->GetChildCount() > 0) {
         Bury(screen->RemoveChild(screen->GetChild(screen->GetChildCount() - 1)));
     }
-    FlushGraveyardIfIdle();
+    registry_.FlushIfIdle();
     // A new screen is where the pictures follow the display (a window moved to a denser screen, a switch to
     // full screen): what the old screen held is gone, so only the pictures that stay are read again.
     TTexture::FollowDisplay();
     screen->SetVisible(true);   // a loading screen may have hidden it
-    std::vector<OpenHook> hooks;
-    std::vector<OpenHook>* outerHooks = gOpenHooks;
-    gOpenHooks = &hooks;
-    TWindow* window = BuildWindow(root, screen, file, 1);
-    gOpenHooks = outerHooks;
+    build.BeginHooks();
+    TWindow* window = build.Build(root, screen, file, 1);
+    build.EndHooks();
     if (!window) return nullptr;
     ShowForDevice(window, true);
     script_->SetTopWindow(window);
-    RunOpenHooks(*this, hooks);
+    build.RunOpenHooks();
     InvalidateScreen();
     hoverStale_ = true;
     return window;
@@ -628,7 +456,7 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
                 if (!w || w->IsClosing() || !w->IsVisible()) continue;
                 if (w->OnMouseMove(w->ScreenToWindow(point))) return true;
             }
-            if (TWindow* captured = FindWindowById(captureId_)) {
+            if (TWindow* captured = FindWindowById(registry_.GetCaptureId())) {
                 if (!captured->IsClosing()) return captured->OnMouseMove(captured->ScreenToWindow(point));
             }
             UpdateHover(point);
@@ -649,14 +477,14 @@ bool TWindowManager::DeliverMouse(const TEvent& event) {
                 TWindow* hit = HitTest(top, point);
                 for (TWindow* w = hit; w; w = w->IsModal() ? nullptr : w->GetParent()) {
                     if (w->OnMouseDown(w->ScreenToWindow(point))) {
-                        captureId_ = w->GetID();
+                        registry_.SetCaptureId(w->GetID());
                         return true;
                     }
                 }
                 return false;
             }
-            TWindow* target = FindWindowById(captureId_);
-            captureId_ = 0;
+            TWindow* target = FindWindowById(registry_.GetCaptureId());
+            registry_.SetCaptureId(0);
             if (!target || target->IsClosing()) target = HitTest(top, point);
             return bubble(target, [](TWindow* w, const TVec2& p) { return w->OnMouseUp(p); });
         }
@@ -817,7 +645,7 @@ void TWindowManager::RefreshHover() {
     // so the button under it shows its hover look without waiting for the mouse to move.
     if (!hoverStale_) return;
     hoverStale_ = false;
-    if (!pointerSeen_ || captureId_ != 0) return;
+    if (!pointerSeen_ || registry_.GetCaptureId() != 0) return;
     TModalWindow* top = GetTopModalWindow();
     TWindow* hit = top ? HitTest(top, mouse_) : nullptr;
     UpdateHover(mouse_);

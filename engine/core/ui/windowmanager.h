@@ -1,5 +1,7 @@
 // TWindowManager: the window system. It owns the screen window, the modal stack and the overlay windows,
-// the window types layouts create by name, the Lua state of the interface and the interface assets.
+// the window types layouts create by name, the Lua state of the interface (which also builds the layouts,
+// see windowscript.h), the window registry (windowregistry.h) and the interface assets. It is the
+// TWindowHost windows ask for what lies outside their own tree.
 //
 // A frame: the game's event callback hands events to HandleEvent (mouse events go to the mouse listeners
 // and overlays, then to the window under the mouse in the top modal window, bubbling up; keys go to the
@@ -17,13 +19,15 @@
 #include "base/str.h"
 #include "gfx/assetmap.h"
 #include "window.h"
+#include "windowregistry.h"
+#include "windowscript.h"
 
 namespace PG50 {
 
 class TModalWindow;
 class TWindowScript;
 
-class TWindowManager {
+class TWindowManager final : public TWindowHost {
 public:
     static constexpr int kAssetsPerFrame = 4;   // queued interface assets loaded by each Update
     static constexpr int kMaxLayoutDepth = 32;  // nesting of a layout beyond this is refused
@@ -42,8 +46,9 @@ public:
     TWindow* CreateWindowOfType(const str& name);
 
     TWindowScript* GetScript();
+    lua_State* GetLuaState() override;
     // Runs `text` in the interface's Lua state with `window` as context (null: none).
-    bool DoLuaString(TWindow* window, const str& text);
+    bool DoLuaString(TWindow* window, const str& text) override;
 
     // Frame.
     bool HandleEvent(const TEvent& event);   // true when a window used the event
@@ -64,7 +69,7 @@ public:
     TWindow* BuildLayout(const str& file, TWindow* parent);
 
     // The modal stack. The screen window is its bottom and is never popped.
-    TModalWindow* GetScreenWindow();
+    TModalWindow* GetScreenWindow() override;
     TModalWindow* GetTopModalWindow();
     size_t GetModalCount() const { return modals_.size(); }   // including the screen window
     TModalWindow* GetModal(size_t index) const;                // 0 = the screen window
@@ -80,7 +85,7 @@ public:
     bool IsOpen(const TWindow* window) const;
 
     // Closes a window (see TWindow::Close).
-    void CloseWindow(TWindow* window);
+    void CloseWindow(TWindow* window) override;
 
     // Focus: the focused window of the top modal window.
     TWindow* GetFocus();
@@ -118,7 +123,7 @@ public:
 
     // Interface assets: pictures named by layouts and the ones PreloadAssets queued.
     TAssetMap& GetGUIAssets() { return assets_; }
-    TTextureRef GetGUITexture(const str& name);
+    TTextureRef GetGUITexture(const str& name) override;
     // Loaded / asked for, 0..1 (1 when nothing was asked for).
     float GetGUIAssetsAmountLoaded() const { return assets_.GetAmountLoaded(); }
 
@@ -126,36 +131,21 @@ public:
     void LogOnce(const str& key, const str& message);
 
     // Windows closed inside a handler wait here; destroyed when no handler runs.
-    size_t GetPendingDestroyCount() const { return graveyard_.size(); }
+    size_t GetPendingDestroyCount() const { return registry_.GetPendingDestroyCount(); }
     // Guards a stretch of code that runs handlers (events, animations, Lua): closing is deferred inside.
-    class DispatchScope {
-    public:
-        DispatchScope();
-        ~DispatchScope();
-        DispatchScope(const DispatchScope&) = delete;
-        DispatchScope& operator=(const DispatchScope&) = delete;
-    };
+    using DispatchScope = TWindowRegistry::DispatchScope;
 
-    // Window bookkeeping (TWindow calls these).
-    int RegisterWindow(TWindow* window);
-    void ForgetWindow(TWindow* window);
-    // A window that stops taking input no longer holds the mouse.
-    void ReleaseCapture(TWindow* window);
+    // The registry tells of every window destroyed.
+    void OnWindowGone(TWindow* window) override;
 
 private:
     TWindowManager();
     ~TWindowManager();
 
-    TWindow* CreateFromTable(const TLuaTable& table, const str& file);
-    void InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth);
-    TWindow* BuildWindow(const TLuaTable& table, TWindow* parent, const str& file, int depth);
-    void FlushGraveyardIfIdle();
     TModalWindow* PushLayout(const str& file, const char* caller);
-    TModalWindow* PushTable(const TLuaTable& root, const str& file, const char* caller);
-    bool LoadLayoutTable(const str& file, const char* caller, TLuaTable& out);
-    class BuildGuard;
+    TModalWindow* PushTable(TWindowScript::LayoutBuild& build, const TLuaTable& root, const str& file,
+                            const char* caller);
     void Bury(std::unique_ptr<TWindow> window);
-    void FlushGraveyard();
     void DrawWindow(TWindow* window);
     void DrawLayers();
     TWindow* HitTest(TWindow* window, const TVec2& screenPoint) const;
@@ -168,24 +158,18 @@ private:
     void UpdateHover(const TVec2& point);
     void RefreshHover();
 
+    TWindowRegistry registry_{*this};   // first made, last gone: every window below registers with it
     std::map<str, TWindowFactory> types_;
     std::unique_ptr<TWindowScript> script_;
     std::vector<std::unique_ptr<TModalWindow>> modals_;
     str fallbackLayout_;      // Lua source of the dialog shown for a layout that cannot be opened
     bool inFallback_ = false;
     std::vector<TWindow*> overlays_;   // owned (deleted by the manager unless orphaned)
-    std::vector<std::unique_ptr<TWindow>> graveyard_;
-    std::map<int, TWindow*> windows_;  // every live window by id
     std::set<str> logged_;
     TAssetMap assets_{true};
-    int nextId_ = 1;
-    int dispatchDepth_ = 0;
-    int buildDepth_ = 0;
     bool invalidated_ = false;
     uint64_t shownPicture_ = 0;
-    bool destroying_ = false;
     int hoverId_ = 0;
-    int captureId_ = 0;                // the window a mouse press went to; it gets the release and the moves
     TVec2 mouse_;
     bool pointerSeen_ = false;         // the pointer is over the display (a mouse event came, it has not left)
     bool hoverStale_ = false;

@@ -1,4 +1,4 @@
-// TWindowScript: the interface's Lua state and the engine's Lua API for layouts and dialogs.
+// TWindowScript: the interface's Lua state, the engine's Lua API for layouts and dialogs, and layout building.
 #include "windowscript.h"
 
 #include <algorithm>
@@ -283,6 +283,110 @@ int TWindowScript::RunCommandQueue() {
     }
     lua_pop(L, 1);
     return ran;
+}
+
+// --- layouts -----------------------------------------------------------------------------------------------
+
+TWindowScript::LayoutBuild::LayoutBuild(TWindowScript& script) : script_(script) { ++script_.buildDepth_; }
+
+TWindowScript::LayoutBuild::~LayoutBuild() {
+    if (collecting_) EndHooks();
+    --script_.buildDepth_;
+}
+
+bool TWindowScript::LayoutBuild::Load(const str& file, const char* caller, TLuaTable& out) {
+    if (script_.buildDepth_ > TWindowManager::kMaxNestedBuilds) {
+        pfWriteDbg(str("!E! ") + caller + ": " + file + " opens layouts inside layouts too deep (a loop?); not opened");
+        return false;
+    }
+    lua_State* L = script_.GetState();
+    if (!script_.RunScriptResults(file, 1)) return false;   // the error is logged with file and line
+    if (lua_type(L, -1) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        pfWriteDbg(str("!E! ") + caller + ": " + file + " returned no layout table");
+        return false;
+    }
+    out = TLuaTable(&script_, -1);
+    lua_pop(L, 1);
+    return true;
+}
+
+TWindow* TWindowScript::LayoutBuild::Create(const TLuaTable& table, const str& file) {
+    TWindowManager& manager = Manager();
+    const str type = table.GetString("type");
+    if (type.empty()) {
+        manager.LogOnce("notype:" + file + ":" + table.GetString("name"),
+                        "!E! Layout: a window without a type in " + file + " (name '" + table.GetString("name") +
+                            "')");
+        return nullptr;
+    }
+    if (!manager.HasWindowType(type)) {
+        manager.LogOnce("type:" + type, "!E! Layout: unknown window type '" + type + "' in " + file);
+        return nullptr;
+    }
+    return manager.CreateWindowOfType(type);
+}
+
+void TWindowScript::LayoutBuild::BeginHooks() {
+    outer_ = script_.collector_;
+    script_.collector_ = this;
+    collecting_ = true;
+}
+
+void TWindowScript::LayoutBuild::EndHooks() {
+    script_.collector_ = outer_;
+    collecting_ = false;
+}
+
+void TWindowScript::LayoutBuild::InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth) {
+    const int id = window->GetID();
+    TWindowStyle style(table, file);
+    window->Init(style);
+    const int count = table.GetLength();
+    for (int i = 1; i <= count; ++i) {
+        TLuaTable child = table.GetTable(i);
+        if (!child.IsValid()) {
+            Manager().LogOnce(str::getFormatted("child:%s:%d", file.c_str(), i),
+                              str::getFormatted("!E! Layout: entry %d of '%s' in %s is no window table", i,
+                                                window->GetName().c_str(), file.c_str()));
+            continue;
+        }
+        Build(child, window, file, depth + 1);
+    }
+    window->PostChildrenInit(style);
+    // The build collecting now, which need not be this one: a window's Init may build a layout of its own.
+    if (script_.collector_ && table.Has("onopen")) script_.collector_->hooks_.push_back(OpenHook{id, table});
+}
+
+TWindow* TWindowScript::LayoutBuild::Build(const TLuaTable& table, TWindow* parent, const str& file, int depth) {
+    if (depth > TWindowManager::kMaxLayoutDepth) {
+        Manager().LogOnce("depth:" + file, "!E! Layout: " + file + " nests windows too deep; the rest is skipped");
+        return nullptr;
+    }
+    TWindow* window = Create(table, file);
+    if (!window) return nullptr;
+    parent->AddChild(window);
+    InitTree(window, table, file, depth);
+    return window;
+}
+
+void TWindowScript::LayoutBuild::RunOpenHooks() {
+    TWindowManager& manager = Manager();
+    lua_State* L = script_.GetState();
+    for (OpenHook& hook : hooks_) {
+        TWindow* window = manager.FindWindowById(hook.windowId);
+        if (!window || window->IsClosing()) continue;
+        if (!hook.table.Push()) continue;
+        lua_getfield(L, -1, "onopen");
+        lua_remove(L, -2);
+        if (lua_isfunction(L, -1)) {
+            script_.Call(0, 0, "onopen");
+        } else {
+            const str text = lua_isstring(L, -1) ? str(lua_tostring(L, -1)) : str();
+            lua_pop(L, 1);
+            if (!text.empty()) manager.DoLuaString(window, text);
+        }
+    }
 }
 
 }  // namespace PG50

@@ -13,10 +13,14 @@
 //   Quit()                             the main loop ends after this frame
 //   gCommandQueue                      a table of functions; each frame the manager runs and empties it
 // Names are looked up in the calling window's modal window first, then in every modal window from the top.
+//
+// It also builds the layouts: a layout file returns a window table, whose "type" names a window type of the
+// window manager and whose array part holds the child windows' tables (see TWindow::Init for the keys).
 #pragma once
 
 #include <vector>
 
+#include "script/luatable.h"
 #include "script/script.h"
 
 namespace PG50 {
@@ -44,11 +48,48 @@ public:
     // Returns how many ran.
     int RunCommandQueue();
 
+    // One build of a layout (the window manager's DoModal, ShowScreen and BuildLayout). It counts the builds
+    // running inside one another, for as long as it lives: a layout that opens itself would never end. The
+    // windows initialised between BeginHooks and EndHooks hand it their "onopen", which RunOpenHooks runs.
+    class LayoutBuild {
+    public:
+        explicit LayoutBuild(TWindowScript& script);
+        ~LayoutBuild();
+        LayoutBuild(const LayoutBuild&) = delete;
+        LayoutBuild& operator=(const LayoutBuild&) = delete;
+
+        // Runs the layout file for its table; false (logged, naming `caller`) when it returns none or the
+        // builds nest too deep.
+        bool Load(const str& file, const char* caller, TLuaTable& out);
+        // A new window of the table's "type", not initialised; null (logged once) for a missing or unknown type.
+        TWindow* Create(const TLuaTable& table, const str& file);
+        void BeginHooks();
+        void EndHooks();
+        // Initialises `window` from `table` and builds its children under it; `depth` counts the nesting.
+        void InitTree(TWindow* window, const TLuaTable& table, const str& file, int depth);
+        // Creates the window of `table`, adds it under `parent` and initialises it; null when it fails.
+        TWindow* Build(const TLuaTable& table, TWindow* parent, const str& file, int depth);
+        // The hooks collected, in build order: a string is Lua with its window as context, a function is
+        // called with no arguments. Windows closed meanwhile are skipped.
+        void RunOpenHooks();
+
+    private:
+        struct OpenHook {
+            int windowId;
+            TLuaTable table;
+        };
+        TWindowScript& script_;
+        std::vector<OpenHook> hooks_;
+        LayoutBuild* outer_ = nullptr;   // the build that collected before this one began
+        bool collecting_ = false;
+    };
+
 private:
     void RegisterApi();
     int topWindowId_ = 0;
+    int buildDepth_ = 0;                  // layouts being built inside one another
+    LayoutBuild* collector_ = nullptr;    // the build whose windows hand over their "onopen" now
     std::vector<int> context_;   // window ids, innermost last
-    friend class TWindowManager;
 };
 
 }  // namespace PG50
