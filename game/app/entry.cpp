@@ -196,6 +196,13 @@ bool Main::pfEvent(const PG50::TEvent& event) {
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance()) settings->StoreFullscreenState();
         showDisplayStateInOptions();
         break;
+    case PG50::TEvent::kPadRemoved:
+        // The player's hands just left the game: a running level waits for them in the pause menu.
+        if (veltrana::TGame* game = veltrana::TGame::runningLevel()) {
+            veltrana::writeLog("Main::pfEvent: the game controller was unplugged during a level", LOG_INFO);
+            game->pauseButtonPressed();
+        }
+        break;
     default:
         break;
     }

@@ -1,6 +1,7 @@
 // The board without a mouse: the frame the arrows move, a pick and a swap by keys, Escape's two meanings, the
 // power-up keys with aiming that follows the frame, the pad's own buttons, and keys that change nothing while
 // the board moves.
+#include "app/entry.h"
 #include "base/event.h"
 #include "weapons_fixture.h"
 
@@ -123,6 +124,15 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
     EXPECT_FALSE(game->weapons.active);
     Pad(TEvent::kPadStart);
     EXPECT_EQ(TopName(), TGame::kPauseMenuName);
+}
+
+TEST_F(KeysPlayTest, APadUnpluggedDuringALevelPausesIt) {
+    ASSERT_TRUE(Open());
+    PG50::TEvent removed;
+    removed.type = TEvent::kPadRemoved;
+    Main::pfEvent(removed);
+    EXPECT_EQ(TopName(), TGame::kPauseMenuName);
+    EXPECT_EQ(LoggedLines("Main::pfEvent: the game controller was unplugged during a level"), 1u);
 }
 
 TEST_F(KeysPlayTest, HShowsTheHintAtOnceWithTheFrameOnIt) {
