@@ -235,6 +235,29 @@ build_game() {
   step game-build cmake --build "$game" -j "$jobs" --target Game data
 }
 
+# The data the page downloads: the desktop's tree without the pictures for dense screens (a page that asks for
+# them draws the 1x set, told once in the log), and the music encoded for the web at Vorbis quality 1, so
+# the whole site stays a download of a few seconds. Made again only where the desktop tree changed.
+web_data() {
+  local from=$game/data to=$out/web-data music=$out/web-music f
+  rm -rf "$to"
+  mkdir -p "$to" "$music"
+  (cd "$from" && tar --exclude=./2x --exclude=./audio/music -cf - .) | (cd "$to" && tar -xf -) ||
+    fail "copying the data tree into $to"
+  for f in "$from"/audio/music/*.ogg; do
+    [ -e "$f" ] || continue
+    [ "$music/${f##*/}" -nt "$f" ] || echo "$f"
+  done | xargs -r -P "$jobs" -I{} sh -c 'sox "$1" -C 1 "$2/$(basename "$1")"' _ {} "$music" ||
+    fail "encoding the music for the web"
+  mkdir -p "$to/audio/music"
+  for f in "$from"/audio/music/*; do
+    case $f in
+      *.ogg) cp -p "$music/${f##*/}" "$to/audio/music/" ;;
+      *) cp -p "$f" "$to/audio/music/" ;;
+    esac
+  done
+}
+
 # The site: the page (web/), the program, the data as one preloaded package, the icon.
 make_site() {
   rm -rf "$site"
@@ -243,8 +266,9 @@ make_site() {
   cp "$game/bin/Game.js" "$game/bin/Game.wasm" "$site/"
   step icon rsvg-convert --width=192 --height=192 --keep-aspect-ratio --format=png \
     --output="$site/icon.png" "$root/assets/pictures/svg/icons/veltrana.png.svg"
+  web_data
   step data-package python3 /usr/share/emscripten/tools/file_packager.py "$site/game.data" \
-    --preload "$game/data@/data" --js-output="$site/game-data.js" --no-node
+    --preload "$out/web-data@/data" --js-output="$site/game-data.js" --no-node
   local total=0 f
   for f in "$site"/*; do total=$((total + $(gzip -9 -c "$f" | wc -c))); done
   say "site ready in $site ($(du -sh "$site" | cut -f1), $((total / 1024)) KiB gzipped)"

@@ -181,6 +181,8 @@ bool IsSet(const char* name) {
 bool TSdlBackend::HasWindowSystem() {
     // A driver asked for by name (offscreen, dummy, kmsdrm) is the asker's business; otherwise SDL would fall
     // back to a driver that shows nothing, and the game would run where nobody can see or close it.
+    // A page always has its canvas.
+    if (pf_portable::kBrowser) return true;
     return IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
