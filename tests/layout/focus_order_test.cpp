@@ -97,7 +97,9 @@ using FocusOrderTest = layout_test::BootedGameTest;
 TEST_F(FocusOrderTest, EveryLayoutOpensOnItsMainActionAndTabReadsItInOrder) {
     for (const FocusCase& c : Cases()) {
         SCOPED_TRACE(c.file);
-        if (!c.setup.empty()) ASSERT_TRUE(Windows().GetScript()->DoLuaString(c.setup)) << c.setup;
+        if (!c.setup.empty()) {
+            ASSERT_TRUE(Windows().GetScript()->DoLuaString(c.setup)) << c.setup;
+        }
         PG50::TModalWindow* modal = nullptr;
         if (c.screen) {
             ASSERT_NE(Windows().ShowScreen(c.file), nullptr) << c.file << " did not open";
