@@ -53,6 +53,12 @@ def huge_window(args):
     try:
         check(wait_until(lambda: window_of(proc) is not None, timeout=60), "the game's window is there")
         window = window_of(proc)
+        # The game shows its first picture in a window and goes full screen after it: the size is tried once
+        # that has happened, or the switch would take the window back from the huge size by itself.
+        out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+        screen = (int(out[0]), int(out[1])) if len(out) == 2 else None
+        check(wait_until(lambda: said("first picture presented") > 0 and geometry(window) == screen, timeout=60),
+              "the game stands full screen after its first picture")
         for state in range(2):
             if state == 1:
                 switched = said("full screen switched by key")
