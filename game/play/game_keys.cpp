@@ -5,7 +5,6 @@
 
 #include "base/event.h"
 #include "base/platform.h"
-#include "gfx/renderer.h"
 #include "play/game.h"
 #include "shell/log.h"
 #include "ui/button.h"
@@ -28,14 +27,6 @@ PG50::TWindowManager& windows() { return *PG50::TWindowManager::GetInstance(); }
 
 void invalidate() { windows().InvalidateScreen(); }
 
-// A rectangle's outline, `width` pixels thick, inside it.
-void outline(const PG50::TRect& r, int width, const PG50::TColor& colour) {
-    PG50::TRenderer::FillRect(PG50::TRect(r.x1, r.y1, r.x2, r.y1 + width), colour);
-    PG50::TRenderer::FillRect(PG50::TRect(r.x1, r.y2 - width, r.x2, r.y2), colour);
-    PG50::TRenderer::FillRect(PG50::TRect(r.x1, r.y1 + width, r.x1 + width, r.y2 - width), colour);
-    PG50::TRenderer::FillRect(PG50::TRect(r.x2 - width, r.y1 + width, r.x2, r.y2 - width), colour);
-}
-
 PG50::TButton* weaponButton(TGame& game, int w) {
     PG50::TWindow* window = game.GetChildWindow(str::getFormatted("weapon%d", w));
     return window && window->IsKindOf(PG50::TButton::ClassId) ? static_cast<PG50::TButton*>(window) : nullptr;
@@ -55,8 +46,8 @@ public:
             const int half = kCellSize / 2;
             const PG50::TRect r(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half,
                                 static_cast<int>(centre.x) + half, static_cast<int>(centre.y) + half);
-            outline(PG50::TRect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2), 2, kFrameHalo);
-            outline(r, kFrameWidth, cell == game_.selectedCell ? kPickedColour : kFrameColour);
+            PG50::pfDrawOutline(PG50::TRect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2), 2, kFrameHalo);
+            PG50::pfDrawOutline(r, kFrameWidth, cell == game_.selectedCell ? kPickedColour : kFrameColour);
         }
         if (PG50::TButton* chosen = game_.keys.chosenWeapon ? weaponButton(game_, game_.keys.chosenWeapon) : nullptr)
             PG50::pfDrawFocusGlow(chosen->GetScreenRect());

@@ -95,6 +95,13 @@ bool pfIsSkipKey(int kind, int key) {
     return key == TEvent::kEnter || key == TEvent::kEscape;
 }
 
+void pfDrawOutline(const TRect& r, int width, const TColor& colour) {
+    TRenderer::FillRect(TRect(r.x1, r.y1, r.x2, r.y1 + width), colour);
+    TRenderer::FillRect(TRect(r.x1, r.y2 - width, r.x2, r.y2), colour);
+    TRenderer::FillRect(TRect(r.x1, r.y1 + width, r.x1 + width, r.y2 - width), colour);
+    TRenderer::FillRect(TRect(r.x2 - width, r.y1 + width, r.x2, r.y2 - width), colour);
+}
+
 void pfDrawFocusGlow(const TRect& rect) {
     // Rings that fade outwards, in the amber of the game's candle-lit buttons.
     constexpr int kRings = 4;
@@ -103,11 +110,7 @@ void pfDrawFocusGlow(const TRect& rect) {
     for (int i = 0; i < kRings; ++i) {
         const TColor colour(1.0f, 0.74f, 0.32f, kAlpha[i]);
         const int in = 1 + i * kRingWidth, out = in + kRingWidth;
-        const TRect r(rect.x1 - out, rect.y1 - out, rect.x2 + out, rect.y2 + out);
-        TRenderer::FillRect(TRect(r.x1, r.y1, r.x2, r.y1 + kRingWidth), colour);
-        TRenderer::FillRect(TRect(r.x1, r.y2 - kRingWidth, r.x2, r.y2), colour);
-        TRenderer::FillRect(TRect(r.x1, r.y1 + kRingWidth, r.x1 + kRingWidth, r.y2 - kRingWidth), colour);
-        TRenderer::FillRect(TRect(r.x2 - kRingWidth, r.y1 + kRingWidth, r.x2, r.y2 - kRingWidth), colour);
+        pfDrawOutline(TRect(rect.x1 - out, rect.y1 - out, rect.x2 + out, rect.y2 + out), kRingWidth, colour);
     }
     TRenderer::FillRect(rect, TColor(1.0f, 0.85f, 0.55f, 0.10f));
 }

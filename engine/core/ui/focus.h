@@ -29,6 +29,9 @@ TWindow* pfFocusToward(TModalWindow* modal, TWindow* from, int dx, int dy);
 // screen that has nothing to choose.
 bool pfIsSkipKey(int kind, int key);
 
+// A rectangle's outline, `width` pixels thick, inside it (the renderer's coordinates).
+void pfDrawOutline(const TRect& rect, int width, const TColor& colour);
+
 // Draws the warm glow round a focused widget's rectangle (display coordinates).
 void pfDrawFocusGlow(const TRect& rect);
 
