@@ -26,22 +26,22 @@ std::vector<std::string> WornTable() {
 struct wearCase {
     int weapon;
     const char* name;
-    boardPos target;   // (0, 0): the power-up needs none
+    boardPos target;   // kUnsetCell: the power-up needs none
     int worn;          // the hits the run takes off the table; -1: one for every struck tile that is not simple
 };
 
 const wearCase kWearCases[] = {
     // The block of (1..3, 1..3): 4 + 4 + 3 in row 1, 4 + 3 in row 2.
     {veltrana::EARTHQUAKE, "earthquake", {2, 2}, 18},
-    {veltrana::HURRICANE, "hurricane", {0, 0}, 0},
+    {veltrana::HURRICANE, "hurricane", veltrana::kUnsetCell, 0},
     // A closed lock struck is cleared: all four hits.
     {veltrana::LIGHTNING, "lightning", {1, 1}, 4},
     // One hit on each of the eight worn tiles of row 1.
     {veltrana::TSUNAMI, "tsunami", {12, 1}, 8},
-    // Column 1: a closed lock and a closed lock, one hit each.
+    // Column 1: two closed locks, one hit each.
     {veltrana::LANDSLIDE, "landslide", {1, 6}, 2},
-    {veltrana::CHAINLIGHTNING, "chain lightning", {0, 0}, -1},
-    {veltrana::FREEZETIME, "freeze time", {0, 0}, 0},
+    {veltrana::CHAINLIGHTNING, "chain lightning", veltrana::kUnsetCell, -1},
+    {veltrana::FREEZETIME, "freeze time", veltrana::kUnsetCell, 0},
 };
 
 void PrintTo(const wearCase& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +52,7 @@ TEST_P(TileWearTest, EveryHitTheBoardLosesIsOneTileHitOfThePlayWindow) {
     const wearCase& c = GetParam();
     Level(WornTable(), Repeat("12341234123412341234"));
     const int before = veltrana::tileHitsLeft();
-    if (c.target == boardPos{0, 0}) {
+    if (c.target == veltrana::kUnsetCell) {
         weapons().activateWeapon(WTYPE(c.weapon));
     } else {
         Fire(WTYPE(c.weapon), c.target);
@@ -75,7 +75,8 @@ TEST_P(TileWearTest, EveryHitTheBoardLosesIsOneTileHitOfThePlayWindow) {
         if (!firstMismatch && before - veltrana::tileHitsLeft() != services.worn) firstMismatch = steps;
     }
     ASSERT_FALSE(weapons().active) << "the run never ended";
-    EXPECT_EQ(firstMismatch, 0) << "at step " << firstMismatch << " the board lost hits the play window was not asked for";
+    EXPECT_EQ(firstMismatch, 0) << "at step " << firstMismatch
+                                << " the board lost hits the play window was not asked for";
     EXPECT_EQ(before - veltrana::tileHitsLeft(), expected);
     EXPECT_EQ(services.worn, expected);
     // A simple tile needs no hit: the play window is asked only for tiles that still need one.
