@@ -2,6 +2,7 @@
 #include "play/game.h"
 #include "shell/app_services.h"
 #include "gfx/renderer.h"
+#include "progress/level_result.h"
 #include "progress/userdata.h"
 #include "shell/log.h"
 #include "ui/modalwindow.h"
@@ -79,7 +80,7 @@ bool TGame::OnTaskAnimate() {
         if (remainingTiles == 0 && !gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
             endWeaponForLevelEnd();
-            stats.timeMs = globe.elapsed();
+            stats.timeMs = levelPlayTime(globe.elapsed(), globe.getLength());
             if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
             gameEnded = true;
         }

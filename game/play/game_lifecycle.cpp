@@ -95,24 +95,6 @@ constexpr lua_CFunction kLuaFunctions[] = {luaSendGameMessage,    luaDoReShuffle
                                            luaWeaponButtonPushed, luaPauseButtonPressed, luaRestartButtonPressed};
 static_assert(std::size(kLuaFunctions) == std::size(TGame::kLuaFunctionNames));
 
-// Minutes and seconds of a level time, as the result shows them: whole seconds, rounded down when the level
-// ran into overtime and up otherwise.
-struct shownTime {
-    int minutes;
-    int seconds;
-};
-shownTime roundLevelTime(int32_t timeMs, bool roundDown) {
-    const int minutes = timeMs / 60000;
-    const float seconds = static_cast<float>(timeMs) / 1000.0f - static_cast<float>(minutes) * 60.0f;
-    int whole = static_cast<int>(roundDown ? std::floor(seconds) : std::ceil(seconds));
-    int m = minutes;
-    if (whole >= 60) {
-        m += 1;
-        whole = 0;
-    }
-    return shownTime{m, whole};
-}
-
 }  // namespace
 
 void TGame::startup(bool firstTime) {
@@ -309,9 +291,6 @@ void TGame::showStartDialogs() {
 
 void TGame::finishLevel() {
     gameOverWindowSet = true;
-    const bool roundDown = globe.getLength() < stats.timeMs;
-    const shownTime shown = roundLevelTime(stats.timeMs, roundDown);
-    stats.timeMs = (shown.minutes * 60 + shown.seconds) * 1000;
 
     // A prize still being counted is the player's all the same; nothing of the challenge outlives the level.
     payWholePrize();
@@ -339,7 +318,8 @@ void TGame::finishLevel() {
         windows()->DoLuaString(this, str::getFormatted("enableWeapon( %d, %d )", w, 0));
     if (!dialog) return;
     if (bestTime) windows()->DoLuaString(dialog, "SetWindowVisible('bestTimeBitmap', true);");
-    setChildText(dialog, "TimePassedValue", str::getFormatted("%.2d:%.2d", shown.minutes, shown.seconds));
+    const int seconds = stats.timeMs / 1000;
+    setChildText(dialog, "TimePassedValue", str::getFormatted("%.2d:%.2d", seconds / 60, seconds % 60));
     setChildText(dialog, "AllItemsValue", localNumber(stats.allItems));
     setChildText(dialog, "ItemsMatch3Value", localNumber(stats.itemsMatch3));
     setChildText(dialog, "ItemsMatch4Value", localNumber(stats.itemsMatch4));

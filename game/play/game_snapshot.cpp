@@ -11,6 +11,7 @@
 
 #include "base/platform.h"
 #include "play/game.h"
+#include "progress/level_result.h"
 #include "progress/snapshot_record.h"
 #include "progress/userdata.h"
 #include "shell/log.h"
@@ -223,6 +224,8 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
 
     snapshotState state = record.state;
     forEachStateField(*this, state, [](auto& own, const auto& stored) { own = stored; });
+    // Games stored by earlier builds between the last tile and the result hold the clock's time unrounded.
+    if (gameEnded) stats.timeMs = levelPlayTime(stats.timeMs, remainingTime);
     updatePointLabels();
     if (record.state.challenge.state.get() == TS_DISABLED)
         quickTask.setState(TS_DISABLED);

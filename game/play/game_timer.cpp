@@ -65,7 +65,7 @@ void TGame::recountTiles() {
                  LOG_ERROR);
         return;
     }
-    // A power-up may have worn tiles down without going through hitTile.
+    // The extra items turn a lock under them into a triple tile without a hit.
     remainingTiles = count;
 }
 

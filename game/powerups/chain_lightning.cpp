@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "base/platform.h"
-#include "progress/play_window_services.h"
 #include "gfx/texture.h"
 #include "shell/log.h"
 
@@ -167,10 +166,7 @@ void TChainLightning::strike() {
         if (!tileTakesHit(cell, "!E! ChainLightning::updatePosition: wrong tile type! %d",
                           "!E! ChainLightning::updatePosition: (re-generate tile) Wrong item flag: %d"))
             continue;
-        if (services)
-            services->hitTile(place.col, place.row);
-        else
-            writeLog("!E! ChainLightning::updatePosition: no play window to wear the tile down", LOG_ERROR);
+        wearTile(place, "!E! ChainLightning::updatePosition: no play window to wear the tile down");
     }
     flushTraceBuffers();
     playSound(kItemsAppearSound, "!E! ChainLightning: item appears sound not loaded!");

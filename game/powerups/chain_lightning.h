@@ -10,8 +10,6 @@
 
 namespace veltrana {
 
-class playWindowServices;
-
 struct chainTarget {
     boardPos place = kUnsetCell;
     PG50::TVec2 pos;
@@ -30,8 +28,6 @@ public:
 
     bool setClock(PG50::TClockRef clock) override;
     void setRefs(const std::vector<itemStyle>& items, const std::array<tileImage, 5>& tiles);
-    // The play window, whose board rule wears the struck tiles down.
-    void setServices(playWindowServices* window) { services = window; }
     void reset() override;
     bool isItemChosen(boardPos cell, int n) const;
     bool initAndStart();
@@ -49,7 +45,6 @@ public:
     bool replaced = false;
     std::vector<itemStyle> itemRefs;
     std::array<tileImage, 5> tileRefs{};
-    playWindowServices* services = nullptr;
 
 private:
     void chooseTargets();

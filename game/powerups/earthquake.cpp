@@ -122,10 +122,11 @@ void TEarthquake::replaceBlock() {
             cell.item.sprite->GetDrawSpec().matrix = PG50::TMat3::Translation(cell.pos);
             cell.item.sprite->GetDrawSpec().alpha = 0;
         }
-        if (tileRef.texture) {
+        // Whatever tile was there is worn down to a cleared one by the play window, hit by hit; the fresh
+        // tile then fades in with the new item.
+        const bool cleared = clearTile(place, "!E! Earthquake::updatePosition: no play window to wear the tile down");
+        if (cleared && tileRef.texture) {
             cell.tile.sprite = newSpriteAt(tileRef.texture, cell.pos, 0);
-            cell.tile.type = tileRef.type;
-            if (cell.item.flag.get() == IF_LOCKED) cell.item.flag = IF_IDLE;
         } else if (cell.tile.sprite) {
             cell.tile.sprite->GetDrawSpec().matrix = PG50::TMat3::Translation(cell.pos);
         }

@@ -28,6 +28,7 @@ const sweepTraits TLandslide::kTraits{
     .freedItemWrongFlag = "!E! Landslide::updatePosition: (re-generatae tile) Wrong item flag: %d",
     .wrongTileType = "!E! Landslide::updatePosition: wrong item type! %d",
     .renewedItemWrongFlag = "!E! Landslide::updatePosition: Wrong item flag: %d",
+    .noPlayWindow = "!E! Landslide::updatePosition: no play window to wear the tile down",
 };
 
 }  // namespace veltrana

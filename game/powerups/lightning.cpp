@@ -186,9 +186,10 @@ void TLightning::strike() {
     renewItem(cell, itemRefs, "Lightning::updatePosition: Wrong item flag: %d");
     cell.item.flag = IF_IDLE;
     traceBufferDigit(static_cast<int8_t>(cell.item.type.raw()), LB_WEAPON, true);
-    if (cell.tile.type.get() != TT_SIMPLE && tileRef.texture) {
-        cell.tile.sprite = newSpriteAt(tileRef.texture, cell.pos, kSimpleTileAlpha);
-        cell.tile.type = tileRef.type;
+    if (cell.tile.type.get() != TT_SIMPLE) {
+        // The play window wears the tile down to a cleared one, hit by hit, with its sounds and its count.
+        const bool cleared = clearTile(target, "!E! Lightning::updatePosition: no play window to wear the tile down");
+        if (cleared && tileRef.texture) cell.tile.sprite = newSpriteAt(tileRef.texture, cell.pos, kSimpleTileAlpha);
     }
     playSound(kItemAppearsSound, "!E! Lightning: item appears sound not loaded!");
 }

@@ -3,6 +3,7 @@
 
 #include "base/platform.h"
 #include "board/board_rules.h"
+#include "progress/play_window_services.h"
 #include "shell/log.h"
 
 using PG50::str;
@@ -132,6 +133,27 @@ void TParticleEffect::playSound(const char* name, const char* missingLine) {
         effect->Play(false, 0);
     else
         writeLog(missingLine, LOG_ERROR);
+}
+
+bool TParticleEffect::wearTile(boardPos place, const char* noWindowLine) {
+    if (!services) {
+        writeLog(noWindowLine, LOG_ERROR);
+        return false;
+    }
+    return services->hitTile(place.col, place.row);
+}
+
+bool TParticleEffect::clearTile(boardPos place, const char* noWindowLine) {
+    if (!isTableCell(place.col, place.row)) return false;
+    const tileData& tile = board[place.col][place.row].tile;
+    // Counted first: a play window that wears nothing must not keep the loop going.
+    const int hits = tileHitsNeeded(tile.type.raw());
+    if (hits > 0 && !services) {
+        writeLog(noWindowLine, LOG_ERROR);
+        return false;
+    }
+    for (int i = 0; i < hits; ++i) services->hitTile(place.col, place.row);
+    return tile.type.get() == TT_SIMPLE;
 }
 
 void TParticleEffect::startSound() {

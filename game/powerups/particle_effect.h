@@ -17,6 +17,8 @@
 
 namespace veltrana {
 
+class playWindowServices;
+
 // The states of a power-up's run; each power-up uses the ones it needs.
 struct EffectStateTag {
     enum Value : int8_t { NONE = 0, HIGHLIGHT = 1, WORKING_S1 = 2, WORKING_S2 = 3, WORKING_S3 = 4, WORKING_S4 = 5 };
@@ -77,6 +79,16 @@ public:
     static bool loadOnce(TFxSpriteRef& sprite, const char* script, const char* failure);
     // Plays a sound once, or logs `missingLine` when it cannot be loaded.
     static void playSound(const char* name, const char* missingLine);
+    // The play window, which wears the struck tiles down; set by the power-up manager.
+    void setServices(playWindowServices* window) { services = window; }
+    // One hit on the struck tile at `place`, through the play window's own tile hit, so a tile worn by any
+    // power-up plays the lock sounds and lowers the level's count of hits as a tile under a run does. False
+    // while a lock still holds the item. Without a play window `noWindowLine` is logged and the tile stays.
+    bool wearTile(boardPos place, const char* noWindowLine);
+    // Every hit the tile at `place` still needs, each through that same tile hit: a lock clicks open and goes
+    // on its way to a cleared tile, and the count drops by the hits the tile needed. True when the tile is
+    // a cleared one afterwards.
+    bool clearTile(boardPos place, const char* noWindowLine);
     // Starts the effect's sound once a run.
     void startSound();
     // The sound stopped and let go (a cancelled or ended run).
@@ -95,6 +107,7 @@ public:
     PG50::TVec2 position;
     PG50::TVec2 drawPosition;
     bool extraItemsFound = false;
+    playWindowServices* services = nullptr;
 };
 
 // The default draw spec the effects draw their sprites with.

@@ -138,7 +138,7 @@ void TSweepEffect::cancel() {
 
 void TSweepEffect::hitSweptTile(const boardPos& place) {
     if (tileTakesHit(board[place.col][place.row], traits.wrongTileType, traits.freedItemWrongFlag))
-        hitTileAt(place.col, place.row, tileRefs);
+        wearTile(place, traits.noPlayWindow);
 }
 
 void TSweepEffect::runWave() {

@@ -45,6 +45,7 @@ struct sweepTraits {
     const char* freedItemWrongFlag;   // one %d
     const char* wrongTileType;        // one %d
     const char* renewedItemWrongFlag; // one %d
+    const char* noPlayWindow;         // no play window to wear the swept tiles down
 };
 
 class TSweepEffect : public TParticleEffect {

@@ -28,6 +28,7 @@ const sweepTraits TTsunami::kTraits{
     .freedItemWrongFlag = "Tsunami::updatePosition: (re-generatae tile) Wrong item flag: %d",
     .wrongTileType = "!E! Tsunami::updatePosition: wrong tile type! %d",
     .renewedItemWrongFlag = "!E! Tsunami::updatePosition: Wrong item flag: %d",
+    .noPlayWindow = "!E! Tsunami::updatePosition: no play window to wear the tile down",
 };
 
 }  // namespace veltrana

@@ -39,7 +39,10 @@ void Weapons::setClock(PG50::TClockRef newClock, const std::array<tileImage, 5>&
     freezeTime.setClock(clock);
 }
 
-void Weapons::setServices(playWindowServices* window) { chainLightning.setServices(window); }
+void Weapons::setServices(playWindowServices* window) {
+    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w)
+        if (TParticleEffect* effect = effectOf(w)) effect->setServices(window);
+}
 
 TParticleEffect* Weapons::effectOf(int w) {
     switch (w) {

@@ -16,7 +16,8 @@ public:
     // Adds to the level's earnings and shows them: a won challenge's prize.
     virtual void addEarnings(const resourceSet& prize) = 0;
     // Wears the tile of a cell down one step by the board's own rule (its sound, picture and tile count);
-    // false while a lock still holds the item.
+    // false while a lock still holds the item. A run's items and every power-up wear tiles by this one
+    // hit, so the lock sounds and the level's count are the same whatever wore the tile.
     virtual bool hitTile(int col, int row) = 0;
     // The player's charges of power-up `w` (the reshuffle card too), and whether it is unlocked.
     virtual int weaponCharges(WTYPE w) const = 0;

@@ -47,7 +47,7 @@ struct levelStats {
     int32_t itemsMatch4 = 0;   // matches of exactly four
     int32_t itemsMatch5p = 0;  // matches of five or more
     int32_t levelTries = 0;    // how many times the level has been started
-    int32_t timeMs = 0;        // whole seconds, in ms; 0: the level was never finished
+    int32_t timeMs = 0;        // the won run's level clock time, whole seconds in ms; 0: not won (yet)
 };
 
 // The best run of one level.

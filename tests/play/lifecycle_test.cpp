@@ -17,15 +17,21 @@ protected:
         Run(std::string("gProbe = type(") + name + ") == 'function' and 1 or 0");
         return Number("gProbe") == 1;
     }
-    // The level as complete, with `timeMs` played on a clock of `lengthMs`; the next step ends it.
+    // The last tile cleared when the level clock of `lengthMs` has run `timeMs` (a time-out already handled
+    // when that is past its length): one step completes the level, the next ends it.
     void FinishWith(int32_t timeMs, int32_t lengthMs) {
         game->globe.setProperties(lengthMs);
+        game->globe.setRemainingTime(lengthMs - timeMs);
+        game->globe.setPaused(true);   // the completing step adds nothing to the clock
+        game->timeOver = timeMs > lengthMs;
         game->remainingTiles = 0;
         game->matchTexts.clear();
-        game->gameEnded = true;
-        game->stats.timeMs = timeMs;
+        harness->Step(TGame::kStepMs);
+        ASSERT_TRUE(game->gameEnded);
+        completedMs = game->stats.timeMs;
         harness->Step(TGame::kStepMs);
     }
+    int32_t completedMs = 0;   // the run's time from the step that completed the level
 };
 
 // The functions the play screen's layout and dialogs call.
@@ -134,6 +140,8 @@ TEST_P(RoundingTest, TheResultShowsWholeSecondsRoundedUpUnlessInOvertime) {
     ASSERT_TRUE(OpenAndSettle());
     FinishWith(c.timeMs, c.lengthMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
+    // The run's time has one meaning from the step that completes the level on: whole seconds.
+    EXPECT_EQ(completedMs, c.storedMs);
     EXPECT_EQ(TextOf(Find("TimePassedValue")), c.shown);
     EXPECT_EQ(game->stats.timeMs, c.storedMs);
     EXPECT_EQ(veltrana::allTimeSpent, c.storedMs);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rules.h"
 #include "board_fixture.h"
 #include "progress/wtype.h"
 #include "requirement.h"
@@ -22,6 +23,19 @@ using board_test::simResult;
 
 int Number(const std::string& json, const std::string& name) { return std::stoi(FieldOf(json, name)); }
 int Member(const std::string& object, const std::string& name) { return std::stoi(FieldOf(object, name)); }
+
+// The tile hits a board of the simulator's JSON still needs: its tile digits, row by row.
+int HitsOn(const std::string& board) {
+    const size_t start = board.find("\"tiles\": [");
+    if (start == std::string::npos) return -1;
+    int hits = 0;
+    bool inRow = false;
+    for (size_t i = start + 10; i < board.size() && board[i] != ']'; ++i) {
+        if (board[i] == '"') inRow = !inRow;
+        else if (inRow) hits += veltrana::tileHitsNeeded(board[i] - '0');
+    }
+    return hits;
+}
 
 struct fireCase {
     const char* args;
@@ -57,6 +71,8 @@ TEST(SimFireCommand, EachPowerUpRunsOnTheFirstLevel) {
         EXPECT_LE(Number(run.out, "effectMs"), c.maxEffectMs);
         const std::string tiles = FieldOf(run.out, "remainingTiles");
         EXPECT_LE(Member(tiles, "settled"), Member(tiles, "before"));
+        // Every hit is counted as it is made: the count is the board's in the step the power-up ends.
+        EXPECT_EQ(Member(tiles, "done"), HitsOn(FieldOf(run.out, "done")));
         // The level clock stood still while the power-up ran; it runs again while the board settles.
         const std::string time = FieldOf(run.out, "remainingTimeMs");
         EXPECT_LT(Member(time, "before") - Member(time, "settled"), Number(run.out, "effectMs") / 2);

@@ -246,6 +246,33 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).stats.allItems, stats.allItems);
 }
 
+TEST_F(SnapshotTest, ALevelWonAndStoredBeforeItsResultWithTheClockTimeUnroundedResumesInWholeSeconds) {
+    ASSERT_TRUE(OpenAndSettle());
+    // The last tiles are cleared.
+    for (int col = 1; col <= 8; ++col) board[col][1].tile.type = veltrana::TT_SIMPLE;
+    game->remainingTiles = 0;
+    harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->gameEnded);
+    ASSERT_FALSE(game->gameOverWindowSet);
+    // The game closes before the result is shown; earlier builds stored the clock's 59.6 s as they were.
+    game->SendGameMessage("quit");
+    harness->Frame();
+    game = nullptr;
+    std::vector<uint8_t> state = Stored("GameFixedSizeData", 264);
+    ASSERT_EQ(state.size(), 264u);
+    ASSERT_EQ(state[0], 1) << "stored as won";
+    for (size_t i = 0; i < 4; ++i) state[196 + i] = static_cast<uint8_t>(59600u >> (8 * i));
+    Store("GameFixedSizeData", state);
+    Progress().loadUserData();
+
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(game->stats.timeMs, 60000) << "read as the whole seconds of a 60 s level";
+    for (int i = 0; i < 3 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
+    ASSERT_EQ(TopName(), TGame::kGameOverName);
+    EXPECT_EQ(TextOf(Find("TimePassedValue")), "01:00");
+    EXPECT_EQ(Progress().getCurrentLevelRecord(0).stats.timeMs, 60000);
+}
+
 TEST_F(SnapshotTest, StartingOverOnTheMapGivesBackAChargeSpentBeforeTheQuit) {
     for (const char* script : {"worldmap", "next_station_dialog", "weapon_unlocked", "confirm_dialog"})
         CopySource(std::string("scripts/") + script + ".lua");

@@ -1,5 +1,6 @@
 // The power-ups from the play window: a button pressed with a charge, aiming, the target click, cancelling,
 // the charges taken and given back, the board closed to swaps while a power-up runs, and the run's end.
+#include "board/board_rules.h"
 #include "weapons_fixture.h"
 
 using namespace play_test;
@@ -205,5 +206,70 @@ TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
     EXPECT_FALSE(game->weapons.active);
     EXPECT_TRUE(veltrana::exitAllowed);
 }
+
+// The level with locks: two closed and two opened in the first row, an opened and a closed one in the second.
+class TileWearPlayTest : public WeaponsPlayTest, public testing::WithParamInterface<int> {
+protected:
+    void WriteScreens() override {
+        WeaponsPlayTest::WriteScreens();
+        std::vector<std::string> rows = SmallTable();
+        rows[0] = "55443322";
+        rows[1] = "45111111";
+        Write("levels/1-new", LevelText(rows));
+    }
+    size_t Played(const char* sound) const { return harness->Backend().FindVoicesOf(sound).size(); }
+    static std::vector<int> Tiles() {
+        std::vector<int> tiles;
+        for (int col = 1; col <= 20; ++col)
+            for (int row = 1; row <= 10; ++row) tiles.push_back(board[col][row].tile.type.raw());
+        return tiles;
+    }
+};
+
+// Whichever power-up wears a tile, the play window counts the hit at once and a lock that opens clicks and one
+// that goes plays its sound, once for the run as for one match.
+TEST_P(TileWearPlayTest, APowerUpWearsTilesWithTheSoundsAndTheCountOfAMatch) {
+    const int w = GetParam();
+    Give(w, 1);
+    ASSERT_TRUE(Open());
+    // One move left open below the locks, so the board that freeze time leaves to the player asks for no
+    // reshuffle.
+    SetItems({"12121212", "34343434", "12121212", "34343434", "11212121", "43434343"});
+    ASSERT_EQ(game->remainingTiles, veltrana::tileHitsLeft());
+    const std::vector<int> before = Tiles();
+    const size_t clicks = Played("audio/sfx/lock_click.ogg"), gone = Played("audio/sfx/lock_disappear.ogg");
+    Press(w);
+    // The targeted ones strike the closed lock in the corner.
+    if (veltrana::Weapons::isTargeted(w)) ClickCell(w == EARTHQUAKE ? 2 : 1, w == EARTHQUAKE ? 2 : 1);
+    ASSERT_TRUE(game->weapons.active);
+    int steps = 0, firstMiscount = 0;
+    while (game->weapons.active && steps < 4000) {
+        harness->Step(TGame::kStepMs);
+        ++steps;
+        if (!firstMiscount && game->remainingTiles != veltrana::tileHitsLeft()) firstMiscount = steps;
+    }
+    ASSERT_FALSE(game->weapons.active);
+    EXPECT_EQ(firstMiscount, 0) << "the count of hits went wrong at step " << firstMiscount;
+
+    // What the run did to the locks, read off the board before its settling runs come.
+    bool opened = false, removed = false;
+    const std::vector<int> after = Tiles();
+    for (size_t i = 0; i < before.size(); ++i) {
+        opened = opened || (before[i] == veltrana::TT_LOCK_CLOSED && after[i] < veltrana::TT_LOCK_CLOSED);
+        removed = removed || (before[i] >= veltrana::TT_LOCK_OPENED && after[i] < veltrana::TT_LOCK_OPENED);
+    }
+    if (veltrana::Weapons::isTargeted(w)) {
+        EXPECT_TRUE(opened && removed) << "the struck locks opened and went";
+    }
+    EXPECT_EQ(Played("audio/sfx/lock_click.ogg") - clicks, opened ? 1u : 0u);
+    EXPECT_EQ(Played("audio/sfx/lock_disappear.ogg") - gone, removed ? 1u : 0u);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(game->remainingTiles, veltrana::tileHitsLeft());
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPowerUp, TileWearPlayTest,
+                         testing::Values(EARTHQUAKE, veltrana::HURRICANE, LIGHTNING, veltrana::TSUNAMI,
+                                         veltrana::LANDSLIDE, CHAINLIGHTNING, veltrana::FREEZETIME));
 
 }  // namespace

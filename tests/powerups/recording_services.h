@@ -16,7 +16,9 @@ public:
     void addEarnings(const veltrana::resourceSet& prize) override { earned.push_back(prize); }
     bool hitTile(int col, int row) override {
         hits.push_back(veltrana::boardPos{col, row});
-        return !veltrana::hitTileAt(col, row, tiles).keepsItem;
+        const veltrana::tileHitResult hit = veltrana::hitTileAt(col, row, tiles);
+        if (hit.wornDown) worn += 1;
+        return !hit.keepsItem;
     }
     int weaponCharges(veltrana::WTYPE) const override { return 0; }
     bool isWeaponUnlocked(veltrana::WTYPE) const override { return false; }
@@ -26,6 +28,7 @@ public:
     // The level's tile pictures, for the board rule's hit.
     std::array<veltrana::tileImage, 5> tiles{};
     std::vector<veltrana::boardPos> hits;
+    int worn = 0;   // the hits that wore a tile down one step
     std::vector<veltrana::resourceSet> earned;
     std::vector<int> dialogs;
 };

@@ -1,6 +1,7 @@
 // The rules of moving on: next level and next station, buying a landmark, charges, level results.
 #include <array>
 
+#include "progress/level_result.h"
 #include "progress_fixture.h"
 
 using namespace veltrana;
@@ -215,6 +216,21 @@ TEST_F(RulesTest, ChargesStopAtTheirMaximum) {
     }
     Progress().unlockWeapon(EARTHQUAKE);
     EXPECT_TRUE(Progress().isWeaponUnlocked(EARTHQUAKE));
+}
+
+// A won run's time is whole seconds of the level clock, so a stored time and one read back agree.
+TEST(LevelPlayTime, WholeSecondsRoundedUpUnlessPastTheLengthAndAWholeSecondStaysAsItIs) {
+    struct Case {
+        int32_t elapsedMs, lengthMs, kept;
+    };
+    const Case cases[] = {{59600, 60000, 60000}, {59600, 50000, 59000}, {61400, 120000, 62000},
+                          {185900, 180000, 185000}, {16, 60000, 1000},   {59999, 60000, 60000},
+                          {75000, 120000, 75000},   {0, 60000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.elapsedMs << " of " << c.lengthMs);
+        EXPECT_EQ(levelPlayTime(c.elapsedMs, c.lengthMs), c.kept);
+        EXPECT_EQ(levelPlayTime(c.kept, c.lengthMs), c.kept);
+    }
 }
 
 TEST_F(RulesTest, AWonLevelKeepsTheFasterRun) {

@@ -104,10 +104,10 @@ void boardWatch::levelStarted(const TGame& game, int64_t nowMs) {
 bool boardWatch::overdue(int64_t nowMs) const { return nowMs - levelStartMs_ > levelMs_ + kLevelOvertimeMs; }
 
 void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
-    // A running power-up wears tiles down and moves items that keep their flags; the play window counts the
-    // tiles again and settles the board when it ends, so those checks wait for that.
+    // A running power-up moves items that keep their flags and the play window settles the board when it
+    // ends, so the item checks wait for that; every tile it wears is counted at once, power-up or not.
     const bool powerUpRunning = game.weapons.active || game.weapons.done;
-    if (!powerUpRunning && game.remainingTiles != tileHitsLeft())
+    if (game.remainingTiles != tileHitsLeft())
         report(nowMs, "tile count: " + std::to_string(game.remainingTiles) + " remaining, the tiles need " +
                           std::to_string(tileHitsLeft()));
     for (int col = 0; col < kBoardCols; ++col) {
