@@ -91,7 +91,7 @@ TEST_F(RedrawTest, AFocusedFieldDrawsItsCaretBlinksOnly) {
 TEST_F(RedrawTest, ACaretThatCannotBeSeenAnyMoreAsksForNoPicture) {
     struct Case {
         const char* what;
-        std::function<void()> change;   // one frame that shows the change
+        std::function<void()> change;   // the change and the frames that show it
     };
     const Case cases[] = {
         {"its dialog closed", [&] { ASSERT_TRUE(Lua("CloseWindow('dialog')")); harness->Step(16); }},
@@ -109,7 +109,12 @@ TEST_F(RedrawTest, ACaretThatCannotBeSeenAnyMoreAsksForNoPicture) {
         ClickOn(Find("field"));
         Settle();
         // Just after a blink, so that the next one is due in half a second.
-        for (int i = 0; i < 40 && Drawn() == 0; ++i) harness->Step(16);
+        uint64_t blinks = 0;
+        for (int i = 0; i < 40 && blinks == 0; ++i) {
+            harness->Step(16);
+            blinks = Drawn();
+        }
+        ASSERT_EQ(blinks, 1u);
         c.change();
         EXPECT_GE(Drawn(), 1u);
         harness->Step(1200);
