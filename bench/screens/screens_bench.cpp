@@ -194,9 +194,12 @@ void BM_NamePromptLeftAlone(benchmark::State& state) {
         lua("whenLoaded(function() showMainMenu(); if GetNumUsers() > 0 then askForName() end end)");
         runFor(kSettleSeconds);
         Stretch stretch;
+        const uint64_t run = game()->GetFrameCount();
         const auto end = Clock::now() + std::chrono::duration<double>(kMeasureSeconds);
         while (Clock::now() < end) stretch.frame();
         stretch.report(state);
+        // How often the loop woke at all: the blink's wake-ups, not one a display frame.
+        state.counters["wakeups/s"] = static_cast<double>(game()->GetFrameCount() - run) / kMeasureSeconds;
         lua("QuitToMainMenu()");
         runFor(0.1);
     }
