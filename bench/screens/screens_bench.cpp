@@ -182,6 +182,30 @@ void BM_MainMenuLeftAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuLeftAlone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The name prompt over the main menu, its field focused and its caret blinking: a first start (no player yet)
+// opens it by itself, otherwise it is asked for. Closed again afterwards.
+void BM_NamePromptLeftAlone(benchmark::State& state) {
+    if (!game()) {
+        state.SkipWithError("DISPLAY is not set: no window to measure");
+        return;
+    }
+    game()->SetDrawOnDemand(true);
+    for (auto _ : state) {
+        lua("whenLoaded(function() showMainMenu(); if GetNumUsers() > 0 then askForName() end end)");
+        runFor(kSettleSeconds);
+        Stretch stretch;
+        const uint64_t run = game()->GetFrameCount();
+        const auto end = Clock::now() + std::chrono::duration<double>(kMeasureSeconds);
+        while (Clock::now() < end) stretch.frame();
+        stretch.report(state);
+        // How often the loop woke at all: the blink's wake-ups, not one a display frame.
+        state.counters["wakeups/s"] = static_cast<double>(game()->GetFrameCount() - run) / kMeasureSeconds;
+        lua("QuitToMainMenu()");
+        runFor(0.1);
+    }
+}
+BENCHMARK(BM_NamePromptLeftAlone)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 void BM_WorldMapLeftAlone(benchmark::State& state) { measureScreen(state, "swapToWorldMap()"); }
 BENCHMARK(BM_WorldMapLeftAlone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

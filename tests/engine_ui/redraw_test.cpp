@@ -2,10 +2,14 @@
 // queue, loading pictures, a focused text field's caret and animated pictures; and what does not.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/engine.h"
+#include "base/event.h"
 #include "gfx/renderer.h"
 #include "gfx/sprite.h"
 #include "headless/headless_backend.h"
+#include "ui/textedit.h"
 #include "ui_harness.h"
 
 using namespace PG50;
@@ -24,7 +28,8 @@ protected:
         UiHarnessTest::SetUp();
         Write("scripts/dialog.lua", R"(
             return { type = "ModalWindow", name = "dialog", x = 100, y = 100, w = 300, h = 200, fill = "202020ff",
-              { type = "TextInput", name = "field", x = 10, y = 10, w = 200, h = 30, text = "abc" } })");
+              { type = "TextInput", name = "field", x = 10, y = 10, w = 200, h = 30, text = "abc" },
+              { type = "Button", name = "ok", x = 10, y = 60, w = 80, h = 30 } })");
         Settle();
     }
 
@@ -81,6 +86,58 @@ TEST_F(RedrawTest, AFocusedFieldDrawsItsCaretBlinksOnly) {
     // The caret blinks twice a second: two pictures a second, not sixty.
     harness->Step(2000);
     EXPECT_EQ(Drawn(), 4u);
+}
+
+TEST_F(RedrawTest, ACaretThatCannotBeSeenAnyMoreAsksForNoPicture) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;   // the change and the frames that show it
+    };
+    const Case cases[] = {
+        {"its dialog closed", [&] { ASSERT_TRUE(Lua("CloseWindow('dialog')")); harness->Step(16); }},
+        // The first Tab only shows where the focus is; the second moves it to the button.
+        {"the focus moved on",
+         [&] {
+             harness->Key(TEvent::kTab);
+             harness->Key(TEvent::kTab);
+             EXPECT_EQ(Manager().GetFocus(), Find("ok"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Lua("DoModal('scripts/dialog.lua')"));
+        ClickOn(Find("field"));
+        Settle();
+        // Just after a blink, so that the next one is due in half a second.
+        uint64_t blinks = 0;
+        for (int i = 0; i < 40 && blinks == 0; ++i) {
+            harness->Step(16);
+            blinks = Drawn();
+        }
+        ASSERT_EQ(blinks, 1u);
+        c.change();
+        EXPECT_GE(Drawn(), 1u);
+        harness->Step(1200);
+        EXPECT_EQ(Drawn(), 0u);
+        if (Find("dialog")) Lua("CloseWindow('dialog')");
+        Settle();
+    }
+}
+
+TEST_F(RedrawTest, TheCaretShowsAtEachKeyAndBlinksOnFromThere) {
+    ASSERT_TRUE(Lua("DoModal('scripts/dialog.lua')"));
+    ClickOn(Find("field"));
+    Settle();
+    auto* field = static_cast<TTextEdit*>(Find("field"));
+    // Typed in the hidden half of a blink: the caret is back at once and stays for a whole half.
+    for (int i = 0; i < 40 && field->IsCaretShown(); ++i) harness->Step(16);
+    ASSERT_FALSE(field->IsCaretShown());
+    harness->Type("d");
+    EXPECT_TRUE(field->IsCaretShown());
+    harness->Step(TTextEdit::kBlinkMs - 40);
+    EXPECT_TRUE(field->IsCaretShown());
+    harness->Step(80);
+    EXPECT_FALSE(field->IsCaretShown());
 }
 
 TEST_F(RedrawTest, AnAnimatedImageInALayoutAsksForEachOfItsFrames) {

@@ -1,5 +1,13 @@
 // The name field: typing clicks, the preset text that goes at the first key or click, and the OK button
 // that is there only while the field holds text.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "base/event.h"
 #include "frontend/textedit.h"
 #include "frontend_fixture.h"
@@ -80,6 +88,69 @@ TEST_F(TextEditTest, WithoutClearInitialThePresetTextStays) {
     Run("PopModal()");
     EXPECT_TRUE(Logged("--- TCustomTextEdit Destructor ---"));
     EXPECT_FALSE(Lua().HasGlobal("GetTextEditText"));
+}
+
+// What the last picture sent to the backend, each quad and fill as text, so two pictures can be compared.
+std::multiset<std::string> PictureCalls(vtest::Harness& harness) {
+    auto clipText = [](const std::optional<PG50::TRect>& clip) {
+        return clip ? str::getFormatted(" clip %d %d %d %d", clip->x1, clip->y1, clip->x2, clip->y2).std_str() : std::string();
+    };
+    std::multiset<std::string> calls;
+    for (const auto& d : harness.FrameDraws()) {
+        std::string text = "quad " + std::to_string(d.texture) + " " + std::string(d.source);
+        for (int i = 0; i < 4; ++i)
+            text += str::getFormatted(" %g,%g/%g,%g", d.quad.corners[i].x, d.quad.corners[i].y, d.quad.uv[i].x, d.quad.uv[i].y).std_str();
+        text += str::getFormatted(" %g %g %g %g %d", d.color.r, d.color.g, d.color.b, d.color.a, static_cast<int>(d.blend)).std_str();
+        calls.insert(text + clipText(d.clip));
+    }
+    for (const auto& f : harness.Backend().GetFrameFills())
+        calls.insert(str::getFormatted("fill %d %d %d %d %g %g %g %g", f.rect.x1, f.rect.y1, f.rect.x2, f.rect.y2,
+                                       f.color.r, f.color.g, f.color.b, f.color.a).std_str() +
+                     clipText(f.clip));
+    return calls;
+}
+
+// The caret is the only thing of the name prompt that changes by itself: two pictures a second, each the one
+// before with the caret's thin bar added or taken away; the box, the text and its letters, the buttons, the
+// letter grid and the focus glow are not drawn any differently.
+TEST_F(TextEditTest, TheNamePromptsCaretBlinkChangesTheCaretAndNothingElse) {
+    CopySource("scripts/enter_name.lua");
+    WritePicture("ui/textfield", 320, 46);
+    WritePicture("ui/dialogs/dialog_medium", 560, 400);
+    ASSERT_TRUE(Run("kMaxNameLength = 20"));
+    harness->Engine().SetDrawOnDemand(true);
+    ASSERT_TRUE(Run("DoModal('scripts/enter_name.lua')"));
+    Frames(3);
+    auto* edit = static_cast<TCustomTextEdit*>(Find("nameEdit"));
+    ASSERT_NE(edit, nullptr);
+    const PG50::TRect field = edit->GetScreenRect();
+    for (const bool glow : {false, true}) {
+        SCOPED_TRACE(glow ? "the focus shown by a key" : "as it opened");
+        if (glow) harness->Key(PG50::TEvent::kTab);   // the first Tab only shows where the focus is
+        ASSERT_TRUE(edit->HasFocus());
+        ASSERT_EQ(Windows().IsFocusShown(), glow);
+        std::multiset<std::string> before = PictureCalls(*harness);
+        uint64_t drawn = harness->Engine().GetDrawnFrameCount();
+        int pictures = 0;
+        for (int frame = 0; frame < 125; ++frame) {   // two seconds
+            harness->Step(16);
+            if (harness->Engine().GetDrawnFrameCount() == drawn) continue;
+            drawn = harness->Engine().GetDrawnFrameCount();
+            ++pictures;
+            SCOPED_TRACE("picture " + std::to_string(pictures));
+            const std::multiset<std::string> now = PictureCalls(*harness);
+            std::vector<std::string> changed;
+            std::set_symmetric_difference(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(changed));
+            ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0]);
+            // The caret's bar: 2 pixels wide, inside the field.
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            ASSERT_EQ(std::sscanf(changed[0].c_str(), "fill %d %d %d %d", &x1, &y1, &x2, &y2), 4) << changed[0];
+            EXPECT_EQ(x2 - x1, 2);
+            EXPECT_TRUE(x1 >= field.x1 && x2 <= field.x2 && y1 >= field.y1 && y2 <= field.y2) << changed[0];
+            before = now;
+        }
+        EXPECT_EQ(pictures, 4);
+    }
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ public:
     // Asks the running engine (if any) to draw the next frame; safe to call while a frame is drawn (that
     // asks for the one after it).
     static void RequestRedraw();
-    // Asks for a frame no later than `milliseconds` of engine time from now (a picture's next animation
-    // frame, a caret's blink).
+    // Asks for a frame no later than `milliseconds` of engine time from now (a picture's next animation frame).
     static void RequestRedrawIn(uint32_t milliseconds);
     bool IsRedrawRequested() const { return redraw_; }
     // The longest a frame that draws nothing waits, whatever is scheduled.

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "base/clock.h"
 #include "base/event.h"
 #include "base/file.h"
-#include "base/engine.h"
 #include "base/platform.h"
 #include "gfx/renderer.h"
 #include "modalwindow.h"
@@ -19,11 +19,24 @@ const char kTextEditClass = 0;
 constexpr TColor kBox(0.08f, 0.09f, 0.13f, 0.9f);
 constexpr TColor kFocusEdge(0.95f, 0.80f, 0.25f, 1);
 constexpr int kPadding = 6;
-constexpr uint32_t kBlinkMs = 500;
 
 }  // namespace
 
 const TClassId TTextEdit::ClassId = &kTextEditClass;
+
+// The caret's blink on the engine's time; forgets the field when it goes.
+class TTextEdit::BlinkTask : public TAnimTask {
+public:
+    explicit BlinkTask(TTextEdit* edit) : edit_(edit) {}
+    bool Animate() override { return edit_ && edit_->Blink(); }
+    void Detach() {
+        edit_ = nullptr;
+        Stop();
+    }
+
+private:
+    TTextEdit* edit_;
+};
 
 TTextEdit::TTextEdit()
     : textColor_(1, 1, 1, 1),
@@ -33,7 +46,9 @@ TTextEdit::TTextEdit()
                                               TTextGraphic::kPlain | TTextGraphic::kNoWrap | TTextGraphic::kVCentre,
                                               str(), 0, TColor(1, 1, 1, 1))) {}
 
-TTextEdit::~TTextEdit() = default;
+TTextEdit::~TTextEdit() {
+    if (blink_) blink_->Detach();
+}
 
 void TTextEdit::Init(TWindowStyle& style) {
     maxLength_ = std::max(1, style.GetInt("maxlength", kDefaultMaxLength));
@@ -95,7 +110,33 @@ void TTextEdit::Changed() {
     NotifyParents(message);
 }
 
+void TTextEdit::RestartBlink() {
+    caretShown_ = true;
+    if (!blink_) blink_ = std::make_shared<BlinkTask>(this);
+    blink_->SetDelay(kBlinkMs, TAnimTask::kRepeat);
+    // The platform holds a task once however often it is given; a task that ended is dropped at its next
+    // run, and given again here.
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->AdoptTask(blink_);
+}
+
+bool TTextEdit::Blink() {
+    if (!HasFocus()) {
+        caretShown_ = true;   // the next focus starts with the caret shown
+        return false;
+    }
+    caretShown_ = !caretShown_;
+    // Asked only when the caret really shows or goes: a field that is hidden or covered asks for nothing.
+    TWindowManager::GetInstance()->InvalidateIfChanged();
+    return true;
+}
+
 bool TTextEdit::KeyHit(int kind, int key) {
+    if (!EditKey(kind, key)) return false;
+    RestartBlink();   // the caret stays in sight while the player types or moves it
+    return true;
+}
+
+bool TTextEdit::EditKey(int kind, int key) {
     if (kind == kKeyChar) {
         if (key < 32 || key == 127 || key > 0x10FFFF || (key >= 0xD800 && key <= 0xDFFF)) return false;
         if (GetLength() >= static_cast<size_t>(maxLength_)) return false;
@@ -145,6 +186,7 @@ bool TTextEdit::KeyHit(int kind, int key) {
 bool TTextEdit::OnMouseDown(const TVec2&) {
     FindParentModal()->SetFocus(this);
     caret_ = GetLength();
+    RestartBlink();
     return true;
 }
 
@@ -162,9 +204,9 @@ void TTextEdit::Draw() {
     }
     graphic_->Draw(TVec2(static_cast<float>(kPadding), 0), static_cast<uint32_t>(h));
     if (!focused) return;
-    const uint32_t now = TPlatform::GetInstance() ? TPlatform::GetInstance()->GetTime() : 0;
-    TEngine::RequestRedrawIn(kBlinkMs - now % kBlinkMs);   // the caret's next blink
-    if ((now / kBlinkMs) % 2 != 0) return;
+    // A field drawn with the focus it has just been given starts its blink here.
+    if (!blink_ || blink_->IsDone()) RestartBlink();
+    if (!caretShown_) return;
     int before = 0, lineHeight = 0;
     const int size = graphic_->GetFontSize();
     if (caret_ > 0) graphic_->GetFont()->Measure(text_.std_str().substr(0, ByteOffset(caret_)), size, false, before, lineHeight);
