@@ -135,6 +135,44 @@ TEST_F(KeysPlayTest, APadUnpluggedDuringALevelPausesIt) {
     EXPECT_EQ(LoggedLines("Main::pfEvent: the game controller was unplugged during a level"), 1u);
 }
 
+TEST_F(KeysPlayTest, ThePauseMenuNamesTheControlsOfTheDeviceUsedLast) {
+    ASSERT_TRUE(Open());
+    struct Case {
+        const char* how;
+        int device;   // 0 mouse (the pause button), 1 keys (Escape), 2 pad (Start)
+        bool keysShown, padShown;
+    };
+    const std::vector<Case> cases = {{"mouse", 0, false, false}, {"keys", 1, true, false}, {"pad", 2, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.device == 0) {
+            harness->Click(980, 684);   // the pause button
+        } else if (c.device == 1) {
+            Key(TEvent::kEscape);
+        } else {
+            Pad(TEvent::kPadStart);
+        }
+        ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+        PG50::TModalWindow* menu = Windows().GetTopModalWindow();
+        PG50::TWindow* keys = menu->GetChildWindow("controls_keys", -1);
+        PG50::TWindow* pad = menu->GetChildWindow("controls_pad", -1);
+        EXPECT_EQ(keys && keys->IsVisible(), c.keysShown);
+        EXPECT_EQ(pad && pad->IsVisible(), c.padShown);
+        // A mouse player's menu is the one it always was; the controls' strip makes it taller, upwards.
+        const PG50::TRect r = menu->GetScreenRect();
+        EXPECT_EQ(r.y2, 750);
+        EXPECT_EQ(r.GetHeight(), c.device == 0 ? 320 : 372);
+        if (c.device == 1) {
+            // The pad used while the menu stands: its controls take the place of the keys'.
+            Pad(TEvent::kDown);
+            EXPECT_FALSE(keys->IsVisible());
+            EXPECT_TRUE(pad->IsVisible());
+        }
+        CloseTop();
+        harness->Frame();
+    }
+}
+
 TEST_F(KeysPlayTest, HShowsTheHintAtOnceWithTheFrameOnIt) {
     ASSERT_TRUE(OpenAndSettle());
     // One move: the 1 at (4, 2) to (4, 1) makes a run of three in the top row.
