@@ -105,7 +105,7 @@ TEST_F(KeysPlayTest, APowerUpKeyAimsAtTheFrameEnterFiresAndEscapePutsItAwayForNo
     EXPECT_TRUE(game->isBoardBusy());
 }
 
-TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
+TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpOrTheCardThatAStartsAndStartPauses) {
     Give(LIGHTNING, 1);
     Give(TSUNAMI, 1);
     ASSERT_TRUE(Open());
@@ -113,8 +113,12 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
     EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
     Pad(TEvent::kPadNext);
     EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
-    Pad(TEvent::kPadNext);   // round again: only the power-ups with a charge
+    ASSERT_GT(Charges(veltrana::RESHUFFLE), 0);
+    Pad(TEvent::kPadNext);   // the reshuffle card, which a pad has no other way to reach
+    EXPECT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    Pad(TEvent::kPadNext);   // round again: only the buttons with a charge
     EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
+    Pad(TEvent::kPadPrevious);
     Pad(TEvent::kPadPrevious);
     EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
     Pad(TEvent::kEnter);   // A starts the chosen one; it waits for its row
@@ -122,6 +126,13 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
     EXPECT_EQ(game->keys.chosenWeapon, 0);
     Pad(TEvent::kEscape);
     EXPECT_FALSE(game->weapons.active);
+    // A on the card reshuffles the board with it.
+    const int cards = Charges(veltrana::RESHUFFLE);
+    Pad(TEvent::kPadPrevious);
+    ASSERT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    Pad(TEvent::kEnter);
+    EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
+    ASSERT_TRUE(RunUntilIdle());
     Pad(TEvent::kPadStart);
     EXPECT_EQ(TopName(), TGame::kPauseMenuName);
 }

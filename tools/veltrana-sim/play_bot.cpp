@@ -23,6 +23,7 @@
 #include "powerups/lightning.h"
 #include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
+#include "key_hands.h"
 #include "play_json.h"
 #include "replay_run.h"
 #include "progress/userdata.h"
@@ -518,6 +519,12 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     bonuses.note(*game, 0, result);
     PG50::TReplay* record = options.record;
     bool wasBusy = false;
+    // Without the mouse: the keys or the pad, and how often in a row a request to them asked to be made
+    // again (a power-up the shoulders never reach is given up).
+    std::optional<keyHands> hands;
+    if (options.input != inputKind::mouse) hands.emplace(*this, options.input == inputKind::pad);
+    constexpr int kHandsTries = 2 * (RESHUFFLE + 2);
+    int handsTries = 0;
     while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
         if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
         if (record && !pending_.empty())
@@ -539,7 +546,8 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
                 result.completed = true;
                 break;
             }
-            pressDialog(top);
+            if (hands) hands->pressDialog();
+            else pressDialog(top);
             continue;
         }
         if (game->isBoardBusy()) {
@@ -563,24 +571,48 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
-            click(centreOf(*card));
-            idleMs = 0;
+            if (!hands) {
+                click(centreOf(*card));
+            } else if (handsDone done = hands->fire(*game, powerupUse{RESHUFFLE, std::nullopt, 0});
+                       done == handsDone::again && ++handsTries < kHandsTries) {
+                continue;   // the next key comes next frame
+            }
+            idleMs = handsTries = 0;
             continue;
         }
         const std::optional<botMove> move = chooseMove(*game);
         if (options.usePowerups && (!move || move->tilesHit == 0)) {
             if (const std::optional<powerupUse> use = choosePowerup(*game)) {
-                if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
-                firePowerup(*this, *use);
-                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
-                idleMs = 0;
-                continue;
+                handsDone done = handsDone::queued;
+                if (!hands) {
+                    if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
+                    firePowerup(*this, *use);
+                } else if ((done = hands->fire(*game, *use)) == handsDone::again && ++handsTries < kHandsTries) {
+                    continue;
+                }
+                handsTries = 0;
+                if (done == handsDone::queued) {
+                    result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
+                    idleMs = 0;
+                    continue;
+                }
             }
         }
-        if (move) {
+        if (move && !hands) {
             click(board[move->first.col][move->first.row].pos);
             click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
+            idleMs = 0;
+        } else if (move) {
+            // A move the frame cannot reach gives way to the next one in the finder's order that it can.
+            handsDone done = hands->swap(*game, *move);
+            for (const botMove& other : possibleMoves(*game)) {
+                if (done != handsDone::cannot) break;
+                done = hands->swap(*game, other);
+            }
+            if (done == handsDone::again && ++handsTries < kHandsTries) continue;
+            handsTries = 0;
+            if (done == handsDone::queued) result.moves += 1;
             idleMs = 0;
         }
     }

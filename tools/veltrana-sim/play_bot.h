@@ -1,5 +1,6 @@
 // The headless player: the game started as Game starts it, one level of a station opened through the play
-// screen's layout, and a bot that plays it with the mouse at a person's pace until the result dialog.
+// screen's layout, and a bot that plays it at a person's pace until the result dialog, with the mouse or with
+// the keys or the pad alone.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/engine.h"
 #include "base/event.h"
 #include "base/replay.h"
+#include "key_hands.h"
 #include "board/board_types.h"
 #include "progress/task_types.h"
 #include "progress/records.h"
@@ -45,6 +47,7 @@ struct playOptions {
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
     int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
+    inputKind input = inputKind::mouse;   // keys or pad: the whole level without a mouse event
 };
 
 // A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
