@@ -1,5 +1,6 @@
 // veltrana-sim play --input keys|pad: a level is cleared, its power-ups fired and aimed, by key or pad events
-// alone; each run is the same for its seed, and its recording replays as it was played.
+// alone; each run is the same for its seed, and its recording replays as it was played. The campaign's first
+// station is played the same way from the main menu on.
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,8 +127,39 @@ TEST(SimInput, LevelsAndTheirPowerUpsAreClearedWithTheKeysAndWithThePadAlone) {
     fs::remove_all(work);
 }
 
+TEST(SimInput, TheFirstStationIsPlayedFromTheMainMenuOnWithThePadOrTheKeysAlone) {
+    const std::string data = BuiltData();
+    VELTRANA_REQUIRE(!data.empty(), "the built data tree ($VELTRANA_DATA)");
+    const fs::path user = fs::temp_directory_path() / ("veltrana-sim-input-campaign-" + std::to_string(::getpid()));
+    for (const char* input : {"pad", "keys", "mouse"}) {
+        SCOPED_TRACE(input);
+        fs::remove_all(user);
+        const simResult run = RunSim(std::string("campaign --until-station 1 --seed 5 --input ") + input + " --data " +
+                                     data + " --user " + user.string());
+        ASSERT_EQ(run.code, 0) << run.out;
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 7u) << run.out;
+        // The main menu, the story, the map, its dialogs, the levels and their result dialogs.
+        for (int level = 0; level < 6; ++level) {
+            EXPECT_EQ(FieldOf(lines[level], "station"), "0");
+            EXPECT_EQ(FieldOf(lines[level], "level"), std::to_string(level));
+            EXPECT_EQ(FieldOf(lines[level], "completed"), "true") << lines[level];
+        }
+        EXPECT_EQ(FieldOf(lines[5], "landmark"), "true");
+        const std::string& totals = lines.back();
+        EXPECT_EQ(FieldOf(totals, "landmarks"), "1");
+        const bool mouse = std::string(input) == "mouse";
+        EXPECT_EQ(FieldOf(totals, "mouseEvents") == "0", !mouse) << totals;
+        EXPECT_EQ(FieldOf(totals, "keyEvents") == "0", mouse) << totals;
+    }
+    fs::remove_all(user);
+}
+
 TEST(SimInput, AnInputItDoesNotKnowIsRefused) {
-    for (const char* args : {"play --station 0 --level 0 --input joystick", "play --station 0 --level 0 --input"})
+    for (const char* args : {"play --station 0 --level 0 --input joystick", "play --station 0 --level 0 --input",
+                             "campaign --input", "campaign --input touch"})
         EXPECT_EQ(RunSim(args).code, 2) << args;
 }
 

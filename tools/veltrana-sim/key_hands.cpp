@@ -2,9 +2,11 @@
 // window's own step rule, so a hole in the board is jumped over exactly as the player's arrow jumps it.
 #include "key_hands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "base/event.h"
@@ -12,6 +14,9 @@
 #include "play/game.h"
 #include "play_bot.h"
 #include "powerups/weapons.h"
+#include "ui/focus.h"
+#include "ui/modalwindow.h"
+#include "ui/windowmanager.h"
 
 namespace veltrana::sim {
 
@@ -77,12 +82,58 @@ std::optional<std::vector<int>> framePath(boardPos from, boardPos to) {
     return keys;
 }
 
+std::optional<int> focusStep(PG50::TModalWindow* modal, PG50::TWindow* from, PG50::TWindow* to) {
+    const std::vector<PG50::TWindow*> order = PG50::pfFocusOrder(modal);
+    if (std::find(order.begin(), order.end(), to) == order.end()) return std::nullopt;
+    // With nothing focused, any arrow goes to the first widget.
+    if (std::find(order.begin(), order.end(), from) == order.end()) return PG50::TEvent::kDown;
+    for (const size_t arrows : {size_t{2}, kArrows.size()}) {
+        std::map<PG50::TWindow*, int> firstKey{{from, 0}};
+        std::deque<PG50::TWindow*> open{from};
+        while (!open.empty()) {
+            PG50::TWindow* at = open.front();
+            open.pop_front();
+            if (at == to) return firstKey[at];
+            for (size_t i = 0; i < arrows; ++i) {
+                const arrow& a = kArrows[kArrows.size() - 1 - i];   // down and up first
+                PG50::TWindow* next = PG50::pfFocusToward(modal, at, a.dx, a.dy);
+                if (!next || firstKey.count(next)) continue;
+                firstKey[next] = at == from ? a.key : firstKey[at];
+                open.push_back(next);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void keyHands::key(int key) {
     s_.queue({keyEvent(PG50::TEvent::kKeyDown, key, pad_)});
     s_.queue({keyEvent(PG50::TEvent::kKeyUp, key, pad_)});
 }
 
 void keyHands::pressDialog() { key(PG50::TEvent::kEnter); }
+
+bool keyHands::pressButton(const std::string& name) {
+    // The first key a screen gets may only show where the focus stands, and a letter grid keeps the arrows
+    // until its edge: the way is looked up again after every key.
+    constexpr int kMostKeys = 40;
+    for (int keys = 0; keys < kMostKeys; ++keys) {
+        PG50::TModalWindow* modal = s_.windows().GetTopModalWindow();
+        PG50::TWindow* target = modal ? s_.windows().FindWindow(name.c_str(), modal) : nullptr;
+        if (!target || target->FindParentModal() != modal) return false;
+        PG50::TWindow* focus = modal->GetFocus();
+        int next = 0;
+        if (focus == target && s_.windows().IsFocusShown()) next = PG50::TEvent::kEnter;
+        else if (focus == target) next = PG50::TEvent::kDown;   // shows the glow where it stands
+        else if (const std::optional<int> step = focusStep(modal, focus, target)) next = *step;
+        else return false;
+        key(next);
+        while (!s_.idle()) s_.frame();
+        s_.frame();
+        if (next == PG50::TEvent::kEnter) return true;
+    }
+    return false;
+}
 
 void keyHands::queuePath(const std::vector<int>& arrows) {
     for (int arrowKey : arrows) key(arrowKey);

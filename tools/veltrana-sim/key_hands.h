@@ -9,6 +9,11 @@
 
 #include "board/board_types.h"
 
+namespace PG50 {
+class TModalWindow;
+class TWindow;
+}  // namespace PG50
+
 namespace veltrana {
 class TGame;
 }
@@ -34,6 +39,11 @@ std::optional<std::vector<int>> framePath(boardPos from, boardPos to);
 // nothing queued, since the frame cannot reach the cell.
 enum class handsDone { queued, again, cannot };
 
+// The first arrow key on the shortest way the focus goes from `from` to `to` among the modal window's widgets,
+// as the engine moves it; the up and down arrows alone where they lead there (on the world map the left and
+// right ones page the stations). None when no way leads there.
+std::optional<int> focusStep(PG50::TModalWindow* modal, PG50::TWindow* from, PG50::TWindow* to);
+
 class keyHands {
 public:
     keyHands(botSession& session, bool pad) : s_(session), pad_(pad) {}
@@ -47,6 +57,9 @@ public:
     handsDone fire(const TGame& game, const powerupUse& use);
     // A dialog's default button: Enter (A).
     void pressDialog();
+    // The focus walked to the button of that name on the top modal window with the arrows (the D-pad), one
+    // key at a time and each looked at, then Enter (A); runs the frames itself. False when it cannot get there.
+    bool pressButton(const std::string& name);
 
 private:
     // The frame on the playfield, nothing picked up and (unless `keepChoice`) no power-up chosen by the

@@ -438,7 +438,11 @@ void botSession::recordDraws(bool on) {
 
 void botSession::frame() {
     if (!pending_.empty()) {
-        for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
+        for (const PG50::TEvent& e : pending_.front()) {
+            const bool key = e.type == PG50::TEvent::kKeyDown || e.type == PG50::TEvent::kKeyUp || e.type == PG50::TEvent::kChar;
+            (key ? keyEvents_ : mouseEvents_) += 1;
+            engine_.PostEvent(e);
+        }
         pending_.pop_front();
     }
     backend_->Advance(kFrameMs);
@@ -451,13 +455,14 @@ void botSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
 
 void botSession::clickWindow(const PG50::TWindow& window) { click(centreOf(window)); }
 
-bool botSession::pressDialog(PG50::TModalWindow* top) {
+bool botSession::pressDialog(PG50::TModalWindow* top, keyHands* hands) {
     PG50::TButton* button = firstButton(top);
-    if (button) clickWindow(*button);
+    if (button && hands) hands->pressButton(button->GetName().std_str());
+    else if (button) clickWindow(*button);
     return button != nullptr;
 }
 
-bool botSession::toMainMenu() {
+bool botSession::toMainMenu(keyHands* hands) {
     // The loading screen, then the main menu with the player's progress loaded (and any message the start
     // left on screen closed).
     int startFrames = 0;
@@ -465,7 +470,7 @@ bool botSession::toMainMenu() {
            (!idle() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
         frame();
         ++startFrames;
-        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow());
+        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow(), hands);
     }
     return startFrames < kStartFrames && userData::GetInstance();
 }
