@@ -14,12 +14,10 @@ import os
 import shutil
 
 from board_trace import COLS, ROWS, opening_move, wait_board_still, write_board
-from gamerun import Player, Session, check, close_tutorial, e2e_args, run_main
+from gamerun import PAUSE_MENU_KEYS, Player, Session, check, close_tutorial, e2e_args, run_main
 
 STEP_WAIT_S = 40
 
-# pause.lua opened from the keys: the medium dialog grown upwards by the strip of controls under its buttons.
-PAUSE_MENU_KEYS = (282, 378, 460, 372)
 POINTS = (50, 6, 160, 40)   # game.lua: the points beside their coin in the top strip
 ARROWS = {"Left": (-1, 0), "Right": (1, 0), "Up": (0, -1), "Down": (0, 1)}   # xdotool's names
 

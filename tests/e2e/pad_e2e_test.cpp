@@ -67,7 +67,8 @@ protected:
     static bool OnScreen(const char* type) {
         PG50::TModalWindow* screen = Windows().GetScreenWindow();
         for (size_t i = 0; i < screen->GetChildCount(); ++i)
-            if (std::string(screen->GetChild(i)->GetTypeName()) == type && !screen->GetChild(i)->IsClosing()) return true;
+            if (std::string(screen->GetChild(i)->GetTypeName()) == type && !screen->GetChild(i)->IsClosing())
+                return true;
         return false;
     }
     // Presses A, a second apart, until `reached` holds; false when it never did.
@@ -107,7 +108,9 @@ TEST_F(PadGameTest, FromTheMainMenuIntoALevelWithASwapAndAPowerUpFired) {
     veltrana::TGame* game = tour::playWindow();
     // The level's tutorial goes with A too (A on the board itself would pick an item up); then the board
     // stands still.
-    auto still = [&] { return !DialogOpen() && !game->firstFrame && !game->simpleFadeInActive && !game->isBoardBusy(); };
+    auto still = [&] {
+        return !DialogOpen() && !game->firstFrame && !game->simpleFadeInActive && !game->isBoardBusy();
+    };
     for (int tries = 0; tries < 10; ++tries) {
         ASSERT_TRUE(WaitUntil([&] { return DialogOpen() || still(); })) << "the level never stood still";
         Frames(60);   // a tutorial comes a moment after the fade

@@ -9,14 +9,13 @@ level starts.
 """
 
 from board_trace import cell_centre, opening_move, wait_board_still, write_board
-from gamerun import (INTRO_SKIP, MAP_PLAY, MENU_PLAY, Player, Session, check, close_tutorial, e2e_args,
-                     run_main)
+from gamerun import (INTRO_SKIP, MAP_PLAY, MENU_PLAY, PAUSE_MENU_KEYS, Player, Session, check, close_tutorial,
+                     e2e_args, run_main)
 
 STEP_WAIT_S = 40
 
 # Centres of what the player presses, in the game's display pixels (from the layouts in data/scripts/).
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
-PAUSE_MENU = (282, 430, 460, 320)   # pause.lua: 460 x 320 on the medium dialog picture, low on the screen
 
 
 def play(run):
@@ -61,10 +60,10 @@ def play(run):
     check(worn_now == worn, f"the run wore its {worn} tiles down (found {worn_now})")
 
     calm = run.screenshot("calm")
-    check(not run.dialog_shown(calm, "dialog_medium", PAUSE_MENU), "no menu over the level before Escape")
+    check(not run.dialog_shown(calm, "dialog_medium", PAUSE_MENU_KEYS), "no menu over the level before Escape")
     player.press("Escape")
     player.wait_for("Game::pauseButtonPressed: enabled")
-    check(run.wait_dialog("dialog_medium", PAUSE_MENU, name="paused") is not None,
+    check(run.wait_dialog("dialog_medium", PAUSE_MENU_KEYS, name="paused") is not None,
           "Escape opens the pause menu over the level")
 
 

@@ -21,7 +21,8 @@ public:
     static std::string missing() {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') return "DISPLAY (the game needs an X server)";
-        if (!std::filesystem::exists(std::string(VELTRANA_E2E_DATA) + "/scripts/mainloop.lua")) return "the built data tree";
+        if (!std::filesystem::exists(std::string(VELTRANA_E2E_DATA) + "/scripts/mainloop.lua"))
+            return "the built data tree";
         return std::string();
     }
     // `configure` runs once the game's engine settings are made, before the engine starts. False when the

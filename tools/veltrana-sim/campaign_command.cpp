@@ -81,8 +81,8 @@ bool parseOptions(const std::vector<std::string>& args, campaignOptions& options
         } else if (arg == "--until-station") {
             if (!in.number(1, kFinishedStation, n)) return false;
             options.untilStation = static_cast<int>(n);
-        } else if (std::string text; arg == "--input" && in.text(text) && parseInputKind(text)) {
-            options.input = *parseInputKind(text);
+        } else if (arg == "--input") {
+            if (!readInputKind(in, options.input)) return false;
         } else if (arg == "--data" && in.text(options.engine.dataDir)) {
         } else if (arg == "--user" && in.text(options.engine.userDir)) {
         } else {

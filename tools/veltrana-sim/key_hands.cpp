@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "board/board.h"
 #include "play/game.h"
 #include "play_bot.h"
+#include "sim_args.h"
 #include "powerups/weapons.h"
 #include "ui/focus.h"
 #include "ui/modalwindow.h"
@@ -53,8 +55,15 @@ std::optional<inputKind> parseInputKind(const std::string& text) {
     return std::nullopt;
 }
 
-const char* inputKindName(inputKind kind) {
-    return kind == inputKind::keys ? "keys" : kind == inputKind::pad ? "pad" : "mouse";
+bool readInputKind(argReader& in, inputKind& kind) {
+    std::string text;
+    const std::optional<inputKind> read = in.text(text) ? parseInputKind(text) : std::nullopt;
+    if (!read) {
+        std::cerr << "veltrana-sim: --input needs mouse, keys or pad\n";
+        return false;
+    }
+    kind = *read;
+    return true;
 }
 
 std::optional<std::vector<int>> framePath(boardPos from, boardPos to) {
@@ -78,7 +87,8 @@ std::optional<std::vector<int>> framePath(boardPos from, boardPos to) {
     }
     if (cameBy[to.col][to.row] == kUnseen) return std::nullopt;
     std::vector<int> keys;
-    for (boardPos at = to; !(at == from); at = cameFrom[at.col][at.row]) keys.insert(keys.begin(), cameBy[at.col][at.row]);
+    for (boardPos at = to; !(at == from); at = cameFrom[at.col][at.row])
+        keys.insert(keys.begin(), cameBy[at.col][at.row]);
     return keys;
 }
 
@@ -145,7 +155,8 @@ bool keyHands::ready(const TGame& game, bool keepChoice) {
         return false;
     }
     // Escape puts away a choice of the shoulders first, then a picked-up item (with neither it would pause).
-    if ((!keepChoice && game.keys.chosenWeapon != NO_WEAPON) || canMoveItem(game.selectedCell.col, game.selectedCell.row)) {
+    const bool choice = !keepChoice && game.keys.chosenWeapon != NO_WEAPON;
+    if (choice || canMoveItem(game.selectedCell.col, game.selectedCell.row)) {
         key(PG50::TEvent::kEscape);
         return false;
     }

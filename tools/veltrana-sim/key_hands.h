@@ -28,7 +28,9 @@ enum class inputKind { mouse, keys, pad };
 
 // "mouse", "keys" or "pad"; none for anything else.
 std::optional<inputKind> parseInputKind(const std::string& text);
-const char* inputKindName(inputKind kind);
+class argReader;
+// The value after --input; false, with a message, when it is none of the three.
+bool readInputKind(argReader& in, inputKind& kind);
 
 // The arrows that take the frame from `from` to `to` as the play window moves it (holes in the board are
 // jumped over); none when no way leads there.

@@ -439,7 +439,8 @@ void botSession::recordDraws(bool on) {
 void botSession::frame() {
     if (!pending_.empty()) {
         for (const PG50::TEvent& e : pending_.front()) {
-            const bool key = e.type == PG50::TEvent::kKeyDown || e.type == PG50::TEvent::kKeyUp || e.type == PG50::TEvent::kChar;
+            const bool key =
+                e.type == PG50::TEvent::kKeyDown || e.type == PG50::TEvent::kKeyUp || e.type == PG50::TEvent::kChar;
             (key ? keyEvents_ : mouseEvents_) += 1;
             engine_.PostEvent(e);
         }

@@ -64,13 +64,7 @@ bool parseOptions(const std::vector<std::string>& args, playCommandOptions& opti
                 return false;
             }
         } else if (arg == "--input") {
-            std::string text;
-            const std::optional<inputKind> kind = in.text(text) ? parseInputKind(text) : std::nullopt;
-            if (!kind) {
-                std::cerr << "veltrana-sim: --input needs mouse, keys or pad\n";
-                return false;
-            }
-            options.input = *kind;
+            if (!readInputKind(in, options.input)) return false;
         } else if (arg == "--use-powerups") {
             options.usePowerups = true;
         } else if (arg == "--cleared-at") {
