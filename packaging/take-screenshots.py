@@ -15,8 +15,8 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from gamerun import Display, GameRun, run_main  # noqa: E402
-from play_e2e import INTRO_SKIP, MAP_PLAY, MENU_PLAY, AWAY, Player  # noqa: E402
+from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Display, GameRun, Player, run_main  # noqa: E402
+from play_e2e import AWAY  # noqa: E402
 
 
 def save(run, name, out_dir):

@@ -10,7 +10,7 @@ end
 
 -- A compact menu low on the screen, over the power-up strip: even a board of all ten rows keeps its upper rows
 -- in sight.
-return {
+local menu = {
   type = "ModalWindow", name = "pausemenu",
   x = "centre", y = 430, w = 460, h = 320, background = "ui/dialogs/dialog_medium",
   escape = resume,
@@ -23,3 +23,18 @@ return {
   -- The level is kept: it goes on where it stopped when the player comes back.
   button("quit", "pause_quit", 246, "SendGameMessage('quit'); showMainMenu()"),
 }
+
+-- A player on the keys or the pad finds the board's controls under the buttons, for the one used last; the menu
+-- grows upwards to hold them, so a mouse player's menu stays as it was.
+local device = GetInputDevice()
+if device ~= "mouse" then
+  local strip = 52
+  for _, controls in ipairs({ "keys", "pad" }) do
+    table.insert(menu, { type = "Text", name = "controls_" .. controls, x = 24, y = menu.h - 24, w = -48, h = 50,
+      text = GetString("pause_" .. controls .. "Controls"), font = "fonts/small_font.mvec", align = "centre",
+      color = "4a3218ff", device = controls })
+  end
+  menu.y = menu.y - strip
+  menu.h = menu.h + strip
+end
+return menu

@@ -366,11 +366,14 @@ public:
     void attachKeyCursorView();
     void placeKeyCursor();
     void moveKeyCursor(int dx, int dy);
+    // Where an arrow takes the frame from `from` (dx, dy one step): the next cell that way with a playfield
+    // tile, or `from` itself when there is none.
+    static boardPos keyCursorStep(boardPos from, int dx, int dy);
     // A click (or a release: a shot) on the frame's cell.
     void keyClick(bool release);
     // The hint at once, with the frame on its first item.
     void showHintNow();
-    // The next (+1) or previous (-1) power-up that holds a charge.
+    // The next (+1) or previous (-1) power-up (or reshuffle card) that holds a charge.
     void chooseWeapon(int step);
     // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
     bool pressWeaponButton(int w);

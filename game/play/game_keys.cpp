@@ -6,6 +6,7 @@
 #include "base/event.h"
 #include "base/platform.h"
 #include "play/game.h"
+#include "progress/userdata.h"
 #include "shell/log.h"
 #include "ui/button.h"
 #include "ui/focus.h"
@@ -78,16 +79,16 @@ void TGame::placeKeyCursor() {
     }
 }
 
-void TGame::moveKeyCursor(int dx, int dy) {
+boardPos TGame::keyCursorStep(boardPos from, int dx, int dy) {
     // The board is not a rectangle: the frame goes on to the next cell that way that has a playfield tile.
-    for (boardPos next{keys.cursor.col + dx, keys.cursor.row + dy}; isPlayfieldCell(next);
+    for (boardPos next{from.col + dx, from.row + dy}; isPlayfieldCell(next);
          next = boardPos{next.col + dx, next.row + dy}) {
-        if (hasPlayfieldTile(next.col, next.row)) {
-            keys.cursor = next;
-            return;
-        }
+        if (hasPlayfieldTile(next.col, next.row)) return next;
     }
+    return from;
 }
+
+void TGame::moveKeyCursor(int dx, int dy) { keys.cursor = keyCursorStep(keys.cursor, dx, dy); }
 
 void TGame::keyClick(bool release) {
     const PG50::TVec2 at = cellCentre(keys.cursor.col, keys.cursor.row);
@@ -105,14 +106,16 @@ void TGame::showHintNow() {
 }
 
 void TGame::chooseWeapon(int step) {
-    // Only the power-ups that hold a charge are offered; none held, none chosen.
+    // Only the buttons that hold a charge are offered, the reshuffle card's among them (a pad has no key 8);
+    // none held, none chosen.
+    const userData* progress = userData::GetInstance();
     int w = keys.chosenWeapon;
-    for (int tries = 0; tries < FREEZETIME; ++tries) {
+    for (int tries = 0; tries < RESHUFFLE; ++tries) {
         w += step;
-        if (w > FREEZETIME) w = EARTHQUAKE;
-        if (w < EARTHQUAKE) w = FREEZETIME;
+        if (w > RESHUFFLE) w = EARTHQUAKE;
+        if (w < EARTHQUAKE) w = RESHUFFLE;
         PG50::TButton* button = weaponButton(*this, w);
-        if (button && button->TakesInput() && hasWeaponCharge(w)) {
+        if (button && button->TakesInput() && progress && progress->getWeaponCharges(WTYPE(w)) > 0) {
             keys.chosenWeapon = w;
             return;
         }

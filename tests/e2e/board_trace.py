@@ -4,7 +4,7 @@ on the screen."""
 
 import re
 
-from gamerun import centred, wait_until
+from gamerun import centred, check, wait_until
 
 COLS, ROWS = 22, 12   # the playfield's 20 x 10 cells in a frame of border cells
 CELL = 40
@@ -121,3 +121,19 @@ def wait_board_still(run, crop, timeout, step=0.4):
     if shot is None:
         raise AssertionError("the board did not stand still within %d s" % timeout)
     return shot
+
+
+def opening_move(run, trace_text):
+    """The board the level started with, as the trace holds it, and the swap on it that wears the most tiles
+    down: (tiles, items, (a, b, run cells, tiles worn), the crop of the run's cells in window pixels)."""
+    tiles = tables(trace_text, "[TILE TYPES]")
+    items = tables(trace_text, "[ITEM TYPES]")
+    check(tiles and items, "the level's board is in the trace")
+    move = find_move(tiles[-1], items[-1])
+    check(move is not None and move[3] > 0, "the board offers a move that wears tiles down")
+    cells = move[2]
+    xs = [c for c, _ in cells]
+    ys = [r for _, r in cells]
+    left, top = cell_centre(min(xs), min(ys))
+    right, bottom = cell_centre(max(xs), max(ys))
+    return tiles[-1], items[-1], move, run.crop_of(left - 18, top - 18, right - left + 36, bottom - top + 36)

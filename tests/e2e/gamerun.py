@@ -23,6 +23,9 @@ PRESS_HOLD_S = 0.08
 MENU_PLAY = (512, 366)        # mainmenu.lua
 INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MAP_PLAY = (902, 664)         # worldmap.lua: Play, or Continue for a level left in the middle
+# pause.lua opened from the keys (Escape): 460 x 320 on the medium dialog picture, low on the screen, grown
+# upwards by the strip that names the keyboard's controls under its buttons.
+PAUSE_MENU_KEYS = (282, 378, 460, 372)
 
 
 def missing(what):
@@ -475,3 +478,62 @@ def run_main(main):
     except AssertionError as failure:
         print("FAIL", failure)
         sys.exit(1)
+
+
+# The tutorials of the map and of a level's start: on the large dialog picture (tutor_worldmap_0.lua,
+# tutor_gameplay_0.lua).
+TUTORIAL = centred(700, 520)
+
+
+class Player:
+    """The player's side of one run: its log and trace, keys and the mouse. Each step waits at most
+    step_wait seconds for the log line that shows the game got there."""
+
+    def __init__(self, run, step_wait=40):
+        self.run = run
+        self.step_wait = step_wait
+
+    def text(self, pattern):
+        texts = []
+        for path in sorted(glob.glob(os.path.join(self.run.user_dir, pattern))):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                texts.append(f.read())
+        return "\n".join(texts)
+
+    def log(self):
+        return self.text("vltlog_*.txt")
+
+    def trace(self):
+        return self.text("vlttrace_*.trc")
+
+    def wait_for(self, line, count=1):
+        if not wait_until(lambda: self.log().count(line) >= count or self.run.proc.poll() is not None,
+                          timeout=self.step_wait):
+            raise AssertionError(f"the log never showed {line!r} ({count} times)")
+        if self.run.proc.poll() is not None:
+            raise AssertionError(f"the game ended while waiting for {line!r}")
+
+    def press(self, key):
+        self.run.key(key)
+
+    def press_until(self, key, line, what, tries=6, each=8):
+        """Presses the key until the log shows the line: a screen that is still fading in may not take it."""
+        for _ in range(tries):
+            self.press(key)
+            if wait_until(lambda: line in self.log(), timeout=each):
+                print("ok  ", what)
+                return
+        raise AssertionError(f"{what}: the log never showed {line!r}")
+
+    def type_text(self, text):
+        self.run.focus()
+        subprocess.run(["xdotool", "type", "--delay", "60", text], check=True)
+
+
+def close_tutorial(run, player, what):
+    """Waits for a tutorial dialog to be drawn, closes it with Return and waits until it has gone."""
+    check(run.wait_dialog("dialog_large", TUTORIAL, timeout=player.step_wait, name="tutorial") is not None,
+          f"{what} is shown")
+    player.press("Return")
+    check(run.wait_dialog("dialog_large", TUTORIAL, shown=False, timeout=player.step_wait, name="tutorial-gone")
+          is not None, f"Return closes {what}")

@@ -6,8 +6,6 @@
 // triangle down another of the software rasterizer's paths.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +14,7 @@
 #include "base/engine.h"
 #include "base/platform.h"
 #include "requirement.h"
+#include "real_game.h"
 #include "screen_tour.h"
 #include "sdl/sdl_backend.h"
 #include "app/entry.h"
@@ -31,22 +30,12 @@ using PG50::TSdlBackend;
 class KeptPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        VELTRANA_REQUIRE(display != nullptr && *display != '\0', "DISPLAY (the game needs an X server)");
-        VELTRANA_REQUIRE(std::filesystem::exists(std::string(VELTRANA_E2E_DATA) + "/scripts/mainloop.lua"),
-                         "the built data tree");
-        char pattern[] = "/tmp/veltrana-kept-XXXXXX";
-        user = mkdtemp(pattern);
-        setenv("VELTRANA_DATA", VELTRANA_E2E_DATA, 1);
-        setenv("VELTRANA_USER_DIR", user.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VELTRANA_SEED", "7", 1);
+        const std::string missing = e2e::realGame::missing();
+        VELTRANA_REQUIRE(missing.empty(), missing);
         setenv("PG50_CHECK_KEPT_PICTURE", "1", 1);
-        PG50::pfPGInit();
-        PG50::TPlatform::GetInstance()->SetBackend(PG50::pfCreateBackend());
-        veltrana::setupEngineConfig();
-        PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
-        ASSERT_TRUE(engine.Start("", veltrana::gameCallbacks()));
+        ASSERT_TRUE(game.start("veltrana-kept-", [] {
+            PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
+        }));
         backend = static_cast<TSdlBackend*>(PG50::TPlatform::GetInstance()->GetBackend());
         ASSERT_TRUE(backend->KeepsPicture());
         // The window is mapped and given its size by the window system in the first frames: the check
@@ -54,15 +43,9 @@ protected:
         backend->CheckKeptPicture(false);
         Frames(30);
     }
-    void TearDown() override {
-        engine.Stop();
-        std::error_code ec;
-        if (!user.empty()) std::filesystem::remove_all(user, ec);
-    }
+    void TearDown() override { game.stop(); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine.RunFrame();
-    }
+    void Frames(int count) { game.frames(count); }
     // The frames compared during `stage`, each within the rounding.
     void Expect(const char* stage, const std::function<void()>& run) {
         SCOPED_TRACE(stage);
@@ -74,9 +57,9 @@ protected:
         EXPECT_LE(check.worstPixels, kEdgePixels) << "pixels differ by up to " << check.worstDifference;
     }
 
-    PG50::TEngine engine;
+    e2e::realGame game;
+    PG50::TEngine& engine = game.engine;
     TSdlBackend* backend = nullptr;
-    std::string user;
 };
 
 TEST_F(KeptPictureTest, EveryScreenAndEffectLooksAsWhenDrawnWhole) {

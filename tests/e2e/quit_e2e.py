@@ -12,9 +12,9 @@ import signal
 import subprocess
 
 from board_trace import write_board
-from gamerun import (INTRO_SKIP, LOG_ARGS, MAP_PLAY, MENU_PLAY, Session, centred, check, e2e_args, run_main,
-                     wait_until)
-from play_e2e import STEP_WAIT_S, Player, close_tutorial
+from gamerun import (INTRO_SKIP, LOG_ARGS, MAP_PLAY, MENU_PLAY, Player, Session, centred, check, close_tutorial,
+                     e2e_args, run_main, wait_until)
+from play_e2e import STEP_WAIT_S
 
 QUIT_DIALOG = centred(440, 280)   # scripts/dialogs/quit_dialog.lua on the small dialog picture
 QUIT_BUTTON = (QUIT_DIALOG[0] + 24 + 95, QUIT_DIALOG[1] + 280 - 84 + 28)

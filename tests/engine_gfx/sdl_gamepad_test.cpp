@@ -10,6 +10,7 @@
 #include "base/debug.h"
 #include "base/event.h"
 #include "sdl/sdl_backend.h"
+#include "test_pad.h"
 
 namespace gfxtest {
 namespace {
@@ -31,16 +32,7 @@ protected:
         gDebug.clear();
         PG50::pfSetDebugSink(&Capture);
         backend = std::make_unique<PG50::TSdlBackend>();
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;   // every button, in SDL's order, so index = button
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.name = "Test Pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
+        device = vtest::AttachTestPad();
         ASSERT_GE(device, 0) << SDL_GetError();
         joystick = SDL_JoystickOpen(device);   // our own handle, to set the pad's state
         ASSERT_NE(joystick, nullptr) << SDL_GetError();

@@ -235,6 +235,24 @@ protected:
             Windows().PopModal(dialog->GetID());
             harness->RunFrames(1);
         }
+        // The pause menu opened from the keys or the pad names their controls under its buttons.
+        for (const PG50::TInputDevice device : {PG50::TInputDevice::kKeys, PG50::TInputDevice::kPad}) {
+            const std::string where =
+                language + (device == PG50::TInputDevice::kPad ? ": pause menu by pad" : ": pause menu by keys");
+            SCOPED_TRACE(where);
+            Windows().SetInputDevice(device);
+            PG50::TModalWindow* menu = Windows().DoModal("scripts/pause.lua");
+            ASSERT_NE(menu, nullptr);
+            harness->RunFrames(1);
+            for (const char* controls : {"controls_keys", "controls_pad"})
+                EXPECT_NE(menu->GetChildWindow(controls, -1), nullptr) << where << " has no " << controls;
+            std::vector<std::string> faults;
+            CheckTree(menu, menu->GetScreenRect(), where, faults);
+            for (const std::string& fault : faults) ADD_FAILURE() << fault;
+            Windows().PopModal(menu->GetID());
+            Windows().SetInputDevice(PG50::TInputDevice::kMouse);
+            harness->RunFrames(1);
+        }
     }
 
     // A widget the game fills in itself, shown with each of the texts it can be given, in its window.

@@ -105,7 +105,7 @@ TEST_F(KeysPlayTest, APowerUpKeyAimsAtTheFrameEnterFiresAndEscapePutsItAwayForNo
     EXPECT_TRUE(game->isBoardBusy());
 }
 
-TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
+TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpOrTheCardThatAStartsAndStartPauses) {
     Give(LIGHTNING, 1);
     Give(TSUNAMI, 1);
     ASSERT_TRUE(Open());
@@ -113,8 +113,12 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
     EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
     Pad(TEvent::kPadNext);
     EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
-    Pad(TEvent::kPadNext);   // round again: only the power-ups with a charge
+    ASSERT_GT(Charges(veltrana::RESHUFFLE), 0);
+    Pad(TEvent::kPadNext);   // the reshuffle card, which a pad has no other way to reach
+    EXPECT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    Pad(TEvent::kPadNext);   // round again: only the buttons with a charge
     EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
+    Pad(TEvent::kPadPrevious);
     Pad(TEvent::kPadPrevious);
     EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
     Pad(TEvent::kEnter);   // A starts the chosen one; it waits for its row
@@ -122,6 +126,13 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpThatAStartsAndStartPauses) {
     EXPECT_EQ(game->keys.chosenWeapon, 0);
     Pad(TEvent::kEscape);
     EXPECT_FALSE(game->weapons.active);
+    // A on the card reshuffles the board with it.
+    const int cards = Charges(veltrana::RESHUFFLE);
+    Pad(TEvent::kPadPrevious);
+    ASSERT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    Pad(TEvent::kEnter);
+    EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
+    ASSERT_TRUE(RunUntilIdle());
     Pad(TEvent::kPadStart);
     EXPECT_EQ(TopName(), TGame::kPauseMenuName);
 }
@@ -133,6 +144,44 @@ TEST_F(KeysPlayTest, APadUnpluggedDuringALevelPausesIt) {
     Main::pfEvent(removed);
     EXPECT_EQ(TopName(), TGame::kPauseMenuName);
     EXPECT_EQ(LoggedLines("Main::pfEvent: the game controller was unplugged during a level"), 1u);
+}
+
+TEST_F(KeysPlayTest, ThePauseMenuNamesTheControlsOfTheDeviceUsedLast) {
+    ASSERT_TRUE(Open());
+    struct Case {
+        const char* how;
+        int device;   // 0 mouse (the pause button), 1 keys (Escape), 2 pad (Start)
+        bool keysShown, padShown;
+    };
+    const std::vector<Case> cases = {{"mouse", 0, false, false}, {"keys", 1, true, false}, {"pad", 2, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.device == 0) {
+            harness->Click(980, 684);   // the pause button
+        } else if (c.device == 1) {
+            Key(TEvent::kEscape);
+        } else {
+            Pad(TEvent::kPadStart);
+        }
+        ASSERT_EQ(TopName(), TGame::kPauseMenuName);
+        PG50::TModalWindow* menu = Windows().GetTopModalWindow();
+        PG50::TWindow* keys = menu->GetChildWindow("controls_keys", -1);
+        PG50::TWindow* pad = menu->GetChildWindow("controls_pad", -1);
+        EXPECT_EQ(keys && keys->IsVisible(), c.keysShown);
+        EXPECT_EQ(pad && pad->IsVisible(), c.padShown);
+        // A mouse player's menu is the one it always was; the controls' strip makes it taller, upwards.
+        const PG50::TRect r = menu->GetScreenRect();
+        EXPECT_EQ(r.y2, 750);
+        EXPECT_EQ(r.GetHeight(), c.device == 0 ? 320 : 372);
+        if (c.device == 1) {
+            // The pad used while the menu stands: its controls take the place of the keys'.
+            Pad(TEvent::kDown);
+            EXPECT_FALSE(keys->IsVisible());
+            EXPECT_TRUE(pad->IsVisible());
+        }
+        CloseTop();
+        harness->Frame();
+    }
 }
 
 TEST_F(KeysPlayTest, HShowsTheHintAtOnceWithTheFrameOnIt) {

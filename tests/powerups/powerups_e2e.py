@@ -16,8 +16,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from board_trace import cell_centre  # noqa: E402
-from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, check, e2e_args, run_main, wait_until  # noqa: E402
-from play_e2e import TUTORIAL  # noqa: E402
+from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, TUTORIAL, Session, check, e2e_args, run_main, wait_until  # noqa: E402
 
 STEP_WAIT_S = 40
 DIALOG_SAVED = "userData::saveDialogData: saving Dialog Data"   # a one-time dialog has been shown

@@ -40,6 +40,7 @@ constexpr int64_t kLookMs = 800;
 struct campaignOptions {
     engineOptions engine;
     int32_t paceMs = 1500;
+    inputKind input = inputKind::mouse;   // keys or pad: every screen, dialog and level without the mouse
     int untilStation = kFinishedStation;   // stop once this many landmarks stand (20: the whole game)
 };
 
@@ -54,11 +55,14 @@ struct campaignTotals {
     int challengesLost = 0;
     int testTubesCollected = 0;
     int64_t gameTimeMs = 0;
+    int64_t mouseEvents = 0, keyEvents = 0;   // as the bot posted them
 };
 
 void printUsage() {
     std::cerr << "usage: veltrana-sim campaign [--data DIR] [--seed N] [--user DIR] [--pace MS] [--until-station S]\n"
+                 "       [--input mouse|keys|pad]\n"
                  "  --pace: game time the bot waits on an idle board (1500);\n"
+                 "  --input: the mouse (the default), or the keys or the pad alone, on every screen and board;\n"
                  "  --until-station: stop once S landmarks stand (1..20; 20, the default, plays the whole game);\n"
                  "  --user: the user folder to play in (kept; its current player plays, or a new one)\n";
 }
@@ -77,6 +81,8 @@ bool parseOptions(const std::vector<std::string>& args, campaignOptions& options
         } else if (arg == "--until-station") {
             if (!in.number(1, kFinishedStation, n)) return false;
             options.untilStation = static_cast<int>(n);
+        } else if (arg == "--input") {
+            if (!readInputKind(in, options.input)) return false;
         } else if (arg == "--data" && in.text(options.engine.dataDir)) {
         } else if (arg == "--user" && in.text(options.engine.userDir)) {
         } else {
@@ -90,7 +96,9 @@ bool parseOptions(const std::vector<std::string>& args, campaignOptions& options
 // The bot's hands and eyes on the running game.
 class campaignBot {
 public:
-    campaignBot(botSession& session, const campaignOptions& options) : s(session), options(options) {}
+    campaignBot(botSession& session, const campaignOptions& options) : s(session), options(options) {
+        if (options.input != inputKind::mouse) hands.emplace(session, options.input == inputKind::pad);
+    }
 
     // Main menu -> (story) -> world map. False when the map never came.
     bool toWorldMap();
@@ -105,6 +113,7 @@ public:
     bool outroShown();
 
     std::string problem;
+    keyHands* keys() { return hands ? &*hands : nullptr; }
 
 private:
     PG50::TWindow* find(const char* name) const { return s.windows().FindWindow(name); }
@@ -120,10 +129,13 @@ private:
     }
     // A button pressed as a person presses it, once it takes input and the bot has looked at it.
     bool press(const char* name);
+    // The top dialog's first button (the mouse) or its default one (Enter, A).
+    void closeDialog();
     void look();
 
     botSession& s;
     const campaignOptions& options;
+    std::optional<keyHands> hands;
 };
 
 template <typename Done, typename Each>
@@ -149,9 +161,19 @@ bool campaignBot::press(const char* name) {
         return false;
     }
     look();
+    if (hands) {
+        if (hands->pressButton(name)) return true;
+        problem = std::string("the focus never reached the button '") + name + "'";
+        return false;
+    }
     if (PG50::TWindow* w = find(name)) s.clickWindow(*w);
     while (!s.idle()) s.frame();
     return true;
+}
+
+void campaignBot::closeDialog() {
+    s.pressDialog(top(), hands ? &*hands : nullptr);
+    while (hands && !s.idle()) s.frame();
 }
 
 bool campaignBot::toWorldMap() {
@@ -161,10 +183,11 @@ bool campaignBot::toWorldMap() {
                                      // The story is skipped with its button; anything else is closed.
                                      if (PG50::TWindow* skip = find("introEnd"); skip && skip->TakesInput()) {
                                          look();
-                                         s.clickWindow(*skip);
+                                         if (hands) hands->key(PG50::TEvent::kEnter);
+                                         else s.clickWindow(*skip);
                                      } else if (dialogOpen()) {
                                          look();
-                                         s.pressDialog(top());
+                                         closeDialog();
                                      }
                                  });
     if (!reached) problem = "the world map never came up";
@@ -193,7 +216,7 @@ bool campaignBot::mapSettled() {
         [&] {
             if (dialogOpen()) {
                 look();
-                s.pressDialog(top());
+                closeDialog();
             }
         });
     if (!ready) problem = "the world map never took Play";
@@ -206,7 +229,7 @@ bool campaignBot::outroShown() {
         [&] {
             if (dialogOpen()) {
                 look();
-                s.pressDialog(top());
+                closeDialog();
             }
         });
 }
@@ -252,6 +275,7 @@ std::optional<playResult> campaignBot::playNextLevel(campaignTotals& totals) {
     playOptions play;
     play.paceMs = options.paceMs;
     play.usePowerups = true;
+    play.input = options.input;
     play.maxMs = static_cast<int64_t>(game->remainingTime) + kCampaignOvertimeMs;
     playResult result = s.playOpenLevel(*game, play);
     totals.powerupsUsed += static_cast<int>(result.powerupsUsed.size());
@@ -292,6 +316,8 @@ void printTotals(const campaignTotals& t) {
     json.field("challengesLost", t.challengesLost);
     json.field("testTubesCollected", t.testTubesCollected);
     json.field("gameTimeMs", t.gameTimeMs);
+    json.field("mouseEvents", t.mouseEvents);
+    json.field("keyEvents", t.keyEvents);
     std::fputs(json.finish().c_str(), stdout);
     std::fflush(stdout);
 }
@@ -300,12 +326,17 @@ void printTotals(const campaignTotals& t) {
 int playCampaign(botSession& session, const campaignOptions& options) {
     campaignBot bot(session, options);
     campaignTotals totals;
+    auto countEvents = [&] {
+        totals.mouseEvents = session.mouseEventsPosted();
+        totals.keyEvents = session.keyEventsPosted();
+    };
     auto fail = [&](const std::string& why) {
+        countEvents();
         printTotals(totals);
         std::cerr << "veltrana-sim: " << why << "\n";
         return 1;
     };
-    if (!session.toMainMenu()) return fail("the main menu did not come up");
+    if (!session.toMainMenu(bot.keys())) return fail("the main menu did not come up");
     if (!bot.toWorldMap()) return fail(bot.problem);
     userData* progress = userData::GetInstance();
     while (true) {
@@ -340,6 +371,7 @@ int playCampaign(botSession& session, const campaignOptions& options) {
             break;
         }
     }
+    countEvents();
     printTotals(totals);
     return 0;
 }

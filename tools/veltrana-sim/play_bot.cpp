@@ -23,6 +23,7 @@
 #include "powerups/lightning.h"
 #include "powerups/tsunami.h"
 #include "headless/headless_backend.h"
+#include "key_hands.h"
 #include "play_json.h"
 #include "replay_run.h"
 #include "progress/userdata.h"
@@ -437,7 +438,12 @@ void botSession::recordDraws(bool on) {
 
 void botSession::frame() {
     if (!pending_.empty()) {
-        for (const PG50::TEvent& e : pending_.front()) engine_.PostEvent(e);
+        for (const PG50::TEvent& e : pending_.front()) {
+            const bool key =
+                e.type == PG50::TEvent::kKeyDown || e.type == PG50::TEvent::kKeyUp || e.type == PG50::TEvent::kChar;
+            (key ? keyEvents_ : mouseEvents_) += 1;
+            engine_.PostEvent(e);
+        }
         pending_.pop_front();
     }
     backend_->Advance(kFrameMs);
@@ -450,13 +456,14 @@ void botSession::click(PG50::TVec2 at) { queueClick(pending_, at); }
 
 void botSession::clickWindow(const PG50::TWindow& window) { click(centreOf(window)); }
 
-bool botSession::pressDialog(PG50::TModalWindow* top) {
+bool botSession::pressDialog(PG50::TModalWindow* top, keyHands* hands) {
     PG50::TButton* button = firstButton(top);
-    if (button) clickWindow(*button);
+    if (button && hands) hands->pressButton(button->GetName().std_str());
+    else if (button) clickWindow(*button);
     return button != nullptr;
 }
 
-bool botSession::toMainMenu() {
+bool botSession::toMainMenu(keyHands* hands) {
     // The loading screen, then the main menu with the player's progress loaded (and any message the start
     // left on screen closed).
     int startFrames = 0;
@@ -464,7 +471,7 @@ bool botSession::toMainMenu() {
            (!idle() || windows_->GetModalCount() > 1 || windows_->GetScreenWindow()->GetChildCount() == 0)) {
         frame();
         ++startFrames;
-        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow());
+        if (idle() && windows_->GetModalCount() > 1) pressDialog(windows_->GetTopModalWindow(), hands);
     }
     return startFrames < kStartFrames && userData::GetInstance();
 }
@@ -518,6 +525,12 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     bonuses.note(*game, 0, result);
     PG50::TReplay* record = options.record;
     bool wasBusy = false;
+    // Without the mouse: the keys or the pad, and how often in a row a request to them asked to be made
+    // again (a power-up the shoulders never reach is given up).
+    std::optional<keyHands> hands;
+    if (options.input != inputKind::mouse) hands.emplace(*this, options.input == inputKind::pad);
+    constexpr int kHandsTries = 2 * (RESHUFFLE + 2);
+    int handsTries = 0;
     while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
         if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
         if (record && !pending_.empty())
@@ -539,7 +552,8 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
                 result.completed = true;
                 break;
             }
-            pressDialog(top);
+            if (hands) hands->pressDialog();
+            else pressDialog(top);
             continue;
         }
         if (game->isBoardBusy()) {
@@ -563,24 +577,48 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
-            click(centreOf(*card));
-            idleMs = 0;
+            if (!hands) {
+                click(centreOf(*card));
+            } else if (handsDone done = hands->fire(*game, powerupUse{RESHUFFLE, std::nullopt, 0});
+                       done == handsDone::again && ++handsTries < kHandsTries) {
+                continue;   // the next key comes next frame
+            }
+            idleMs = handsTries = 0;
             continue;
         }
         const std::optional<botMove> move = chooseMove(*game);
         if (options.usePowerups && (!move || move->tilesHit == 0)) {
             if (const std::optional<powerupUse> use = choosePowerup(*game)) {
-                if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
-                firePowerup(*this, *use);
-                result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
-                idleMs = 0;
-                continue;
+                handsDone done = handsDone::queued;
+                if (!hands) {
+                    if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
+                    firePowerup(*this, *use);
+                } else if ((done = hands->fire(*game, *use)) == handsDone::again && ++handsTries < kHandsTries) {
+                    continue;
+                }
+                handsTries = 0;
+                if (done == handsDone::queued) {
+                    result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
+                    idleMs = 0;
+                    continue;
+                }
             }
         }
-        if (move) {
+        if (move && !hands) {
             click(board[move->first.col][move->first.row].pos);
             click(board[move->second.col][move->second.row].pos);
             result.moves += 1;
+            idleMs = 0;
+        } else if (move) {
+            // A move the frame cannot reach gives way to the next one in the finder's order that it can.
+            handsDone done = hands->swap(*game, *move);
+            for (const botMove& other : possibleMoves(*game)) {
+                if (done != handsDone::cannot) break;
+                done = hands->swap(*game, other);
+            }
+            if (done == handsDone::again && ++handsTries < kHandsTries) continue;
+            handsTries = 0;
+            if (done == handsDone::queued) result.moves += 1;
             idleMs = 0;
         }
     }

@@ -1,5 +1,6 @@
 // The headless player: the game started as Game starts it, one level of a station opened through the play
-// screen's layout, and a bot that plays it with the mouse at a person's pace until the result dialog.
+// screen's layout, and a bot that plays it at a person's pace until the result dialog, with the mouse or with
+// the keys or the pad alone.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "base/engine.h"
 #include "base/event.h"
 #include "base/replay.h"
+#include "key_hands.h"
 #include "board/board_types.h"
 #include "progress/task_types.h"
 #include "progress/records.h"
@@ -45,6 +47,7 @@ struct playOptions {
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
     int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
+    inputKind input = inputKind::mouse;   // keys or pad: the whole level without a mouse event
 };
 
 // A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
@@ -170,12 +173,12 @@ public:
     // A click as a person gives it: move and press in one frame, release in the next.
     void click(PG50::TVec2 at);
     void clickWindow(const PG50::TWindow& window);
-    // A dialog that offers a button is closed as a player closes it, with its first button; false when it
-    // offers none.
-    bool pressDialog(PG50::TModalWindow* top);
-    // Runs frames until the loading screen is gone and the main menu stands with nothing over it. False when it
-    // never came.
-    bool toMainMenu();
+    // A dialog that offers a button is closed as a player closes it, with its first button (with `hands`,
+    // the focus walked there and Enter); false when it offers none.
+    bool pressDialog(PG50::TModalWindow* top, keyHands* hands = nullptr);
+    // Runs frames until the loading screen is gone and the main menu stands with nothing over it (what the
+    // start shows is closed with the mouse, or with `hands`). False when it never came.
+    bool toMainMenu(keyHands* hands = nullptr);
 
     // Plays the level that stands in `game` until its result dialog comes up or the game time reaches the limit.
     playResult playOpenLevel(TGame& game, const playOptions& options);
@@ -185,6 +188,9 @@ public:
                                std::optional<replayDivergence>& diverged);
 
     PG50::TWindowManager& windows() const { return *windows_; }
+    // The mouse events and the key events (from the keyboard or the pad) posted so far.
+    int64_t mouseEventsPosted() const { return mouseEvents_; }
+    int64_t keyEventsPosted() const { return keyEvents_; }
     // Whether the frames' draws are recorded (on at the start); a run that never reads them back turns it
     // off and spends its time on the game. The session turns it on again when it ends.
     void recordDraws(bool on);
@@ -196,6 +202,7 @@ private:
     std::deque<std::vector<PG50::TEvent>> pending_;   // events still to post, one frame's worth each
     bool started_ = false;
     std::string error_;
+    int64_t mouseEvents_ = 0, keyEvents_ = 0;
 };
 
 // The first window of class T in the tree below `window` (the screen), or null.

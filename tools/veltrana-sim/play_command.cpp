@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,13 +22,15 @@ namespace {
 void printUsage() {
     std::cerr << "usage: veltrana-sim play --station S --level L [--data DIR] [--seed N] [--user DIR] [--pace MS] "
                  "[--max-ms MS] [--cleared-at] [--charges W=N[,W=N...]] [--use-powerups] [--record FILE]\n"
+                 "       [--input mouse|keys|pad]\n"
                  "  S 0..19, L 0..5; --pace: game time the bot waits on an idle board (1500);\n"
                  "  --max-ms: game time before the run stops (the level's time + 300000);\n"
                  "  --user: the user folder to play in (kept; its current player plays, or a new one)\n"
                  "  --cleared-at: also list each tile to wear down as [column, row, game ms when cleared or -1]\n"
                  "  --charges: unlock power-ups W (1..7) and give them N charges before the level\n"
                  "  --use-powerups: when no move hits a tile not yet cleared, fire a power-up the player holds\n"
-                 "  --record: write the run to FILE as a replay (\"veltrana-sim replay FILE\" plays it back)\n";
+                 "  --record: write the run to FILE as a replay (\"veltrana-sim replay FILE\" plays it back)\n"
+                 "  --input: play with the mouse (the default), or only with key or gamepad events\n";
 }
 
 struct playCommandOptions : playOptions {
@@ -60,6 +63,8 @@ bool parseOptions(const std::vector<std::string>& args, playCommandOptions& opti
                 std::cerr << "veltrana-sim: --record needs a file\n";
                 return false;
             }
+        } else if (arg == "--input") {
+            if (!readInputKind(in, options.input)) return false;
         } else if (arg == "--use-powerups") {
             options.usePowerups = true;
         } else if (arg == "--cleared-at") {

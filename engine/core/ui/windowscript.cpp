@@ -190,6 +190,14 @@ int LuaPreloadAssets(lua_State* L) {
     return 0;
 }
 
+// GetInputDevice(): what the player used last, "mouse", "keys" or "pad", so a layout can make room for what
+// only one of them shows.
+int LuaGetInputDevice(lua_State* L) {
+    const TInputDevice device = Manager().GetInputDevice();
+    lua_pushstring(L, device == TInputDevice::kPad ? "pad" : device == TInputDevice::kKeys ? "keys" : "mouse");
+    return 1;
+}
+
 int LuaQuit(lua_State*) {
     if (TEngine* engine = TEngine::GetInstance()) engine->Quit();
     else pfWriteDbg("!W! Quit: no main loop is running");
@@ -218,6 +226,7 @@ void TWindowScript::RegisterApi() {
         {"GetString", LuaGetString},
         {"FormatNumber", LuaFormatNumber},
         {"PreloadAssets", LuaPreloadAssets},
+        {"GetInputDevice", LuaGetInputDevice},
         {"Quit", LuaQuit},
     };
     for (const luaL_Reg& entry : api) lua_register(L, entry.name, entry.func);
