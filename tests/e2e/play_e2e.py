@@ -19,7 +19,7 @@ STEP_WAIT_S = 40
 
 # Centres of what the player presses, in the game's display pixels (from the layouts in data/scripts/).
 AWAY = (1000, 40)            # the top strip, right of the labels: no cell under the mouse
-PAUSE_MENU = (282, 430, 460, 320)   # pause.lua: 460 x 320 on the medium dialog picture, low on the screen
+PAUSE_MENU = (282, 372, 460, 378)   # pause.lua: 460 x 378 on the medium dialog picture, low on the screen
 TUTORIAL = centred(700, 520)        # tutor_worldmap_0.lua, tutor_gameplay_0.lua: on the large dialog picture
 
 class Player:
