@@ -10,11 +10,13 @@ namespace PG50 {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // glGetString's names; the GL headers are not needed for three numbers.
 constexpr unsigned kGlVendor = 0x1F00;
 constexpr unsigned kGlRenderer = 0x1F01;
 constexpr unsigned kGlVersion = 0x1F02;
 using GetStringFunction = const unsigned char* (*)(unsigned);
+#endif
 
 std::string Line(const char* name, const char* value) {
     return std::string(name) + ": " + (value && *value ? value : "unknown") + "\n";
@@ -37,7 +39,9 @@ std::string TSdlBackend::DescribeDisplay() const {
     } else {
         text += Line("renderer", "none");
     }
-    // Only a renderer that made a GL context has one current on this, the only drawing, thread.
+#ifndef __EMSCRIPTEN__
+    // Only a renderer that made a GL context has one current on this, the only drawing, thread. (A page draws
+    // through the browser's WebGL, whose strings the browser keeps to itself more often than not.)
     if (renderer_ && SDL_GL_GetCurrentContext()) {
         auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
         if (getString) {
@@ -46,6 +50,7 @@ std::string TSdlBackend::DescribeDisplay() const {
             text += Line("GL version", reinterpret_cast<const char*>(getString(kGlVersion)));
         }
     }
+#endif
     return text;
 }
 

@@ -94,7 +94,7 @@ str copyStore(const str& folder) {
     const std::optional<std::string> path = PG50::pfResolvePath(reportName(folder, kStoreCopy));
     std::string why = "the name is refused";
     if (path && prefs->CopyTo(*path, &why)) {
-        return str::getFormatted("store: %s (%d players; %s)\n", kStoreCopy, prefs->GetNumUsers(),
+        return str::getFormatted("store: %s (players: %d; %s)\n", kStoreCopy, prefs->GetNumUsers(),
                                  prefs->IsPersistent() ? "kept on disk" : "kept in memory only this run");
     }
     writeLogShownElsewhere("!E! problemReport: the store could not be copied: " + str(why), LOG_ERROR);
@@ -131,10 +131,14 @@ problemReport writeReport(const reportSources& sources) {
     text += copyNewestReplay(report.folder);
     text += copyStore(report.folder);
     if (sources.crash) {
+        // The mark goes whatever happens to its copy: a mark left behind would make the same report at every start.
+        const str kept = reportName(report.folder, kCrashText);
         std::string moveWhy;
-        text += PG50::pfMoveUserFile(kCrashMark, reportName(report.folder, kCrashText), &moveWhy)
-                    ? str("crash: ") + kCrashText + " (the signal and where the game was)\n"
-                    : "crash: the mark could not be moved here (" + str(moveWhy) + ")\n";
+        const bool moved = PG50::pfMoveUserFile(kCrashMark, kept, &moveWhy) ||
+                           (PG50::pfCopyUserFile(kCrashMark, kept, &moveWhy) && PG50::pfRemoveUserFile(kCrashMark));
+        if (!moved) PG50::pfRemoveUserFile(kCrashMark);
+        text += moved ? str("crash: ") + kCrashText + " (the signal and where the game was)\n"
+                      : "crash: the mark could not be kept here (" + str(moveWhy) + ")\n";
     }
     text += "\n" + machineText();
     text += "\nNothing in this folder has been sent anywhere.\n";

@@ -180,7 +180,7 @@ protected:
         for (const std::string& line : {"version: " + std::string(kVersion), "system: " + std::string(names.sysname),
                                         std::string("distribution: "), std::string("backend: headless"),
                                         "log: " + log, "trace: " + trace, "replay: " + replay, cause,
-                                        std::string("store: prefs.sqlite (1 players; kept on disk)"),
+                                        std::string("store: prefs.sqlite (players: 1; kept on disk)"),
                                         std::string("Nothing in this folder has been sent anywhere.")})
             EXPECT_NE(text.find(line), std::string::npos) << "report.txt lacks \"" << line << "\":\n" << text;
     }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "file.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,10 @@ bool WriteWhole(const std::string& path, std::string* why, Fill fill) {
     ok = held(std::fflush(out) == 0) && ok;
     ok = held(::fsync(fileno(out)) == 0) && ok;
     ok = held(std::fclose(out) == 0) && ok;
-    if (ok && held(std::rename(part.c_str(), path.c_str()) == 0)) return true;
+    if (ok && held(std::rename(part.c_str(), path.c_str()) == 0)) {
+        pf_portable::user_folder_written();   // the browser keeps it from now on too
+        return true;
+    }
     Say(why, std::strerror(error));
     std::remove(part.c_str());
     return false;
@@ -109,7 +113,10 @@ bool pfCopyUserFile(const str& from, const str& to, std::string* why) {
 bool pfMoveUserFile(const str& from, const str& to, std::string* why) {
     std::optional<std::string> source = Resolve(from, why), target = Resolve(to, why);
     if (!source || !target) return false;
-    if (std::rename(source->c_str(), target->c_str()) == 0) return true;
+    if (std::rename(source->c_str(), target->c_str()) == 0) {
+        pf_portable::user_folder_written();
+        return true;
+    }
     Say(why, std::strerror(errno));
     return false;
 }
