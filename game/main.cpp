@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     }
     const std::string commandLine = joinArguments(argc, argv);
     PG50::pfPGInit();
+    PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kGameVersion, VELTRANA_VERSION);
     PG50::TPlatform::GetInstance()->SetBackend(PG50::pfCreateBackend());   // the SDL backend this program links
     if (PG50::pfLockUserFolder() == PG50::TFolderLock::kTaken) return refuseSecondCopy();
     veltrana::setupEngineConfig();

@@ -40,7 +40,7 @@ MAP_TUTORIAL_OK = (512, 584)  # tutor_worldmap_0.lua
 MAP_MENU = (44, 44)
 TUTORIAL_OK = (512, 584)      # the play window's tutorials: OK of the 700 x 520 dialog
 PAUSE = (980, 684)            # game.lua
-PAUSE_RESUME = (512, 527)     # pause.lua: go on
+PAUSE_RESUME = (512, 469)     # pause.lua: go on
 RESULT_CONTINUE = (512, 586)  # gameover.lua
 AWAY = (1000, 40)
 

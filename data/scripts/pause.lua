@@ -1,5 +1,5 @@
--- scripts/pause.lua: the pause menu over the level: go on, start over (after a question), options, or
--- save and leave for the main menu
+-- scripts/pause.lua: the pause menu over the level: go on, start over (after a question), options, a problem
+-- report, or save and leave for the main menu
 local resume = "CloseWindow(); SendGameMessage('pause_ended')"
 
 local function button(name, label, y, command, focus)
@@ -12,7 +12,8 @@ end
 -- in sight.
 local menu = {
   type = "ModalWindow", name = "pausemenu",
-  x = "centre", y = 430, w = 460, h = 320, background = "ui/dialogs/dialog_medium",
+  -- Grown upward by one button's row for the problem report: its foot, and the quit button, stay where they were.
+  x = "centre", y = 372, w = 460, h = 378, background = "ui/dialogs/dialog_medium",
   escape = resume,
   { type = "Text", name = "title", x = 24, y = 18, w = -48, h = 44,
     text = GetString("pause_title"), font = "fonts/title_font.mvec", align = "centre" },
@@ -20,8 +21,10 @@ local menu = {
   -- The restart question takes the menu's place; cancelling it brings the menu back.
   button("restart", "pause_restart", 130, "CloseWindow(); DoModal('scripts/restart_dialog.lua')"),
   button("options", "pause_options", 188, "showOptions()"),
+  -- A folder for whoever looks into a problem; the game says where it is, and sends nothing.
+  button("report", "report_button", 246, "ReportProblem()"),
   -- The level is kept: it goes on where it stopped when the player comes back.
-  button("quit", "pause_quit", 246, "SendGameMessage('quit'); showMainMenu()"),
+  button("quit", "pause_quit", 304, "SendGameMessage('quit'); showMainMenu()"),
 }
 
 -- A player on the keys or the pad finds the board's controls under the buttons, for the one used last; the menu

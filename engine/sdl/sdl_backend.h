@@ -42,6 +42,7 @@ public:
     bool TakeLostPicture() override;
 
     void RaiseWindow() override;
+    std::string DescribeDisplay() const override;
     // A display a window can be shown on.
     static bool HasWindowSystem();
     // The largest window the display and the renderer accept, and the window brought back within it.

@@ -5,6 +5,7 @@
 #include "shell/menu_music.h"
 #include "frontend/options.h"
 #include "frontend/store_notice.h"
+#include "app/problem_report.h"
 #include "app/settings.h"
 #include "play/game.h"
 #include "sound/sound.h"
@@ -97,6 +98,7 @@ bool pfInit(const str& commandLine) {
     platform->SetConfig(TPlatform::kWindowTitle, platform->GetStringTable()->GetString("windowtitle", "", "", "", "", ""));
     initSessionAnalytics();
     settingsStartup();
+    startProblemReports();
     registerWindowTypes();
     installMissingFileDialog();
     if (!windows()->GetScript()->RunScript("scripts/mainloop.lua")) {
@@ -125,6 +127,7 @@ void pfShutdown() {
     if (music.instance && music.instance->IsPlaying()) music.instance->Kill(0.5f);
     music.instance.reset();
     luaConsole().ShutDown();
+    stopProblemReports();
     TSettings::DestroyInstance();
     PG50::TSoundManager::Shutdown();
 }

@@ -4,6 +4,7 @@
 #include "base/platform.h"
 #include "base/stringtable.h"
 #include "shell/menu_music.h"
+#include "frontend/report_notice.h"
 #include "frontend/salvage_notice.h"
 #include "frontend/store_notice.h"
 #include "shell/app_services.h"
@@ -95,7 +96,7 @@ void TMainMenu::Draw() {
     const PG50::TModalWindow* top = PG50::TWindowManager::GetInstance()->GetTopModalWindow();
     if (top && top->GetName() == kLoadingScreenName) return;
     showPendingMessages();
-    if (showSalvageNotice() || showStoreOpenNotice()) {
+    if (showSalvageNotice() || showStoreOpenNotice() || showUntoldReports()) {
         // The player reads what happened first; its OK asks for a name when nobody could be restored.
         welcomeDone = true;
         return;

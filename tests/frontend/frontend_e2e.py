@@ -44,7 +44,7 @@ PAUSE_QUIT = (512, 701)       # pause.lua: save and quit to the menu
 RESULT_PANEL = (162, 124, 700, 520)   # gameover.lua: the result panel, on the large dialog picture
 # Where the dialogs are drawn, and their pictures (ui/dialogs/).
 QUIT_DIALOG = (centred(440, 280), "dialog_small")    # dialogs/quit_dialog.lua
-PAUSE_MENU = ((282, 430, 460, 320), "dialog_medium")    # pause.lua: 460 x 320, low on the screen
+PAUSE_MENU = ((282, 372, 460, 378), "dialog_medium")    # pause.lua: 460 x 378, low on the screen
 TUTORIAL = (centred(700, 520), "dialog_large")       # the tutorials and one-time dialogs of 700 x 520
 RESULT_CONTINUE = (512, 586)  # gameover.lua: its button back to the map
 AWAY = (1000, 40)             # the play window's top strip: no cell under the mouse

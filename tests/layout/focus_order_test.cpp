@@ -40,7 +40,7 @@ const std::vector<FocusCase>& Cases() {
          {"fullscreen", "letterbox", "mutebox", "hwmousecursor", "tutorialEnable", "sfxlevelslider", "musiclevelslider",
           "voiceoverlevelslider", "languagePrevious", "languageNext", "done"}},
         {"scripts/choose_player.lua", "", false, "selectPlayer", {"newPlayer", "back"}},
-        {"scripts/pause.lua", "", false, "resume", {"resume", "restart", "options", "quit"}},
+        {"scripts/pause.lua", "", false, "resume", {"resume", "restart", "options", "report", "quit"}},
         {"scripts/restart_dialog.lua", "", false, "cancel", {"restartLevel", "restartMap", "cancel"}},
         {"scripts/nomore_matches.lua", "", false, "shuffle", {"shuffle"}},
         {"scripts/gameover.lua", "", false, "continue", {"continue", "reShuffle", "pause"}},

@@ -367,6 +367,15 @@ protected:
             for (const char* text : {"store_textOpen", "store_textSave"})
                 storeTexts.push_back(Text(text, Text(why), folder));
         CheckFilled(salvage, language + ": saved games not usable", "salvagebody", storeTexts);
+        // A problem report is told in the same dialog under a title of its own: a second folder of one second
+        // (the longest name one gets), two of them at a start, and the system's longest reason for a failure.
+        const std::string reports = folder + "/reports", named = "2027-01-04_13-44-08-2";
+        CheckFilled(salvage, language + ": problem report", "title", {Text("report_title")});
+        CheckFilled(salvage, language + ": problem report", "salvagebody",
+                    {Text("report_textWritten", named, reports),
+                     Text("report_textFailed", "'" + reports + "' is a file, not a folder", reports),
+                     Text("report_textEarlier", named + ", " + named, reports),
+                     Text("report_textCrash", named + ", " + named, reports)});
         if (salvage) Windows().PopModal(salvage->GetID());
         // The game's own dialog for a missing file, with the longest name a layout of the game has.
         ASSERT_TRUE(showMissingFile("scripts/dialogs/exitforbidden_dialog.lua"));

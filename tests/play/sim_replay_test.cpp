@@ -146,7 +146,7 @@ TEST(SimReplay, FilesItCannotUseAreRefusedAndChangedOnesDiverge) {
         {"the inputs after the first moves gone", Joined(fewInputs), 3, "the board differs from the recording at check "},
         {"a check changed", Joined(checkChanged), 3, "the board differs from the recording at check 2 "},
         // Escape opens the pause menu once the bot's click on the level's first dialog (at 1280 ms) is done, and a
-        // click on its quit button (pause.lua: the menu at y 430, the button at 246 within it) leaves the level.
+        // click on its quit button (pause.lua: the menu at y 372, the button at 304 within it) leaves the level.
         {"inputs that leave the level",
          WithRecords(lines, {"1400 e 6 0 0 0 0 1b", "1600 e 3 0 0 512 700", "1600 e 1 0 0 512 700",
                              "1616 e 2 0 0 512 700"}),

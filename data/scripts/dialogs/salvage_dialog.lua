@@ -1,5 +1,7 @@
 -- scripts/dialogs/salvage_dialog.lua: the saved games were damaged (who came back, where the damaged file is),
--- cannot be opened, or a save failed. The game fills in "salvagebody". OK goes on to the name prompt when no player could be restored.
+-- cannot be opened, or a save failed; a problem report's folder is told in it too, under a title of its own. The
+-- game fills in "salvagebody" (and "title" for a report). OK goes on to the name prompt when no player could be
+-- restored.
 local function ok()
   return "CloseWindow(); if CheckUsers then CheckUsers() end"
 end

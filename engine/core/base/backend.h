@@ -64,6 +64,10 @@ public:
     // Brings the window to the front, restored when it was minimised (a second copy of the game asked for it).
     virtual void RaiseWindow() {}
 
+    // What the pixels go through, for a problem report: "name: value" lines (the SDL backend gives its video
+    // driver, renderer and GL strings).
+    virtual std::string DescribeDisplay() const { return std::string("backend: ") + Name() + "\n"; }
+
     // Display.
     virtual bool OpenDisplay(const std::string& title, const TDisplayMode& mode) = 0;
     virtual void SetTitle(const std::string& title) = 0;

@@ -213,11 +213,13 @@ uint64_t TPlatform::GetTime64() const {
 
 uint32_t TPlatform::GetTime() const { return static_cast<uint32_t>(GetTime64()); }
 
-str TPlatform::FormatTime(const str& format) const {
+str TPlatform::FormatTime(const str& format) const { return FormatTime(format, std::time(nullptr)); }
+
+str TPlatform::FormatTime(const str& format, int64_t secondsSinceEpoch) const {
     if (format.empty()) return str();
-    const std::time_t now = std::time(nullptr);
+    const std::time_t moment = static_cast<std::time_t>(secondsSinceEpoch);
     std::tm local{};
-    if (!localtime_r(&now, &local)) return str();
+    if (!localtime_r(&moment, &local)) return str();
     // strftime gives 0 both for "too small" and for an empty result; a few doublings tell them apart.
     for (size_t size = 64; size <= 64 * 1024; size *= 4) {
         std::vector<char> buffer(size);

@@ -64,6 +64,8 @@ public:
     uint64_t GetTime64() const;
     // Current local time in strftime notation.
     str FormatTime(const str& format) const;
+    // The same for a moment given in seconds since 1970 (UTC), shown in local time.
+    str FormatTime(const str& format, int64_t secondsSinceEpoch) const;
 
     // The one generator of the engine.
     uint32_t Rand();

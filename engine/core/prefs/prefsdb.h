@@ -90,6 +90,12 @@ public:
     // Makes every write so far durable. Not needed before a normal close.
     bool Flush();
 
+    // A copy of the whole store as it stands, into a new file at `path` (a file
+    // system path), through SQLite's online backup: a file of its own (no journal beside it), written under a
+    // passing name and renamed onto `path` once it is complete, so it is never half a store. Works for a store
+    // kept in memory as well. False, with the reason in `why`, when the copy cannot be written.
+    bool CopyTo(const std::string& path, std::string* why) const;
+
     // Where the store lives and what happened to it at open. GetPath() names the file even when the
     // store had to stay in memory.
     bool IsPersistent() const { return persistent_; }
