@@ -23,9 +23,9 @@ PRESS_HOLD_S = 0.08
 MENU_PLAY = (512, 366)        # mainmenu.lua
 INTRO_SKIP = (918, 720)       # intro.lua: the skip button "introEnd"
 MAP_PLAY = (902, 664)         # worldmap.lua: Play, or Continue for a level left in the middle
-# pause.lua opened from the keys (Escape): 460 x 378 on the medium dialog picture, low on the screen, grown
-# upwards by the strip that names the keyboard's controls under its buttons.
-PAUSE_MENU_KEYS = (282, 320, 460, 430)
+# pause.lua opened from the keys (Escape): 460 x 390 on the medium dialog picture, low on the screen; its buttons
+# stand closer and the strip that names the keyboard's controls lies under them.
+PAUSE_MENU_KEYS = (282, 360, 460, 390)
 
 
 def missing(what):

@@ -172,7 +172,7 @@ TEST_F(KeysPlayTest, ThePauseMenuNamesTheControlsOfTheDeviceUsedLast) {
         // A mouse player's menu is the one it always was; the controls' strip makes it taller, upwards.
         const PG50::TRect r = menu->GetScreenRect();
         EXPECT_EQ(r.y2, 750);
-        EXPECT_EQ(r.GetHeight(), c.device == 0 ? 378 : 430);
+        EXPECT_EQ(r.GetHeight(), c.device == 0 ? 378 : 390);
         if (c.device == 1) {
             // The pad used while the menu stands: its controls take the place of the keys'.
             Pad(TEvent::kDown);
