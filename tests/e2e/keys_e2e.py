@@ -117,8 +117,8 @@ def play(run):
     player.press("Escape")
     player.wait_for("Game::pauseButtonPressed: enabled")
     shot = run.wait_dialog("dialog_medium", PAUSE_MENU_KEYS, name="paused")
-    check(shot is not None, "Escape opens the pause menu, grown to hold the keyboard's controls")
-    check(run.colours(shot, run.crop_of(306, 378 + 300, 412, 46)) > 8, "its strip under the buttons holds text")
+    check(shot is not None, "Escape opens the pause menu with the keyboard's controls")
+    check(run.colours(shot, run.crop_of(306, 360 + 322, 412, 46)) > 8, "its strip under the buttons holds text")
     check(run.pointer() == pointer, "the pointer never moved")
 
 
