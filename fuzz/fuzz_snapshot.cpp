@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     {
         TGame game;
-        resetBoard(game.boardOffsetX, game.boardOffsetY);
+        resetBoard(game.anim.boardOffsetX, game.anim.boardOffsetY);
         if (game.loadLevel("levels/1-new") && game.loadAllGameData()) {
             for (int step = 0; step < kMaxSteps; ++step) {
                 game.stepBoardAnims();
-                if (game.falldata.empty() && game.fadeInData.empty() && game.fadeOutData.empty() &&
-                    !game.swapData.active)
+                if (game.anim.falldata.empty() && game.anim.fadeInData.empty() && game.anim.fadeOutData.empty() &&
+                    !game.anim.swapData.active)
                     break;
             }
         }

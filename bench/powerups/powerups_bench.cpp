@@ -30,7 +30,7 @@ struct firstLevel {
     firstLevel() : session(options(), 0, 0) {
         if (!session.open()) return;
         game = session.game();
-        while (game->firstFrame || game->isBoardBusy() || session.dialog() || session.inputPending()) {
+        while (game->run.firstFrame || game->isBoardBusy() || session.dialog() || session.inputPending()) {
             if (session.dialog() && !session.inputPending()) session.pressDialog();
             session.frame();
         }

@@ -90,6 +90,81 @@ struct pointLabel {
     void draw() const;
 };
 
+// The play window's state, in a few values that `startup` assigns fresh for every level and the stored game
+// reads and writes whole. What is not here (the level's pictures, the sounds, the clock, the power-ups and the
+// challenge) lives on across a restart in the window itself.
+
+// The board's animations: where the board stands, the swap, the fall and the two fade lists, and the whole
+// board fading in or out.
+struct boardAnimations {
+    int32_t boardOffsetX = kBoardOffsetX;
+    int32_t boardOffsetY = kBoardOffsetY;
+    swapState swapData;
+    std::vector<fallData> falldata;
+    bool fallActive = false;
+    int32_t fallStartCol = 0, fallEndCol = 0;
+    std::vector<fadeData> fadeOutData;
+    std::vector<fadeData> fadeInData;
+    bool fadeOutActive = false;
+    bool fadeInActive = false;
+    bool simpleFadeInActive = false;
+    bool simpleFadeOutActive = false;
+};
+
+// The level run: which level, its clock and counts, what it has earned and where it stands.
+struct levelRunState {
+    int16_t levelIndex = 0;
+    bool resuming = false;
+    // The level resumed from its stored game (the stored challenge came with it).
+    bool snapshotRestored = false;
+    int8_t foodLevel = 0, moneyLevel = 0, stoneLevel = 0, woodlevel = 0;   // 1..3 from the level file
+    int32_t remainingTime = 0;   // ms, the level's time limit
+    int32_t idleTime = 0;
+    int32_t remainingTiles = 0;   // tile hits still needed to complete the level
+    // The background picture, 1..kBackgroundCount; a restart keeps it.
+    int32_t bgrNum = 0;
+    bool firstFrame = false;
+    bool timeOver = false;   // the time-out has been handled: no more points
+    bool gameEnded = false;
+    bool gameOverWindowSet = false;
+    bool reshufflePending = false;
+    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
+    resourceSet earnings;
+    levelStats stats;   // a restart keeps its levelTries
+    // The clock value each once-per-tick sound last played at.
+    std::array<int32_t, kSoundStampCount> soundStamps{};
+};
+
+// The selection and input: the cells under the mouse and picked up, the keys' frame, the hint.
+struct selectionState {
+    boardPos hoverCell{kBoardCols, kBoardRows};   // kClearedHover when cleared
+    boardPos selectedCell = kUnsetCell;            // nothing selected
+    boardPos mouseCell{100, 100};
+    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
+    // unset with every level and are never stored.
+    struct keyState {
+        boardPos cursor = kUnsetCell;
+        int chosenWeapon = 0;
+    };
+    keyState keys;
+    hintData hint;
+};
+
+// The power-up and challenge state the window keeps beside the power-ups and the challenge themselves: the
+// power-up waiting for its target, and the charges won and spent in this level.
+struct bonusState {
+    WTYPE weaponWaitingForPosition;
+    std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
+};
+
+// Told of every run the board removes, once it is scored: its first and last cell, its item type and the
+// run's earnings before and after it.
+struct removedRun {
+    boardPos from, to;
+    int itemType = 0;
+    resourceSet before, after;
+};
+
 class TGame : public PG50::TWindow, public playWindowServices {
 public:
     // The "GameWindow" factory: a new play window that has started the current level of the player.
@@ -345,22 +420,6 @@ public:
     void playSound(GameSound sound);
     void playSoundOncePerTick(GameSound sound, SoundStamp stamp);
 
-    // --- state, in the order the play window keeps it ---
-    bool timeOver = false;        // the time-out has been handled: no more points
-    bool resuming = false;
-    int32_t boardOffsetX = kBoardOffsetX;
-    int32_t boardOffsetY = kBoardOffsetY;
-    int8_t foodLevel = 0, moneyLevel = 0, stoneLevel = 0, woodlevel = 0;   // 1..3 from the level file
-    boardPos hoverCell{22, 12};   // kClearedHover when cleared
-    boardPos selectedCell = kUnsetCell;   // nothing selected
-    boardPos mouseCell{100, 100};
-    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
-    // unset with every level and are never stored.
-    struct keyState {
-        boardPos cursor = kUnsetCell;
-        int chosenWeapon = 0;
-    };
-    keyState keys;
     // Whether the frame and the chosen power-up show: the last input came from the keys or the pad.
     bool keysInUse() const;
     void attachKeyCursorView();
@@ -374,10 +433,15 @@ public:
     void chooseWeapon(int step);
     // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
     bool pressWeaponButton(int w);
+
+    // --- state, in the order the play window keeps it ---
+    boardAnimations anim;
+    levelRunState run;
+    selectionState input;
+    bonusState bonus;
     PG50::TSoundInstanceRef musicInstance;
     std::array<PG50::TSoundRef, kGameSoundCount> sounds;
     bool fallSoundPlayed = false;
-    std::array<int32_t, kSoundStampCount> soundStamps{};
     matchGraphicsText matchTexts;
     PG50::TAssetMap assets{true};
     // simple, double, triple, lock_closed, lock_opened
@@ -386,45 +450,12 @@ public:
     std::vector<itemStyle> itemStyles;   // index = type - 1
     std::vector<pointLabel> pointLabels;
     int32_t lastClock = 0;
-    int16_t levelIndex = 0;
-    int32_t remainingTime = 0;   // ms, the level's time limit
     globeTimeGraphics globe;
-    int32_t idleTime = 0;
-    bool gameEnded = false;
-    bool gameOverWindowSet = false;
-    swapState swapData;
-    std::vector<fallData> falldata;
-    bool fallActive = false;
-    int32_t fallStartCol = 0, fallEndCol = 0;
-    std::vector<fadeData> fadeOutData;
-    std::vector<fadeData> fadeInData;
-    bool fadeOutActive = false;
-    bool fadeInActive = false;
-    hintData hint;
-    int32_t remainingTiles = 0;   // tile hits still needed to complete the level
-    int32_t bgrNum = 0;
-    bool simpleFadeInActive = false;
-    bool simpleFadeOutActive = false;
-    bool reshufflePending = false;
-    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
     veltrana::quickTask quickTask;
-    WTYPE weaponWaitingForPosition;
     Weapons weapons;
     extraItemData extraItems;
-    resourceSet earnings;
-    levelStats stats;
-    std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
-    bool firstFrame = false;
-    // Told of every run the board removes, once it is scored: its first and last cell, its item type and
-    // the run's earnings before and after it. The game sets none; a tool that reports runs does.
-    struct removedRun {
-        boardPos from, to;
-        int itemType = 0;
-        resourceSet before, after;
-    };
+    // The game sets none; a tool that reports runs does.
     std::function<void(const removedRun&)> runRemoved;
-    // The level resumed from its stored game (the stored challenge came with it).
-    bool snapshotRestored = false;
 
 private:
     void readCommonSection(styleLines& lines);

@@ -37,19 +37,19 @@ bool swapCellsFit(const swapState& swap) {
 // The play window's fields that the stored state holds, each with its stored field, for both directions.
 template <typename Visit>
 void forEachStateField(TGame& game, snapshotState& state, Visit visit) {
-    visit(game.gameEnded, state.gameEnded);
-    visit(game.gameOverWindowSet, state.gameOverWindowSet);
-    visit(game.fallActive, state.fallActive);
-    visit(game.fallStartCol, state.fallStartCol);
-    visit(game.fallEndCol, state.fallEndCol);
-    visit(game.fadeOutActive, state.fadeOutActive);
-    visit(game.fadeInActive, state.fadeInActive);
-    visit(game.remainingTiles, state.remainingTiles);
-    visit(game.bgrNum, state.bgrNum);
-    visit(game.swapData, state.swap);
-    visit(game.earnings, state.earnings);
-    visit(game.stats, state.stats);
-    visit(game.weaponChargeDelta, state.weaponChargeDelta);
+    visit(game.run.gameEnded, state.gameEnded);
+    visit(game.run.gameOverWindowSet, state.gameOverWindowSet);
+    visit(game.anim.fallActive, state.fallActive);
+    visit(game.anim.fallStartCol, state.fallStartCol);
+    visit(game.anim.fallEndCol, state.fallEndCol);
+    visit(game.anim.fadeOutActive, state.fadeOutActive);
+    visit(game.anim.fadeInActive, state.fadeInActive);
+    visit(game.run.remainingTiles, state.remainingTiles);
+    visit(game.run.bgrNum, state.bgrNum);
+    visit(game.anim.swapData, state.swap);
+    visit(game.run.earnings, state.earnings);
+    visit(game.run.stats, state.stats);
+    visit(game.bonus.weaponChargeDelta, state.weaponChargeDelta);
 }
 
 }  // namespace
@@ -78,9 +78,9 @@ bool TGame::saveAllGameData() {
     record->state.challenge = quickTask.getCoreRecord();
     forEachStateField(*this, record->state, [](const auto& own, auto& stored) { stored = own; });
 
-    record->falls = falldata;
-    record->fadeIns = fadeInData;
-    record->fadeOuts = fadeOutData;
+    record->falls = anim.falldata;
+    record->fadeIns = anim.fadeInData;
+    record->fadeOuts = anim.fadeOutData;
     // Pictures are never stored: the resumed level chooses them again from its own styles.
     for (fadeData& fade : record->fadeIns) fade.item.sprite.reset();
     for (fadeData& fade : record->fadeOuts) fade.item.sprite.reset();
@@ -229,17 +229,17 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
     else
         quickTask.resumeTask(record.state.challenge, itemStyles);
 
-    if (swapData.active) {
-        placeSprite(board[swapData.item1.col][swapData.item1.row].item.sprite, swapData.i1currpos);
-        placeSprite(board[swapData.item2.col][swapData.item2.row].item.sprite, swapData.i2currpos);
+    if (anim.swapData.active) {
+        placeSprite(board[anim.swapData.item1.col][anim.swapData.item1.row].item.sprite, anim.swapData.i1currpos);
+        placeSprite(board[anim.swapData.item2.col][anim.swapData.item2.row].item.sprite, anim.swapData.i2currpos);
     }
 
-    falldata = record.falls;
-    for (const fallData& fall : falldata) placeSprite(board[fall.place.col][fall.place.row].item.sprite, fall.currPos);
+    anim.falldata = record.falls;
+    for (const fallData& fall : anim.falldata) placeSprite(board[fall.place.col][fall.place.row].item.sprite, fall.currPos);
 
-    fadeInData = record.fadeIns;
-    fadeOutData = record.fadeOuts;
-    for (std::vector<fadeData>* list : {&fadeInData, &fadeOutData}) {
+    anim.fadeInData = record.fadeIns;
+    anim.fadeOutData = record.fadeOuts;
+    for (std::vector<fadeData>* list : {&anim.fadeInData, &anim.fadeOutData}) {
         for (fadeData& fade : *list) {
             if (fade.item.type.get() == IT_NONE) continue;
             fade.item.sprite = newItemSprite(fade.item.type.raw(), board[fade.place.col][fade.place.row].pos);

@@ -34,7 +34,7 @@ TEST_F(BoardTest, TheHitsLeftAreThoseOfThePlayfieldTilesOnly) {
     table[9] = "00000000000000000055";   // 4 + 4
     ASSERT_TRUE(LoadLevel(table));
     EXPECT_EQ(tileHitsLeft(), 18) << "the border pieces around the tiles need no hits";
-    EXPECT_EQ(game->remainingTiles, 18) << "the level counts the same hits when it loads";
+    EXPECT_EQ(game->run.remainingTiles, 18) << "the level counts the same hits when it loads";
 }
 
 TEST_F(BoardTest, TheRunScanCountsTheNeighboursThatContinueAnItemsLine) {
@@ -92,7 +92,7 @@ TEST_F(BoardTest, ATileHitWearsTheTileDownAndReportsWhatTheLockDid) {
     EXPECT_EQ(board[1][1].tile.sprite->GetTexture()->GetName(), PG50::str("pics/KEK_CSEMPE.jpg"));
     EXPECT_FLOAT_EQ(board[1][1].tile.sprite->GetDrawSpec().alpha, 0.65f);
     // The rule leaves the sounds and the level's count to the play window.
-    EXPECT_EQ(game->remainingTiles, 5);
+    EXPECT_EQ(game->run.remainingTiles, 5);
     EXPECT_EQ(Played("lock_click.ogg"), 0u);
 
     EXPECT_FALSE(hitTileAt(0, 1, game->tileImages).wornDown) << "a border piece";

@@ -27,11 +27,11 @@ std::vector<std::string> AllTileRows() {
 
 TEST_F(BoardTest, ASmallLevelFillsTheWindowAndTheTable) {
     ASSERT_TRUE(game->loadLevel("levels/level_small"));
-    EXPECT_EQ(game->remainingTime, 90000);
-    EXPECT_EQ(game->foodLevel, 1);
-    EXPECT_EQ(game->moneyLevel, 2);
-    EXPECT_EQ(game->stoneLevel, 3);
-    EXPECT_EQ(game->woodlevel, 1);
+    EXPECT_EQ(game->run.remainingTime, 90000);
+    EXPECT_EQ(game->run.foodLevel, 1);
+    EXPECT_EQ(game->run.moneyLevel, 2);
+    EXPECT_EQ(game->run.stoneLevel, 3);
+    EXPECT_EQ(game->run.woodlevel, 1);
     const char* tiles[] = {"pics/KEK_CSEMPE.jpg", "pics/Sarga_Csempe.jpg", "pics/CSEMPE3_PIROS.png",
                            "pics/CSEMPE3_PIROS_LAKAT_CLOSE.png", "pics/CSEMPE3_PIROS_LAKAT_OPEN.png"};
     const int types[] = {TT_SIMPLE, TT_DOUBLE, TT_TRIPLE, TT_LOCK_CLOSED, TT_LOCK_OPENED};
@@ -43,7 +43,7 @@ TEST_F(BoardTest, ASmallLevelFillsTheWindowAndTheTable) {
     EXPECT_EQ(TileRow(5), "0061245160000000000000");
     EXPECT_EQ(TileRow(8), "0000000000000000636000");
     // Six doubles (1 hit each), two triples (2 each), lock_opened (3) and lock_closed (4).
-    EXPECT_EQ(game->remainingTiles, 6 + 4 + 3 + 4);
+    EXPECT_EQ(game->run.remainingTiles, 6 + 4 + 3 + 4);
     ASSERT_EQ(game->itemStyles.size(), 4u);
     EXPECT_EQ(TextureName(game->itemStyles[1].itemImageNormal), "pics/i/money2");
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
@@ -53,13 +53,13 @@ TEST_F(BoardTest, ASmallLevelFillsTheWindowAndTheTable) {
 
 TEST_F(BoardTest, TheTimeLimitIsGivenInSeconds) {
     ASSERT_TRUE(LoadLevel(EmptyTable()));
-    EXPECT_EQ(game->remainingTime, 90000);
+    EXPECT_EQ(game->run.remainingTime, 90000);
     levelParts parts;
     parts.common = "[Common]\r\nsomethingElse=\"5\"\r\n#\r\n";
     auto other = std::make_unique<TGame>();
     game = std::move(other);
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    EXPECT_EQ(game->remainingTime, 0);
+    EXPECT_EQ(game->run.remainingTime, 0);
 }
 
 TEST_F(BoardTest, AValueEndsAtItsFirstMinusSign) {
@@ -77,7 +77,7 @@ TEST_F(BoardTest, RowsEndingInLineFeedReadLikeRowsEndingInCarriageReturnLineFeed
     table[9] = "33333333333333333333";
     ASSERT_TRUE(LoadLevel(table));
     const auto crlfRows = AllTileRows();
-    const int crlfTiles = game->remainingTiles;
+    const int crlfTiles = game->run.remainingTiles;
 
     resetBoard();
     game = std::make_unique<TGame>();
@@ -85,7 +85,7 @@ TEST_F(BoardTest, RowsEndingInLineFeedReadLikeRowsEndingInCarriageReturnLineFeed
     lf.lineEnd = "\n";
     ASSERT_TRUE(LoadLevel(table, lf));
     EXPECT_EQ(AllTileRows(), crlfRows);
-    EXPECT_EQ(game->remainingTiles, crlfTiles);
+    EXPECT_EQ(game->run.remainingTiles, crlfTiles);
     EXPECT_EQ(crlfTiles, 1 + 2 + 3 + 4 + 40);
     EXPECT_TRUE(ErrorLines().empty());
 }
@@ -98,7 +98,7 @@ TEST_F(BoardTest, AnUnknownTableCharacterIsReportedByItsCodeAndLeavesTheCellEmpt
     EXPECT_EQ(LoggedLines("!E! Game::loadLevel This kind of tile is nonexistent: 97"), 1u);
     EXPECT_EQ(TileRow(2).substr(0, 6), "616160");
     EXPECT_EQ(board[20][2].tile.type.raw(), TT_DOUBLE) << "the rest of the row reads on";
-    EXPECT_EQ(game->remainingTiles, 1);
+    EXPECT_EQ(game->run.remainingTiles, 1);
 }
 
 TEST_F(BoardTest, AShortRowEndsAtItsLineBreak) {
@@ -123,10 +123,10 @@ TEST_F(BoardTest, SectionsMayComeInAnyOrder) {
     ASSERT_TRUE(LoadLevelText("-- the table first\r\n" + tableText + parts.borderStyle + parts.itemStyle + parts.tileImages +
                               parts.common));
     EXPECT_EQ(TileRow(3), "0061234560000000000000");
-    EXPECT_EQ(game->remainingTiles, 0 + 1 + 2 + 3 + 4);
+    EXPECT_EQ(game->run.remainingTiles, 0 + 1 + 2 + 3 + 4);
     EXPECT_EQ(TextureName(board[4][3].tile.sprite->GetTexture()), "pics/Sarga_Csempe.jpg");
     EXPECT_EQ(TextureName(board[6][3].tile.sprite->GetTexture()), "pics/CSEMPE3_PIROS_LAKAT_OPEN.png");
-    EXPECT_EQ(game->remainingTime, 90000);
+    EXPECT_EQ(game->run.remainingTime, 90000);
     EXPECT_EQ(game->itemStyles.size(), 4u);
     EXPECT_TRUE(ErrorLines().empty());
 }
@@ -136,7 +136,7 @@ TEST_F(BoardTest, UnknownKeysSectionsAndLinesOutsideSectionsAreIgnored) {
     parts.common = "stray line\r\n[Common]\r\nRemainingTime=\"5\"\r\nremainingTime=\"7\"\r\n#\r\nafter the end\r\n"
                    "[Music]\r\ntrack=\"x\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    EXPECT_EQ(game->remainingTime, 7000);
+    EXPECT_EQ(game->run.remainingTime, 7000);
     EXPECT_TRUE(ErrorLines().empty());
 }
 
@@ -189,27 +189,27 @@ TEST_F(BoardTest, ATruncatedTableKeepsTheRowsItHas) {
     ASSERT_TRUE(LoadLevelText("[Table]\r\n11111111111111111111\r\n2222"));
     EXPECT_EQ(TileRow(1), "0111111111111111111110");
     EXPECT_EQ(TileRow(2), "0222200000000000000000");
-    EXPECT_EQ(game->remainingTiles, 4);
+    EXPECT_EQ(game->run.remainingTiles, 4);
 }
 
 TEST_F(BoardTest, AMissingLevelFileChangesNothing) {
-    game->remainingTime = 1234;
-    game->foodLevel = 2;
+    game->run.remainingTime = 1234;
+    game->run.foodLevel = 2;
     EXPECT_FALSE(game->loadLevel("levels/not-there"));
-    EXPECT_EQ(game->remainingTime, 1234);
-    EXPECT_EQ(game->foodLevel, 2);
+    EXPECT_EQ(game->run.remainingTime, 1234);
+    EXPECT_EQ(game->run.foodLevel, 2);
     EXPECT_EQ(LoggedLines("!E! Game::loadLevel: can't open the level file: levels/not-there"), 1u);
     EXPECT_FALSE(userData::GetInstance()->isLevelStarted());
 }
 
 TEST_F(BoardTest, AFreshStartIsRegisteredWithTheProgress) {
-    game->stats.levelTries = 2;
+    game->run.stats.levelTries = 2;
     ASSERT_TRUE(LoadLevel(EmptyTable()));
     userData& progress = *userData::GetInstance();
     EXPECT_TRUE(progress.isLevelStarted());
     EXPECT_EQ(progress.getLevelRemainingTime(), 90000);
-    EXPECT_EQ(game->stats.levelTries, 3);
-    EXPECT_FALSE(game->timeOver);
+    EXPECT_EQ(game->run.stats.levelTries, 3);
+    EXPECT_FALSE(game->run.timeOver);
 }
 
 TEST_F(BoardTest, AResumedLevelGoesOnWithItsStoredTime) {
@@ -225,8 +225,8 @@ TEST_F(BoardTest, AResumedLevelGoesOnWithItsStoredTime) {
         progress.setLevelStarted(true);
         progress.setLevelRemainingTime(c.stored);
         ASSERT_TRUE(LoadLevel(EmptyTable()));
-        EXPECT_EQ(game->stats.levelTries, 0) << "a resumed level is not a new try";
-        EXPECT_EQ(game->timeOver, c.runOut) << c.stored;
+        EXPECT_EQ(game->run.stats.levelTries, 0) << "a resumed level is not a new try";
+        EXPECT_EQ(game->run.timeOver, c.runOut) << c.stored;
         EXPECT_EQ(game->globe.isTimeOver(), c.runOut) << c.stored;
         EXPECT_EQ(game->globe.getRemaining(), c.remaining) << c.stored;
         EXPECT_EQ(progress.getLevelRemainingTime(), c.stored);

@@ -47,16 +47,16 @@ TEST_F(BoardTest, ACrossOfFiveFoodAtLevelThreeIsTwoRunsOfThree) {
     game->createPointLabels();
     SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}, {6, 4, '1'}, {6, 6, '1'}, {6, 3, '4'}, {6, 7, '2'}}));
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
-    EXPECT_EQ(game->earnings.food, 54);
-    EXPECT_EQ(game->earnings.points, 54);
-    EXPECT_EQ(game->earnings.money + game->earnings.stone + game->earnings.wood, 0);
-    EXPECT_EQ(game->stats.allItems, 6);
-    EXPECT_EQ(game->stats.itemsMatch3, 2);
-    EXPECT_EQ(game->stats.itemsMatch4 + game->stats.itemsMatch5p, 0);
+    EXPECT_EQ(game->run.earnings.food, 54);
+    EXPECT_EQ(game->run.earnings.points, 54);
+    EXPECT_EQ(game->run.earnings.money + game->run.earnings.stone + game->run.earnings.wood, 0);
+    EXPECT_EQ(game->run.stats.allItems, 6);
+    EXPECT_EQ(game->run.stats.itemsMatch3, 2);
+    EXPECT_EQ(game->run.stats.itemsMatch4 + game->run.stats.itemsMatch5p, 0);
     EXPECT_EQ(LabelText(*game, ID_FOOD), "54");
     EXPECT_EQ(LabelText(*game, ID_POINTS), "54");
     EXPECT_EQ(LabelText(*game, ID_WOOD), "0");
-    EXPECT_EQ(game->fadeOutData.size(), 5u);
+    EXPECT_EQ(game->anim.fadeOutData.size(), 5u);
     // Both graphics stand on the centre cells of their runs.
     const auto& pieces = game->matchTexts.getPieces();
     ASSERT_EQ(pieces.size(), 2u * 5u) << "label, plus sign, two digits and glow, twice";
@@ -75,11 +75,11 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
                  {'7', 4, 0, 16}};
     for (const auto& c : cases) {
         SetItems(ItemsWith({{2, 2, c.item}}));
-        game->earnings = resourceSet();
+        game->run.earnings = resourceSet();
         game->addPointsLocal(2, 2, 2 + c.length - 1, 2);
-        const int32_t resources[] = {0, game->earnings.food, game->earnings.money, game->earnings.stone, game->earnings.wood};
+        const int32_t resources[] = {0, game->run.earnings.food, game->run.earnings.money, game->run.earnings.stone, game->run.earnings.wood};
         const int type = c.item - '0';
-        EXPECT_EQ(game->earnings.points, c.points) << c.item << " x" << c.length;
+        EXPECT_EQ(game->run.earnings.points, c.points) << c.item << " x" << c.length;
         if (isBasicItem(type)) {
             EXPECT_EQ(resources[type], c.resource) << c.item << " x" << c.length;
         }
@@ -87,9 +87,9 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
     }
     // A column run counts its length the same way, whichever end is given first.
     SetItems(ItemsWith({{4, 6, '2'}}));
-    game->earnings = resourceSet();
+    game->run.earnings = resourceSet();
     game->addPointsLocal(4, 6, 4, 3);
-    EXPECT_EQ(game->earnings.money, 4 * 2 * 4);
+    EXPECT_EQ(game->run.earnings.money, 4 * 2 * 4);
 }
 
 TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
@@ -100,10 +100,10 @@ TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
     game->addPointsLocal(1, 5, 4, 5);
     game->addPointsLocal(1, 6, 6, 6);
     game->addPointsLocal(1, 7, 5, 7);
-    EXPECT_EQ(game->stats.itemsMatch3, 3);
-    EXPECT_EQ(game->stats.itemsMatch4, 1);
-    EXPECT_EQ(game->stats.itemsMatch5p, 2);
-    EXPECT_EQ(game->stats.allItems, 9 + 4 + 6 + 5);
+    EXPECT_EQ(game->run.stats.itemsMatch3, 3);
+    EXPECT_EQ(game->run.stats.itemsMatch4, 1);
+    EXPECT_EQ(game->run.stats.itemsMatch5p, 2);
+    EXPECT_EQ(game->run.stats.allItems, 9 + 4 + 6 + 5);
     EXPECT_EQ(Played("match4.ogg"), 1u);
     EXPECT_EQ(Played("match5.ogg"), 1u) << "a run of 6 and one of 5 share the sound";
     game->globe.setRemainingTime(89984);
@@ -115,16 +115,16 @@ TEST_F(BoardTest, AfterTheTimeOutRunsClearTilesButEarnNothing) {
     ASSERT_TRUE(LoadLevel(FullTable('2'), Levels(1, 1, 1, 1)));
     game->createPointLabels();
     SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}}));
-    game->timeOver = true;
-    const int tiles = game->remainingTiles;
+    game->run.timeOver = true;
+    const int tiles = game->run.remainingTiles;
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
-    EXPECT_EQ(game->remainingTiles, tiles - 3);
+    EXPECT_EQ(game->run.remainingTiles, tiles - 3);
     for (int col = 5; col <= 7; ++col) {
         EXPECT_EQ(board[col][5].tile.type.get(), TT_SIMPLE);
         EXPECT_TRUE(isFadingOutFlag(board[col][5].item.flag.raw()));
     }
-    EXPECT_EQ(game->earnings.points + game->earnings.food, 0);
-    EXPECT_EQ(game->stats.allItems + game->stats.itemsMatch3, 0);
+    EXPECT_EQ(game->run.earnings.points + game->run.earnings.food, 0);
+    EXPECT_EQ(game->run.stats.allItems + game->run.stats.itemsMatch3, 0);
     EXPECT_EQ(Played("match3.ogg"), 0u);
     EXPECT_FALSE(game->matchTexts.hasTexts());
     EXPECT_EQ(LabelText(*game, ID_POINTS), "0");
@@ -138,7 +138,7 @@ TEST_F(BoardTest, TheLabelsShowTheEarnings) {
         EXPECT_EQ(game->pointLabels[i].id.raw(), i);
         EXPECT_EQ(game->pointLabels[i].text->GetText().std_str(), "0");
     }
-    game->earnings = resourceSet{1, 22, 333, 4444, -5};
+    game->run.earnings = resourceSet{1, 22, 333, 4444, -5};
     game->updatePointLabels();
     EXPECT_EQ(LabelText(*game, ID_POINTS), "1");
     EXPECT_EQ(LabelText(*game, ID_FOOD), "22");

@@ -232,12 +232,12 @@ TEST_F(ExtraItemTest, ARunOfTheThreeTubesPaysTheOfferedCharge) {
     const int before = Progress().getWeaponCharges(WTYPE(CHAINLIGHTNING));
     ASSERT_TRUE(game->checkMatchesAt(5, 5, true));
     EXPECT_EQ(Progress().getWeaponCharges(WTYPE(CHAINLIGHTNING)), before + 1);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], 1);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[CHAINLIGHTNING], 1);
     EXPECT_FALSE(game->extraItems.active);
     EXPECT_TRUE(game->extraItems.sparkleActive);
     EXPECT_EQ(game->extraItems.sparkleCount, 3);
     EXPECT_EQ(game->extraItems.sparkle(1)->GetDrawSpec().GetPosition(), board[5][5].pos);
-    EXPECT_EQ(game->earnings.points, 0) << "test tubes earn no points";
+    EXPECT_EQ(game->run.earnings.points, 0) << "test tubes earn no points";
     EXPECT_EQ(Played("audio/sfx/extraitem_success.ogg"), 1u);
 }
 

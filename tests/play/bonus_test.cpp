@@ -125,7 +125,7 @@ TEST_F(BonusTest, ARunForTheChallengeWinsItAndItsPrizeIsCountedIntoTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 1), taskGoal(), resourceSet{0, 5, 0, 0, 0}, TS_ACTIVE);
     game->createPointLabels();
-    const int32_t before = game->earnings.food;
+    const int32_t before = game->run.earnings.food;
     // Food at level 1: a run of three earns 9 food, and the prize 5 more, two by two.
     SetItems({"11211234", "34123412", "12341234", "34123412", "12341234", "34123412"});
     ClickCell(3, 1);
@@ -134,7 +134,7 @@ TEST_F(BonusTest, ARunForTheChallengeWinsItAndItsPrizeIsCountedIntoTheLevel) {
     for (int i = 0; i < 10; ++i) harness->Step(TGame::kStepMs);
     EXPECT_TRUE(game->quickTask.isSuccessful());
     EXPECT_TRUE(game->quickTask.prizeIsPaid());
-    EXPECT_EQ(game->earnings.food - before, 9 + 5);
+    EXPECT_EQ(game->run.earnings.food - before, 9 + 5);
     EXPECT_EQ(Sounding(qt_labels::kCounterSound), 0u);
 }
 
@@ -142,9 +142,9 @@ TEST_F(BonusTest, APrizeStillBeingCountedIsPaidWholeWhenTheLevelEnds) {
     ToThirdStation();
     ASSERT_TRUE(OpenAndSettle());
     SetChallenge(QT_RESHUFFLE, taskGoal(), taskGoal(), resourceSet{700, 0, 0, 0, 0}, TS_SUCCESSFUL, 7000);
-    const int32_t before = game->earnings.points;
+    const int32_t before = game->run.earnings.points;
     ASSERT_EQ(Sounding(qt_labels::kCounterSound), 1u);
-    game->remainingTiles = 0;   // the last tile is cleared
+    game->run.remainingTiles = 0;   // the last tile is cleared
     for (int i = 0; i < 5 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).earned.points, before + 700);
@@ -179,7 +179,7 @@ TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
     ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
     const auto places = game->extraItems.places;
     QuitAndReopen();
-    EXPECT_TRUE(game->snapshotRestored);
+    EXPECT_TRUE(game->run.snapshotRestored);
     EXPECT_EQ(TubesOnBoard(), 3);
     EXPECT_TRUE(game->extraItems.active);
     EXPECT_EQ(game->extraItems.weapon.get(), LIGHTNING);
@@ -229,7 +229,7 @@ TEST_F(BonusTest, TheTubesShowTheirPowerUpAndItsSymbolFliesToItsButton) {
     ClickCell(4, 1);
     for (int i = 0; i < 200 && !game->extraItems.isFlying(); ++i) harness->Step(TGame::kStepMs);
     ASSERT_TRUE(game->extraItems.isFlying());
-    EXPECT_EQ(game->weaponChargeDelta[LIGHTNING], 1);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[LIGHTNING], 1);
     const PG50::TRect button = Find("weapon3")->GetScreenRect();
     const PG50::TVec2 target(static_cast<float>(button.x1 + button.x2) / 2, static_cast<float>(button.y1 + button.y2) / 2);
     float distance = (game->extraItems.flightPosition() - target).Length();
@@ -258,13 +258,13 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
     game->extraItems.places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
     ASSERT_GT(game->globe.getRemaining(), 0);
     while (game->globe.getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
-    const int32_t points = game->earnings.points;
+    const int32_t points = game->run.earnings.points;
     // Every style of the level is food's for the steps of the time-out, so the turned tubes are food.
     const std::vector<itemStyle> styles = game->itemStyles;
     game->itemStyles.assign(styles.size(), styles[0]);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    for (int i = 0; i < 10 && !game->run.timeOver; ++i) harness->Step(TGame::kStepMs);
     game->itemStyles = styles;
-    ASSERT_TRUE(game->timeOver);
+    ASSERT_TRUE(game->run.timeOver);
     EXPECT_EQ(TubesOnBoard(), 0);
     EXPECT_FALSE(game->extraItems.active);
     for (const boardPos p : {boardPos{4, 4}, boardPos{8, 6}}) {
@@ -276,8 +276,8 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
         EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
     }
     // The run of the first row: fading out, and paid.
-    EXPECT_TRUE(game->fadeOutActive);
-    EXPECT_GT(game->earnings.points, points);
+    EXPECT_TRUE(game->anim.fadeOutActive);
+    EXPECT_GT(game->run.earnings.points, points);
     EXPECT_TRUE(game->extraItems.sparkleActive);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -295,8 +295,8 @@ TEST_F(BonusTest, TubesOfALevelResumedWithoutTimeTurnOnceTheBoardStandsStill) {
     Progress().setLevelRemainingTime(0);
     harness->ClearDebug();
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(game->snapshotRestored);
-    ASSERT_TRUE(game->timeOver);
+    ASSERT_TRUE(game->run.snapshotRestored);
+    ASSERT_TRUE(game->run.timeOver);
     ASSERT_TRUE(game->isBoardBusy());
     EXPECT_EQ(TubesOnBoard(), 3);
     ASSERT_TRUE(Settle());
@@ -328,12 +328,12 @@ TEST_F(BonusTest, AChallengeInEveryStateIsStoredAndResumed) {
         ASSERT_TRUE(OpenAndSettle());
         SetChallenge(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 0), Goal(IT_STONE, 1, 2), resourceSet{400, 0, 0, 0, 0}, r.state,
                      18000, 9000);
-        const int32_t points = game->earnings.points;
+        const int32_t points = game->run.earnings.points;
         QuitAndReopen();
-        ASSERT_TRUE(game->snapshotRestored) << "state " << r.state;
+        ASSERT_TRUE(game->run.snapshotRestored) << "state " << r.state;
         const quickTask& task = game->quickTask;
         EXPECT_EQ(task.state().raw(), r.resumedState) << "state " << r.state;
-        EXPECT_EQ(game->earnings.points, points + r.extraPoints) << "state " << r.state;
+        EXPECT_EQ(game->run.earnings.points, points + r.extraPoints) << "state " << r.state;
         if (r.resumedState != TS_DISABLED) {
             EXPECT_EQ(task.info().type.get(), QT_TWO_MATCHES);
             EXPECT_EQ(task.info().goal1.count, 0);
@@ -357,7 +357,7 @@ TEST_F(BonusTest, TheChallengesClockStandsWithTheLevelClock) {
         ASSERT_TRUE(OpenAndSettle());
         SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, state, 5000, 4000);
         QuitAndReopen();
-        ASSERT_TRUE(game->snapshotRestored);
+        ASSERT_TRUE(game->run.snapshotRestored);
         const int32_t level = game->globe.getRemaining();
         auto challengeMs = [this, state] {
             const taskInfo& info = game->quickTask.info();
@@ -404,7 +404,7 @@ TEST_F(BonusTest, DamagedStoredBonusesAreLeftOutOnTheirOwn) {
         Store("GameFixedSizeData", state);
         harness->ClearDebug();
         ASSERT_TRUE(Open());
-        EXPECT_TRUE(game->snapshotRestored) << r.what;
+        EXPECT_TRUE(game->run.snapshotRestored) << r.what;
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u) << r.what;
         EXPECT_NE(errors[0].find(r.challenge ? "stored quick challenge" : "stored extra items"), std::string::npos)

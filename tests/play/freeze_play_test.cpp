@@ -43,7 +43,7 @@ TEST_F(FreezePlayTest, TheClockStandsForTheWholeFreezeWhileSwapsStillScore) {
     Press(FREEZETIME);
     ASSERT_TRUE(game->weapons.active);
     EXPECT_EQ(Charges(FREEZETIME), 0);
-    EXPECT_EQ(game->weaponChargeDelta[FREEZETIME], -1);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[FREEZETIME], -1);
     EXPECT_FALSE(game->isBoardBusy());   // the board stays open to play
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD) << "and the cursor stays the board's";
     game->SendGameMessage("pause");
@@ -53,7 +53,7 @@ TEST_F(FreezePlayTest, TheClockStandsForTheWholeFreezeWhileSwapsStillScore) {
 
     SwapTheMove();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_GT(game->earnings.points, 0);
+    EXPECT_GT(game->run.earnings.points, 0);
     EXPECT_EQ(game->globe.getRemaining(), frozenAt);
 
     int steps = 0;
@@ -78,7 +78,7 @@ TEST_F(FreezePlayTest, OtherPowerUpButtonsWaitUntilTheFreezeIsOver) {
     ASSERT_TRUE(game->weapons.active);
     Press(EARTHQUAKE);
     EXPECT_EQ(game->weapons.activeWeapon.raw(), FREEZETIME);
-    EXPECT_NE(game->weaponWaitingForPosition.raw(), EARTHQUAKE);
+    EXPECT_NE(game->bonus.weaponWaitingForPosition.raw(), EARTHQUAKE);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
 }
 
@@ -92,14 +92,14 @@ TEST_F(FreezePlayTest, TheReshuffleWaitsUntilTheFreezeIsOver) {
     ASSERT_FALSE(game->isBoardBusy());
     for (const bool useCard : {true, false}) {
         game->doReShuffle(useCard);
-        EXPECT_FALSE(game->reshufflePending) << useCard;
-        EXPECT_FALSE(game->simpleFadeOutActive) << useCard;
+        EXPECT_FALSE(game->run.reshufflePending) << useCard;
+        EXPECT_FALSE(game->anim.simpleFadeOutActive) << useCard;
     }
     EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards);
     for (int i = 0; i < 3000 && (game->weapons.active || game->weapons.done); ++i) harness->Step(TGame::kStepMs);
     ASSERT_FALSE(game->weapons.active);
     game->doReShuffle(true);
-    EXPECT_TRUE(game->reshufflePending);
+    EXPECT_TRUE(game->run.reshufflePending);
     EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
 }
 
@@ -113,8 +113,8 @@ TEST_F(FreezePlayTest, ALevelCompletedUnderTheFreezeEndsIt) {
     Press(FREEZETIME);
     ASSERT_TRUE(game->weapons.active);
     SwapTheMove();
-    for (int i = 0; i < 400 && !game->gameEnded; ++i) harness->Step(TGame::kStepMs);
-    ASSERT_TRUE(game->gameEnded);
+    for (int i = 0; i < 400 && !game->run.gameEnded; ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->run.gameEnded);
     EXPECT_FALSE(game->weapons.active);
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_TRUE(game->weapons.freezeTime.frameSprites.empty());

@@ -153,9 +153,9 @@ TEST_F(GlobeTest, AResumedLevelWithNoTimeLeftOpensLocked) {
     Progress().setLevelStarted(true);
     Progress().setLevelRemainingTime(0);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
+    EXPECT_TRUE(game->run.resuming);
     EXPECT_EQ(LoggedLines("Game::startup: resuming level"), 1u);
-    EXPECT_TRUE(game->timeOver);
+    EXPECT_TRUE(game->run.timeOver);
     EXPECT_EQ(game->globe.getPictureIndex(), 12);
     EXPECT_EQ(game->globe.getMinutesText()->GetColor(), kOvertimeRed);
     EXPECT_EQ(LoggedLines("Game::lockResources: time ran out"), 1u);
@@ -176,7 +176,7 @@ TEST_F(GlobeTest, TheTimeOutShowsItsMessageLocksTheResourcesAndRunsScoreNothing)
     harness->Step(3200);
     ASSERT_EQ(TopName(), "okDialog");
     EXPECT_EQ(TextOf(Find("title")), "Time's up!");
-    EXPECT_TRUE(game->timeOver);
+    EXPECT_TRUE(game->run.timeOver);
     EXPECT_TRUE(Find("timeLock")->IsVisible());
     EXPECT_EQ(LoggedLines("Game::lockResources: time ran out"), 1u);
     CloseTop();
@@ -186,28 +186,28 @@ TEST_F(GlobeTest, TheTimeOutShowsItsMessageLocksTheResourcesAndRunsScoreNothing)
 
     // A run still wears its tiles down but earns nothing.
     SetItems({"11221121", "11221122", "33443344", "33443344", "11221122", "11221122"});
-    const int32_t tiles = game->remainingTiles;
-    const veltrana::resourceSet before = game->earnings;
+    const int32_t tiles = game->run.remainingTiles;
+    const veltrana::resourceSet before = game->run.earnings;
     ClickCell(7, 1);
     ClickCell(8, 1);
     ASSERT_TRUE(RunUntilIdle());
     // The run's three double tiles, and any that the runs of the refill hit.
-    EXPECT_LE(game->remainingTiles, tiles - 3);
-    EXPECT_EQ(game->earnings.points, before.points);
-    EXPECT_EQ(game->stats.allItems, 0);
+    EXPECT_LE(game->run.remainingTiles, tiles - 3);
+    EXPECT_EQ(game->run.earnings.points, before.points);
+    EXPECT_EQ(game->run.stats.allItems, 0);
     EXPECT_EQ(game->globe.getMinutesText()->GetText(), "-00");
 }
 
 TEST_F(GlobeTest, TheTileCountFollowsTheBoardButNeverGrows) {
     ASSERT_TRUE(OpenAndSettle());
     // The small table: 8 double tiles.
-    EXPECT_EQ(game->remainingTiles, 8);
+    EXPECT_EQ(game->run.remainingTiles, 8);
     board[1][1].tile.type = veltrana::TT_SIMPLE;   // worn down without a hit, as a power-up does
     game->recountTiles();
-    EXPECT_EQ(game->remainingTiles, 7);
-    game->remainingTiles = 5;
+    EXPECT_EQ(game->run.remainingTiles, 7);
+    game->run.remainingTiles = 5;
     game->recountTiles();
-    EXPECT_EQ(game->remainingTiles, 5);
+    EXPECT_EQ(game->run.remainingTiles, 5);
     EXPECT_EQ(LoggedLines("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: 7, 5"), 1u);
 }
 

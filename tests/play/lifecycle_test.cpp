@@ -20,10 +20,10 @@ protected:
     // The level as complete, with `timeMs` played on a clock of `lengthMs`; the next step ends it.
     void FinishWith(int32_t timeMs, int32_t lengthMs) {
         game->globe.setProperties(lengthMs);
-        game->remainingTiles = 0;
+        game->run.remainingTiles = 0;
         game->matchTexts.clear();
-        game->gameEnded = true;
-        game->stats.timeMs = timeMs;
+        game->run.gameEnded = true;
+        game->run.stats.timeMs = timeMs;
         harness->Step(TGame::kStepMs);
     }
 };
@@ -73,13 +73,13 @@ TEST_F(LifecycleTest, ALevelIsCountedAtItsStartAndDeclaredAtItsEnd) {
 
 TEST_F(LifecycleTest, AFreshStartCountsOneTryAndShowsItsDialogOnlyAfterTheFadeIn) {
     ASSERT_TRUE(Open());
-    EXPECT_EQ(game->stats.levelTries, 1);
+    EXPECT_EQ(game->run.stats.levelTries, 1);
     EXPECT_EQ(LoggedLines("Game::startup: starting level"), 1u);
     EXPECT_EQ(LoggedLines("Loading Level: levels/1-new"), 1u);
-    EXPECT_TRUE(game->simpleFadeInActive);
+    EXPECT_TRUE(game->anim.simpleFadeInActive);
     EXPECT_TRUE(game->globe.isPaused());
     int steps = 0;
-    while (game->simpleFadeInActive && steps < 200) {
+    while (game->anim.simpleFadeInActive && steps < 200) {
         EXPECT_EQ(Windows().GetModalCount(), 1u) << "a dialog before the fade-in ended, step " << steps;
         harness->Step(TGame::kStepMs);
         ++steps;
@@ -95,8 +95,8 @@ TEST_F(LifecycleTest, AFreshStartCountsOneTryAndShowsItsDialogOnlyAfterTheFadeIn
     harness->Step(2000);
     EXPECT_EQ(game->globe.getRemaining(), remaining);
     // The background of the level was chosen and put on the screen.
-    EXPECT_GE(game->bgrNum, 1);
-    EXPECT_LE(game->bgrNum, 21);
+    EXPECT_GE(game->run.bgrNum, 1);
+    EXPECT_LE(game->run.bgrNum, 21);
 }
 
 TEST_F(LifecycleTest, ALevelWithoutTilesCompletesAtOnceAndCleanly) {
@@ -135,7 +135,7 @@ TEST_P(RoundingTest, TheResultShowsWholeSecondsRoundedUpUnlessInOvertime) {
     FinishWith(c.timeMs, c.lengthMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("TimePassedValue")), c.shown);
-    EXPECT_EQ(game->stats.timeMs, c.storedMs);
+    EXPECT_EQ(game->run.stats.timeMs, c.storedMs);
     EXPECT_EQ(veltrana::allTimeSpent, c.storedMs);
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).stats.timeMs, c.storedMs);
 }
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Times, RoundingTest,
 
 TEST_F(LifecycleTest, TheResultsContinueLeavesForTheWorldMap) {
     ASSERT_TRUE(OpenAndSettle());
-    game->stats.allItems = 12;
-    game->stats.itemsMatch3 = 4;
+    game->run.stats.allItems = 12;
+    game->run.stats.itemsMatch3 = 4;
     FinishWith(42000, 60000);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("AllItemsValue")), "12");
@@ -175,7 +175,7 @@ TEST_F(LifecycleTest, AStationsFirstLevelAnnouncesItsBetterLookingItemOnce) {
     Write("levels/19-new", LevelText(SmallTable()));
     for (int open = 0; open < 2; ++open) {
         ASSERT_TRUE(Open());
-        for (int i = 0; i < 200 && game->firstFrame; ++i) harness->Step(TGame::kStepMs);
+        for (int i = 0; i < 200 && game->run.firstFrame; ++i) harness->Step(TGame::kStepMs);
         harness->Frame();
         if (open == 0) {
             ASSERT_EQ(TopName(), "items_in_style_02");
@@ -286,12 +286,12 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     // In this level: both reshuffle cards and the earthquake spent, a lightning charge won.
     p.decWeaponCharge(RESHUFFLE);
     p.decWeaponCharge(RESHUFFLE);
-    game->weaponChargeDelta[RESHUFFLE] = -2;
-    game->weaponChargeDelta[EARTHQUAKE] = -1;
+    game->bonus.weaponChargeDelta[RESHUFFLE] = -2;
+    game->bonus.weaponChargeDelta[EARTHQUAKE] = -1;
     p.addWeaponCharge(LIGHTNING);
-    game->weaponChargeDelta[LIGHTNING] = 1;
-    game->earnings.points = 500;
-    const int tries = game->stats.levelTries;
+    game->bonus.weaponChargeDelta[LIGHTNING] = 1;
+    game->run.earnings.points = 500;
+    const int tries = game->run.stats.levelTries;
 
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("restart"));
@@ -303,23 +303,23 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     EXPECT_EQ(p.getWeaponCharges(RESHUFFLE), 2);
     EXPECT_EQ(p.getWeaponCharges(EARTHQUAKE), 1);
     EXPECT_EQ(p.getWeaponCharges(LIGHTNING), 0);
-    for (int8_t d : game->weaponChargeDelta) EXPECT_EQ(d, 0);
+    for (int8_t d : game->bonus.weaponChargeDelta) EXPECT_EQ(d, 0);
     EXPECT_TRUE(Find("weaponCount8")->IsVisible());
-    EXPECT_EQ(game->earnings.points, 0);
-    EXPECT_EQ(game->stats.levelTries, tries + 1);
+    EXPECT_EQ(game->run.earnings.points, 0);
+    EXPECT_EQ(game->run.stats.levelTries, tries + 1);
     EXPECT_EQ(game->globe.getRemaining(), 60000);
-    EXPECT_TRUE(game->simpleFadeInActive);
+    EXPECT_TRUE(game->anim.simpleFadeInActive);
     for (const veltrana::pointLabel& label : game->pointLabels)
         EXPECT_EQ(label.text->GetColor(), veltrana::pointLabel::kRunningColour);
     ASSERT_TRUE(Settle());
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->input.hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(LifecycleTest, RestartToTheMapUndoesTheChargesAndLeavesTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     Progress().decWeaponCharge(RESHUFFLE);
-    game->weaponChargeDelta[RESHUFFLE] = -1;
+    game->bonus.weaponChargeDelta[RESHUFFLE] = -1;
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("restart"));
     ClickOn(Find("restartMap"));
@@ -357,7 +357,7 @@ TEST_F(LifecycleTest, QuitKeepsTheLevelsTimeAndLeavesForTheMainMenu) {
     Progress().loadUserData();
     EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
+    EXPECT_TRUE(game->run.resuming);
     EXPECT_EQ(game->globe.getRemaining(), remaining);
 }
 
@@ -379,7 +379,7 @@ TEST_F(LifecycleTest, KeepingTheRunningLevelStoresItWithoutLeaving) {
     EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
     EXPECT_TRUE(Progress().isLevelStarted());
 
-    game->gameOverWindowSet = true;
+    game->run.gameOverWindowSet = true;
     EXPECT_FALSE(game->keepLevelForLater());
 }
 

@@ -46,12 +46,12 @@ TEST_F(MovesTest, FinderAgreesWithTheRunTestAndNeverListsEqualNeighbours) {
         game->fillBoard();
         game->findPossibleMoves();
         std::set<std::pair<std::pair<int, int>, std::pair<int, int>>> found;
-        for (const auto& [a, b] : game->hint.moves) {
+        for (const auto& [a, b] : game->input.hint.moves) {
             EXPECT_NE(board[a.col][a.row].item.type.raw(), board[b.col][b.row].item.type.raw()) << round;
             EXPECT_TRUE((b.col == a.col + 1 && b.row == a.row) || (b.col == a.col && b.row == a.row + 1)) << round;
             found.insert({{a.col, a.row}, {b.col, b.row}});
         }
-        EXPECT_EQ(found.size(), game->hint.moves.size()) << "a move listed twice, round " << round;
+        EXPECT_EQ(found.size(), game->input.hint.moves.size()) << "a move listed twice, round " << round;
         EXPECT_EQ(found, MovesByRunTest(*game)) << "round " << round;
     }
 }
@@ -60,7 +60,7 @@ TEST_F(MovesTest, BlocksOfEqualItemsOfferNoMove) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kBlocks);
     game->findPossibleMoves();
-    EXPECT_TRUE(game->hint.moves.empty());
+    EXPECT_TRUE(game->input.hint.moves.empty());
 }
 
 // The blocks with row 1 ending 2 1: the one move is that 2 with the 1, for 1 1 1 in columns 5..7.
@@ -81,10 +81,10 @@ TEST_P(MoveCellTest, LockCellsAndHolesTakeNoPart) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kOneMove);
     game->findPossibleMoves();
-    ASSERT_EQ(game->hint.moves.size(), GetParam().moves);
+    ASSERT_EQ(game->input.hint.moves.size(), GetParam().moves);
     if (GetParam().moves == 1) {
-        EXPECT_EQ(game->hint.moves[0].first, (boardPos{7, 1}));
-        EXPECT_EQ(game->hint.moves[0].second, (boardPos{8, 1}));
+        EXPECT_EQ(game->input.hint.moves[0].first, (boardPos{7, 1}));
+        EXPECT_EQ(game->input.hint.moves[0].second, (boardPos{8, 1}));
     }
 }
 
@@ -108,12 +108,12 @@ TEST_F(MovesTest, ABoardThatCannotOfferThreeMovesIsPlayedAfterABoundedSearch) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(LoggedLines("!E! Game::generateBoard: no board with 3 possible moves after 200 tries; playing one with 0"), 1u);
     EXPECT_EQ(ItemRow(1).substr(0, 3).find('.'), std::string::npos) << ItemRow(1);
-    EXPECT_TRUE(game->hint.moves.empty());
+    EXPECT_TRUE(game->input.hint.moves.empty());
 }
 
 TEST_F(MovesTest, ANewBoardOffersAtLeastThreeMoves) {
     ASSERT_TRUE(Open());
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->input.hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_FALSE(game->checkMatchesAt(col, row, false)) << col << "," << row;
 }
@@ -122,13 +122,13 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kOneMove);
     game->findPossibleMoves();
-    ASSERT_EQ(game->hint.moves.size(), 1u);
+    ASSERT_EQ(game->input.hint.moves.size(), 1u);
     harness->Step(9000);
-    EXPECT_FALSE(game->hint.hasHint());
+    EXPECT_FALSE(game->input.hint.hasHint());
     harness->Step(1500);
-    ASSERT_TRUE(game->hint.hasHint());
-    const boardPos a = game->hint.hintCell1, b = game->hint.hintCell2;
-    EXPECT_NE(std::find(game->hint.moves.begin(), game->hint.moves.end(), std::pair{a, b}), game->hint.moves.end());
+    ASSERT_TRUE(game->input.hint.hasHint());
+    const boardPos a = game->input.hint.hintCell1, b = game->input.hint.hintCell2;
+    EXPECT_NE(std::find(game->input.hint.moves.begin(), game->input.hint.moves.end(), std::pair{a, b}), game->input.hint.moves.end());
     harness->Step(200);
     const PG50::TColor pulsing = board[a.col][a.row].item.sprite->GetDrawSpec().color;
     EXPECT_LT(pulsing.r, 1.0f);
@@ -136,9 +136,9 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
 
     ClickCell(a.col, a.row);
     ClickCell(b.col, b.row);
-    EXPECT_TRUE(game->swapData.active || game->fadeOutActive);
-    EXPECT_FALSE(game->hint.hasHint());
-    EXPECT_EQ(game->idleTime, 0);
+    EXPECT_TRUE(game->anim.swapData.active || game->anim.fadeOutActive);
+    EXPECT_FALSE(game->input.hint.hasHint());
+    EXPECT_EQ(game->run.idleTime, 0);
     const PG50::TColor white(1, 1, 1, 1);
     for (boardPos p : {a, b}) {
         if (board[p.col][p.row].item.sprite) {
@@ -149,22 +149,22 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
 
 TEST_F(MovesTest, ThePulseRunsFromWhiteDownToDarkGreyAndBack) {
     ASSERT_TRUE(OpenAndSettle());
-    game->hint.hintCell1 = boardPos{1, 1};
-    game->hint.hintCell2 = boardPos{2, 1};
+    game->input.hint.hintCell1 = boardPos{1, 1};
+    game->input.hint.hintCell2 = boardPos{2, 1};
     int down = 0;
-    while (!game->hint.rising && down < 100) {
+    while (!game->input.hint.rising && down < 100) {
         game->stepHint();
         ++down;
     }
     EXPECT_EQ(down, 35);
-    EXPECT_NEAR(game->hint.currentColour.r, game->hint.lowColour.r, 1e-4);
+    EXPECT_NEAR(game->input.hint.currentColour.r, game->input.hint.lowColour.r, 1e-4);
     int up = 0;
-    while (game->hint.rising && up < 100) {
+    while (game->input.hint.rising && up < 100) {
         game->stepHint();
         ++up;
     }
     EXPECT_EQ(up, 35);
-    EXPECT_GE(game->hint.currentColour.r, game->hint.highColour.r - 1e-4);
+    EXPECT_GE(game->input.hint.currentColour.r, game->input.hint.highColour.r - 1e-4);
 }
 
 struct CardCase {
@@ -183,9 +183,9 @@ TEST_P(ReshuffleCardTest, TheCardCostsOneChargeAndNothingWithoutOne) {
     game->refreshWeaponButton(veltrana::RESHUFFLE);
     harness->ClearDebug();
     ClickOn(Find("weapon8"));
-    EXPECT_EQ(game->simpleFadeOutActive, c.reshuffles);
+    EXPECT_EQ(game->anim.simpleFadeOutActive, c.reshuffles);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), c.chargesAfter);
-    EXPECT_EQ(game->weaponChargeDelta[veltrana::RESHUFFLE], c.reshuffles ? -1 : 0);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[veltrana::RESHUFFLE], c.reshuffles ? -1 : 0);
     if (!c.reshuffles) {
         EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: remaining charges for this weapon: 0"), 0u);
         return;
@@ -196,7 +196,7 @@ TEST_P(ReshuffleCardTest, TheCardCostsOneChargeAndNothingWithoutOne) {
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_TRUE(harness->DebugContains("[RESHUFFLE]"));
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->input.hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_EQ(board[col][row].item.sprite->GetDrawSpec().alpha, 1.0f);
     // The button shows the charges that are left.
@@ -224,9 +224,9 @@ TEST_F(MovesTest, WithoutMovesTheFreeReshuffleIsOfferedOnceAndCostsNothing) {
     EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: no more matches window called for a reshuffle"), 1u);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
-    EXPECT_EQ(game->weaponChargeDelta[veltrana::RESHUFFLE], 0);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[veltrana::RESHUFFLE], 0);
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->input.hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
@@ -243,19 +243,19 @@ TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
 
 TEST_F(MovesTest, AReshuffleIsRefusedWhileTheBoardIsBusyAndAfterTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
-    game->simpleFadeInActive = true;
+    game->anim.simpleFadeInActive = true;
     game->doReShuffle(true);
-    EXPECT_FALSE(game->reshufflePending);
-    game->simpleFadeInActive = false;
-    game->gameEnded = true;
+    EXPECT_FALSE(game->run.reshufflePending);
+    game->anim.simpleFadeInActive = false;
+    game->run.gameEnded = true;
     game->doReShuffle(true);
-    EXPECT_FALSE(game->reshufflePending);
+    EXPECT_FALSE(game->run.reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
     // The same call on a calm board of a running level is taken: the card is spent and the fade-out starts.
-    game->gameEnded = false;
+    game->run.gameEnded = false;
     game->doReShuffle(true);
-    EXPECT_TRUE(game->reshufflePending);
-    EXPECT_TRUE(game->simpleFadeOutActive);
+    EXPECT_TRUE(game->run.reshufflePending);
+    EXPECT_TRUE(game->anim.simpleFadeOutActive);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
 }
 

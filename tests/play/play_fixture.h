@@ -118,7 +118,7 @@ protected:
         for (int i = 0; i < limit; ++i) {
             if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
             // A level that ends at once never shows its start dialogs.
-            const bool started = !game->firstFrame || game->gameEnded;
+            const bool started = !game->run.firstFrame || game->run.gameEnded;
             if (!game->isBoardBusy() && started && Windows().GetModalCount() == 1) return true;
             harness->Step(TGame::kStepMs);
         }

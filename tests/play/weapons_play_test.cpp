@@ -23,8 +23,8 @@ TEST_F(WeaponsPlayTest, AnEarthquakeAimedAndClickedTakesOneChargeAndTheBoardSett
     ClickCell(3, 3);
     ASSERT_TRUE(game->weapons.fired);
     EXPECT_EQ(Charges(EARTHQUAKE), 0);
-    EXPECT_EQ(game->weaponChargeDelta[EARTHQUAKE], -1);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[EARTHQUAKE], -1);
+    EXPECT_EQ(game->bonus.weaponWaitingForPosition.raw(), 0);
     EXPECT_FALSE(veltrana::exitAllowed);
     EXPECT_TRUE(game->globe.isPaused());
     EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: remaining charges for this weapon: 0"), 1u);
@@ -61,7 +61,7 @@ TEST_F(WeaponsPlayTest, ClicksOffTheTilesKeepThePowerUpWaitingAndCostNothing) {
     ClickCell(0, 0);
     harness->Click(1000, 740);
     EXPECT_FALSE(game->weapons.fired);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->bonus.weaponWaitingForPosition.raw(), LIGHTNING);
     EXPECT_EQ(Charges(LIGHTNING), 1);
     ClickCell(4, 4);
     EXPECT_TRUE(game->weapons.fired);
@@ -75,7 +75,7 @@ TEST_F(WeaponsPlayTest, AnotherButtonWhileAimingSwitchesAtNoCost) {
     Press(EARTHQUAKE);
     Press(LIGHTNING);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed, change active weapon"), 1u);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->bonus.weaponWaitingForPosition.raw(), LIGHTNING);
     EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
     EXPECT_EQ(Charges(LIGHTNING), 1);
@@ -116,7 +116,7 @@ TEST_F(WeaponsPlayTest, TheButtonOfAPowerUpWaitingForItsTargetShowsItIsArmed) {
     Press(LIGHTNING);
     EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
     game->globe.setRemainingTime(20);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    for (int i = 0; i < 10 && !game->run.timeOver; ++i) harness->Step(TGame::kStepMs);
     EXPECT_EQ(armed(), std::vector<int>{});
 }
 
@@ -127,9 +127,9 @@ TEST_F(WeaponsPlayTest, APowerUpWithoutAChargeDoesNotStart) {
     for (int w : {LIGHTNING, CHAINLIGHTNING}) {
         Press(w);
         EXPECT_FALSE(game->weapons.active);
-        EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+        EXPECT_EQ(game->bonus.weaponWaitingForPosition.raw(), 0);
         EXPECT_TRUE(veltrana::exitAllowed);
-        EXPECT_EQ(game->weaponChargeDelta[w], 0);
+        EXPECT_EQ(game->bonus.weaponChargeDelta[w], 0);
     }
 }
 
@@ -139,12 +139,12 @@ TEST_F(WeaponsPlayTest, TheChainLightningTakesItsChargeAtOnceAndARestartGivesBac
     Press(CHAINLIGHTNING);
     ASSERT_TRUE(game->weapons.active);
     EXPECT_EQ(Charges(CHAINLIGHTNING), 0);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], -1);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[CHAINLIGHTNING], -1);
     // Swaps are not taken while it runs.
     ClickCell(2, 1);
     ClickCell(3, 1);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
-    EXPECT_FALSE(game->swapData.active);
+    EXPECT_EQ(game->input.selectedCell, (boardPos{0, 0}));
+    EXPECT_FALSE(game->anim.swapData.active);
     ASSERT_TRUE(RunUntilIdle(1200));
     EXPECT_FALSE(game->weapons.active);
     // Pressing again without a charge does nothing, so the restart owes exactly one charge.
@@ -152,7 +152,7 @@ TEST_F(WeaponsPlayTest, TheChainLightningTakesItsChargeAtOnceAndARestartGivesBac
     EXPECT_FALSE(game->weapons.active);
     game->restartLevel();
     EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], 0);
+    EXPECT_EQ(game->bonus.weaponChargeDelta[CHAINLIGHTNING], 0);
     game->restartLevel();
     EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
 }
@@ -162,10 +162,10 @@ TEST_F(WeaponsPlayTest, TheTimeRunningOutWhileAimingCancelsAtNoCost) {
     ASSERT_TRUE(Open());
     Press(EARTHQUAKE);
     game->globe.setRemainingTime(20);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    for (int i = 0; i < 10 && !game->run.timeOver; ++i) harness->Step(TGame::kStepMs);
     EXPECT_EQ(LoggedLines("Game::OnTaskAnimate: weapon cancelled, weapon: 1"), 1u);
     EXPECT_FALSE(game->weapons.active);
-    EXPECT_TRUE(game->timeOver);
+    EXPECT_TRUE(game->run.timeOver);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
 }
@@ -197,11 +197,11 @@ TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
     ClickCell(4, 4);
     ASSERT_TRUE(game->weapons.active);
     // A power-up that leaves the board open (as freeze time does) while the last tile goes.
-    game->weaponWaitingForPosition = veltrana::FREEZETIME;
+    game->bonus.weaponWaitingForPosition = veltrana::FREEZETIME;
     veltrana::exitAllowed = false;
-    game->remainingTiles = 0;
+    game->run.remainingTiles = 0;
     harness->Step(TGame::kStepMs);
-    EXPECT_TRUE(game->gameEnded);
+    EXPECT_TRUE(game->run.gameEnded);
     EXPECT_FALSE(game->weapons.active);
     EXPECT_TRUE(veltrana::exitAllowed);
 }

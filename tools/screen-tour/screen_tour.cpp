@@ -45,7 +45,7 @@ bool settleLevel(const FrameFn& frame, int maxFrames) {
         TGame* game = playWindow();
         if (game && windows->GetTopModalWindow() != windows->GetScreenWindow()) {
             windows->PopModal(windows->GetTopModalWindow()->GetID());
-        } else if (game && !game->firstFrame && !game->isBoardBusy() && !game->simpleFadeInActive) {
+        } else if (game && !game->run.firstFrame && !game->isBoardBusy() && !game->anim.simpleFadeInActive) {
             return true;
         }
         frame();
@@ -55,9 +55,9 @@ bool settleLevel(const FrameFn& frame, int maxFrames) {
 
 bool startMove(TGame& game) {
     game.findPossibleMoves();
-    if (game.hint.moves.empty()) return false;
+    if (game.input.hint.moves.empty()) return false;
     // The moves of the lowest rows first: their runs bring the most of the board down after them.
-    const auto& move = game.hint.moves.back();
+    const auto& move = game.input.hint.moves.back();
     return game.startSwap(move.first, move.second);
 }
 

@@ -79,7 +79,7 @@ struct boardShot {
     int32_t remainingTiles = 0;
 };
 
-boardShot shoot(const TGame& game) { return boardShot{boardJson(), game.remainingTiles}; }
+boardShot shoot(const TGame& game) { return boardShot{boardJson(), game.run.remainingTiles}; }
 
 std::string cellJson(boardPos cell) { return "[" + std::to_string(cell.col) + ", " + std::to_string(cell.row) + "]"; }
 
@@ -111,7 +111,7 @@ int runFireCommand(const std::vector<std::string>& args) {
     };
 
     // The first idle board after the opening fade-in and the start dialogs.
-    while (!stuck && (game.firstFrame || game.isBoardBusy() || session.dialog() || session.inputPending())) {
+    while (!stuck && (game.run.firstFrame || game.isBoardBusy() || session.dialog() || session.inputPending())) {
         if (session.dialog() && !session.inputPending()) session.pressDialog();
         step();
     }

@@ -75,7 +75,7 @@ int runLevelCommand(const std::vector<std::string>& args) {
     auto game = std::make_unique<TGame>();
     engine.startLogCapture();
     // A fresh level start: every cell reset and placed, then the level file, then the random items.
-    resetBoard(game->boardOffsetX, game->boardOffsetY);
+    resetBoard(game->anim.boardOffsetX, game->anim.boardOffsetY);
     const bool loaded = game->loadLevel(options.name.c_str());
     if (loaded && options.fill) game->fillBoard();
     const std::vector<std::string> log = engine.capturedLog();
@@ -84,9 +84,9 @@ int runLevelCommand(const std::vector<std::string>& args) {
     for (const itemStyle& style : game->itemStyles) styles.push_back(style.type.raw());
 
     jsonWriter json;
-    json.field("remainingTime", game->remainingTime);
-    json.field("remainingTiles", game->remainingTiles);
-    json.field("resourceLevels", std::vector<int>{game->foodLevel, game->moneyLevel, game->stoneLevel, game->woodlevel});
+    json.field("remainingTime", game->run.remainingTime);
+    json.field("remainingTiles", game->run.remainingTiles);
+    json.field("resourceLevels", std::vector<int>{game->run.foodLevel, game->run.moneyLevel, game->run.stoneLevel, game->run.woodlevel});
     json.field("itemStyles", styles);
     json.field("tiles", tileRows());
     json.field("items", itemRows());

@@ -166,15 +166,15 @@ private:
             if (tubes.isOffered()) {
                 report.offered = tubes.weapon.raw();
                 report.cells.assign(tubes.places.begin(), tubes.places.end());
-                chargesAtStart_ = game.weaponChargeDelta[static_cast<size_t>(report.offered)];
+                chargesAtStart_ = game.bonus.weaponChargeDelta[static_cast<size_t>(report.offered)];
             }
         }
         if (report.offered == 0) return;
         if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
         if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
-            report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
+            report.chargeGiven = game.bonus.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
             // The time-out turns tubes still on the board into ordinary items.
-            report.outcome = report.chargeGiven ? "collected" : game.timeOver ? "timeOut" : "swept";
+            report.outcome = report.chargeGiven ? "collected" : game.run.timeOver ? "timeOut" : "swept";
         }
     }
 
@@ -223,10 +223,10 @@ PG50::TWindow* reshuffleCardWanted(TGame& game) {
 
 // The level's end state, as the run leaves it.
 void finishResult(const TGame& game, playResult& result) {
-    result.timeOver = game.timeOver;
-    result.earnings = game.earnings;
-    result.stats = game.stats;
-    result.remainingTiles = game.remainingTiles;
+    result.timeOver = game.run.timeOver;
+    result.earnings = game.run.earnings;
+    result.stats = game.run.stats;
+    result.remainingTiles = game.run.remainingTiles;
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
                 break;
             case FREEZETIME:
                 // Worth it only while the clock is running out and earns something.
-                consider(w, std::nullopt, !game.timeOver && game.globe.getRemaining() < kFreezeWhenBelowMs ? 1 : 0);
+                consider(w, std::nullopt, !game.run.timeOver && game.globe.getRemaining() < kFreezeWhenBelowMs ? 1 : 0);
                 break;
             case TSUNAMI:
             case LANDSLIDE: {
@@ -337,8 +337,8 @@ std::string boardDigest(const TGame& game) {
             mix(cell.item.flag.raw());
             mix(cell.tile.type.raw());
         }
-    mix(game.earnings.points);
-    mix(game.remainingTiles);
+    mix(game.run.earnings.points);
+    mix(game.run.remainingTiles);
     return PG50::str::getFormatted("%016llx", static_cast<unsigned long long>(hash)).c_str();
 }
 
@@ -511,7 +511,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     TGame* game = &level;
     playResult result;
     result.ran = true;
-    const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
+    const int64_t maxMs = options.maxMs ? *options.maxMs : game->run.remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0, powerupMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     bonusWatcher bonuses;
@@ -559,7 +559,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
             continue;
         }
         busyMs = powerupMs = 0;
-        if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
+        if (game->run.gameEnded) continue;   // the score texts run out, then the result dialog comes
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
@@ -638,7 +638,7 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
             return result;
         }
         bonuses.note(game, result.gameTimeMs, result);
-        const bool swapping = game.swapData.active;
+        const bool swapping = game.anim.swapData.active;
         if (swapping && !wasSwapping) result.moves += 1;
         wasSwapping = swapping;
     }
