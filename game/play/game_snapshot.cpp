@@ -8,6 +8,7 @@
 // half applied.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/platform.h"
 #include "play/game.h"
@@ -34,22 +35,28 @@ bool swapCellsFit(const swapState& swap) {
     return swap.item1 == boardPos{swap.item2.col + step.col, swap.item2.row + step.row};
 }
 
-// The play window's fields that the stored state holds, each with its stored field, for both directions.
-template <typename Visit>
-void forEachStateField(TGame& game, snapshotState& state, Visit visit) {
-    visit(game.run.gameEnded, state.gameEnded);
-    visit(game.run.gameOverWindowSet, state.gameOverWindowSet);
-    visit(game.anim.fallActive, state.fallActive);
-    visit(game.anim.fallStartCol, state.fallStartCol);
-    visit(game.anim.fallEndCol, state.fallEndCol);
-    visit(game.anim.fadeOutActive, state.fadeOutActive);
-    visit(game.anim.fadeInActive, state.fadeInActive);
-    visit(game.run.remainingTiles, state.remainingTiles);
-    visit(game.run.bgrNum, state.bgrNum);
-    visit(game.anim.swapData, state.swap);
-    visit(game.run.earnings, state.earnings);
-    visit(game.run.stats, state.stats);
-    visit(game.bonus.weaponChargeDelta, state.weaponChargeDelta);
+// The play window's state that a stored game holds, each beside its stored place, for both directions: saving
+// copies from the window into the record, resuming from the record into the window. The board table, the test
+// tubes and the challenge are not plain values and go by their own routes.
+template <typename Anim, typename Run, typename Bonus, typename Record, typename Visit>
+void forEachStoredPart(Anim& anim, Run& run, Bonus& bonus, Record& record, Visit visit) {
+    auto& state = record.state;
+    visit(run.gameEnded, state.gameEnded);
+    visit(run.gameOverWindowSet, state.gameOverWindowSet);
+    visit(anim.fallActive, state.fallActive);
+    visit(anim.fallStartCol, state.fallStartCol);
+    visit(anim.fallEndCol, state.fallEndCol);
+    visit(anim.fadeOutActive, state.fadeOutActive);
+    visit(anim.fadeInActive, state.fadeInActive);
+    visit(run.remainingTiles, state.remainingTiles);
+    visit(run.bgrNum, state.bgrNum);
+    visit(anim.swapData, state.swap);
+    visit(run.earnings, state.earnings);
+    visit(run.stats, state.stats);
+    visit(bonus.weaponChargeDelta, state.weaponChargeDelta);
+    visit(anim.falldata, record.falls);
+    visit(anim.fadeInData, record.fadeIns);
+    visit(anim.fadeOutData, record.fadeOuts);
 }
 
 }  // namespace
@@ -76,11 +83,8 @@ bool TGame::saveAllGameData() {
         scheduleNextQuickTask("Game::saveAllGameData: trying to create another QuickTask");
     }
     record->state.challenge = quickTask.getCoreRecord();
-    forEachStateField(*this, record->state, [](const auto& own, auto& stored) { stored = own; });
-
-    record->falls = anim.falldata;
-    record->fadeIns = anim.fadeInData;
-    record->fadeOuts = anim.fadeOutData;
+    forEachStoredPart(std::as_const(anim), std::as_const(run), std::as_const(bonus), *record,
+                      [](const auto& own, auto& stored) { stored = own; });
     // Pictures are never stored: the resumed level chooses them again from its own styles.
     for (fadeData& fade : record->fadeIns) fade.item.sprite.reset();
     for (fadeData& fade : record->fadeOuts) fade.item.sprite.reset();
@@ -221,8 +225,7 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
         }
     }
 
-    snapshotState state = record.state;
-    forEachStateField(*this, state, [](auto& own, const auto& stored) { own = stored; });
+    forEachStoredPart(anim, run, bonus, record, [](auto& own, const auto& stored) { own = stored; });
     updatePointLabels();
     if (record.state.challenge.state.get() == TS_DISABLED)
         quickTask.setState(TS_DISABLED);
@@ -234,11 +237,8 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
         placeSprite(board[anim.swapData.item2.col][anim.swapData.item2.row].item.sprite, anim.swapData.i2currpos);
     }
 
-    anim.falldata = record.falls;
     for (const fallData& fall : anim.falldata) placeSprite(board[fall.place.col][fall.place.row].item.sprite, fall.currPos);
 
-    anim.fadeInData = record.fadeIns;
-    anim.fadeOutData = record.fadeOuts;
     for (std::vector<fadeData>* list : {&anim.fadeInData, &anim.fadeOutData}) {
         for (fadeData& fade : *list) {
             if (fade.item.type.get() == IT_NONE) continue;
