@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     {
         TGame game;
-        resetBoard(game.anim.boardOffsetX, game.anim.boardOffsetY);
+        resetBoard(game.animations().boardOffsetX, game.animations().boardOffsetY);
         if (game.loadLevel("levels/1-new") && game.loadAllGameData()) {
             for (int step = 0; step < kMaxSteps; ++step) {
                 game.stepBoardAnims();
-                if (game.anim.falldata.empty() && game.anim.fadeInData.empty() && game.anim.fadeOutData.empty() &&
-                    !game.anim.swapData.active)
+                if (game.animations().falldata.empty() && game.animations().fadeInData.empty() && game.animations().fadeOutData.empty() &&
+                    !game.animations().swapData.active)
                     break;
             }
         }

@@ -9,8 +9,11 @@
 // dumps), game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes
 // and the quick challenge as the level drives them).
 //
-// Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
-// challenge work on the same board the play window animates.
+// Its state is its own: four private values (the board's animations, the level run, the selection and input,
+// the power-up and challenge state) that startup assigns fresh and the stored game reads and writes whole.
+// Tests and tools read them through the const view below and drive the window through its handlers; the few
+// set-ups a test needs are named here, and game_state_door.h is the one door for tests and benchmarks that set
+// a state by hand. The power-ups and the quick challenge work on the same board the play window animates.
 #pragma once
 
 #include <array>
@@ -157,12 +160,28 @@ struct bonusState {
     std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
 };
 
-// Told of every run the board removes, once it is scored: its first and last cell, its item type and the
-// run's earnings before and after it.
+// A run the board removed, once it is scored: its first and last cell, its item type and the run's earnings
+// before and after it.
 struct removedRun {
     boardPos from, to;
     int itemType = 0;
     resourceSet before, after;
+};
+
+// A tool that reports the runs the board removes watches them for as long as its watch lives; every play
+// window tells the innermost watch of each run it removes. The game itself keeps none.
+class removedRunWatch {
+public:
+    explicit removedRunWatch(std::function<void(const removedRun&)> observer);
+    ~removedRunWatch();
+    removedRunWatch(const removedRunWatch&) = delete;
+    removedRunWatch& operator=(const removedRunWatch&) = delete;
+    // The watch in place, if any, is told of `run`.
+    static void tell(const removedRun& run);
+
+private:
+    std::function<void(const removedRun&)> observer_;
+    removedRunWatch* outer_;
 };
 
 class TGame : public PG50::TWindow, public playWindowServices {
@@ -389,9 +408,6 @@ public:
     static PG50::TRect boardExtent();
     static std::vector<uint8_t> boardShadowPixels(PG50::TRect& area);
     void drawBoardPanel();
-    PG50::TTextureRef boardPanel;
-    PG50::TRect boardPanelArea;
-    bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
     int weaponCharges(WTYPE w) const override;
@@ -434,6 +450,39 @@ public:
     // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
     bool pressWeaponButton(int w);
 
+    // The play sounds, loaded as a level's first start loads them (a failed one is logged and stays silent).
+    void loadSounds();
+
+    // Set-ups for tests and tools: each brings a bare or running window to a state that play reaches only
+    // slowly or by chance. The game itself never calls them.
+    // The level clock: `remainingMs` left (setRemainingForTest), or a level `lengthMs` long from its start.
+    void setRemainingForTest(int32_t remainingMs) { globe.setRemainingTime(remainingMs); }
+    void setLevelLengthForTest(int32_t lengthMs) { globe.setProperties(lengthMs); }
+    // A challenge as a stored game would bring it back.
+    void resumeChallengeForTest(const quickTaskRecord& task) { quickTask.resumeTask(task, itemStyles); }
+    // Test tubes of power-up `w` on offer, with their pictures, as once a new board's offer has placed them.
+    void offerTestTubesForTest(WTYPE w);
+
+    // What tests and tools read of the window: its state, read-only. They drive it through its handlers and the
+    // few set-ups below.
+    const boardAnimations& animations() const { return anim; }
+    const levelRunState& levelRun() const { return run; }
+    const selectionState& selection() const { return input; }
+    const bonusState& bonuses() const { return bonus; }
+    const globeTimeGraphics& globeGraphics() const { return globe; }
+    const veltrana::quickTask& challenge() const { return quickTask; }
+    const Weapons& powerUps() const { return weapons; }
+    const extraItemData& testTubes() const { return extraItems; }
+    const std::array<tileImage, 5>& tileImageSet() const { return tileImages; }
+    const std::vector<itemStyle>& itemStyleList() const { return itemStyles; }
+    const std::vector<pointLabel>& pointLabelList() const { return pointLabels; }
+    const matchGraphicsText& matchGraphics() const { return matchTexts; }
+    const PG50::TSoundInstanceRef& music() const { return musicInstance; }
+
+private:
+    // Tests and benchmarks that set a state by hand (game_state_door.h).
+    friend struct TGameStateDoor;
+
     // --- state, in the order the play window keeps it ---
     boardAnimations anim;
     levelRunState run;
@@ -454,10 +503,11 @@ public:
     veltrana::quickTask quickTask;
     Weapons weapons;
     extraItemData extraItems;
-    // The game sets none; a tool that reports runs does.
-    std::function<void(const removedRun&)> runRemoved;
+    // The board's shadow, made once for the window.
+    PG50::TTextureRef boardPanel;
+    PG50::TRect boardPanelArea;
+    bool boardPanelAsked = false;
 
-private:
     void readCommonSection(styleLines& lines);
     void readTileImagesSection(styleLines& lines);
     void readItemStyleSection(styleLines& lines, std::optional<PG50::str>& itemFile);

@@ -129,4 +129,10 @@ void TGame::collectSweptExtraItems(const std::array<boardPos, 3>& cells) {
     extraItems.active = false;
 }
 
+void TGame::offerTestTubesForTest(WTYPE w) {
+    extraItems.weapon = w;
+    extraItems.active = true;
+    extraItems.loadItemAndSparklePics();
+}
+
 }  // namespace veltrana

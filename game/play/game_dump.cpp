@@ -31,10 +31,10 @@ void fadeElementLines(const std::vector<fadeData>& list, const lineSink& out) {
 
 // The lines both dumps share, from the fade-in list on.
 void sharedLines(const TGame& g, const lineSink& out) {
-    out(str::getFormatted("fadeInActive: %s", active(g.anim.fadeInActive)));
-    if (g.anim.fadeInData.empty()) out("fadeInData: no items here.");
-    fadeElementLines(g.anim.fadeInData, out);
-    const swapState& s = g.anim.swapData;
+    out(str::getFormatted("fadeInActive: %s", active(g.animations().fadeInActive)));
+    if (g.animations().fadeInData.empty()) out("fadeInData: no items here.");
+    fadeElementLines(g.animations().fadeInData, out);
+    const swapState& s = g.animations().swapData;
     if (s.active) {
         out("swapData.active: Active");
         out(str::getFormatted("      item1:   %d,%d", s.item1.col, s.item1.row));
@@ -49,16 +49,16 @@ void sharedLines(const TGame& g, const lineSink& out) {
     }
     // No power-up can be running before the power-up manager exists.
     out("weapons.active: NOT Active");
-    out(str::getFormatted("simpleFadeInActive: %s", active(g.anim.simpleFadeInActive)));
-    out(str::getFormatted("simpleFadeOutActive: %s", active(g.anim.simpleFadeOutActive)));
-    out(str::getFormatted("weaponWaitingForPosition: %d", g.bonus.weaponWaitingForPosition.raw()));
-    out(str::getFormatted("gameEnded: %s", tf(g.run.gameEnded)));
-    out(str::getFormatted("gameOverWindowSet: %s", tf(g.run.gameOverWindowSet)));
-    out(str::getFormatted("fallStartCol: %d", g.anim.fallStartCol));
-    out(str::getFormatted("fallEndCol: %d", g.anim.fallEndCol));
-    out(str::getFormatted("remainingTiles: %d", g.run.remainingTiles));
-    out(str::getFormatted("bgrNum: %d", g.run.bgrNum));
-    out(str::getFormatted("extraItems.active: %s", tf(g.extraItems.active)));
+    out(str::getFormatted("simpleFadeInActive: %s", active(g.animations().simpleFadeInActive)));
+    out(str::getFormatted("simpleFadeOutActive: %s", active(g.animations().simpleFadeOutActive)));
+    out(str::getFormatted("weaponWaitingForPosition: %d", g.bonuses().weaponWaitingForPosition.raw()));
+    out(str::getFormatted("gameEnded: %s", tf(g.levelRun().gameEnded)));
+    out(str::getFormatted("gameOverWindowSet: %s", tf(g.levelRun().gameOverWindowSet)));
+    out(str::getFormatted("fallStartCol: %d", g.animations().fallStartCol));
+    out(str::getFormatted("fallEndCol: %d", g.animations().fallEndCol));
+    out(str::getFormatted("remainingTiles: %d", g.levelRun().remainingTiles));
+    out(str::getFormatted("bgrNum: %d", g.levelRun().bgrNum));
+    out(str::getFormatted("extraItems.active: %s", tf(g.testTubes().active)));
 }
 
 }  // namespace

@@ -40,16 +40,16 @@ public:
     const char* GetTypeName() const override { return "TBoardCursorView"; }
     void Draw() override {
         if (!game_.keysInUse()) return;
-        const boardPos cell = game_.input.keys.cursor;
+        const boardPos cell = game_.selection().keys.cursor;
         if (isPlayfieldCell(cell)) {
             const PG50::TVec2 centre = cellCentre(cell.col, cell.row);
             const int half = kCellSize / 2;
             const PG50::TRect r(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half,
                                 static_cast<int>(centre.x) + half, static_cast<int>(centre.y) + half);
             PG50::pfDrawOutline(PG50::TRect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2), 2, kFrameHalo);
-            PG50::pfDrawOutline(r, kFrameWidth, cell == game_.input.selectedCell ? kPickedColour : kFrameColour);
+            PG50::pfDrawOutline(r, kFrameWidth, cell == game_.selection().selectedCell ? kPickedColour : kFrameColour);
         }
-        if (PG50::TButton* chosen = game_.input.keys.chosenWeapon ? weaponButton(game_, game_.input.keys.chosenWeapon) : nullptr)
+        if (PG50::TButton* chosen = game_.selection().keys.chosenWeapon ? weaponButton(game_, game_.selection().keys.chosenWeapon) : nullptr)
             PG50::pfDrawFocusGlow(chosen->GetScreenRect());
     }
 

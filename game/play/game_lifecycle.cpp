@@ -139,11 +139,7 @@ void TGame::startup(bool firstTime) {
     analyticsLevelPlayed();
     setCursorKind(CURSOR_BOARD);
 
-    if (firstTime) {
-        for (int i = 0; i < kGameSoundCount; ++i) sounds[i] = PG50::TSound::Get(kGameSoundFiles[i], true);
-        for (GameSound sound : kSoundReportOrder)
-            if (!sounds[sound]) writeLog(str::getFormatted("!E! Couldnt load %s", kSoundNames[sound]), LOG_ERROR);
-    }
+    if (firstTime) loadSounds();
 
     assets.SetAutoLoad(true);
     resetBoard(kBoardOffsetX, kBoardOffsetY);
@@ -201,6 +197,12 @@ void TGame::startup(bool firstTime) {
     }
     windows()->GetScript()->DoLuaString("gGameRunning = true;", -1, 0);
     if (getLogLevel().raw() > 0) writeGameDataDump();
+}
+
+void TGame::loadSounds() {
+    for (int i = 0; i < kGameSoundCount; ++i) sounds[i] = PG50::TSound::Get(kGameSoundFiles[i], true);
+    for (GameSound sound : kSoundReportOrder)
+        if (!sounds[sound]) writeLog(str::getFormatted("!E! Couldnt load %s", kSoundNames[sound]), LOG_ERROR);
 }
 
 void TGame::Init(PG50::TWindowStyle& style) {

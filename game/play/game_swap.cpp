@@ -17,7 +17,21 @@ constexpr float kCellDistance = static_cast<float>(kCellSize);   // one pass of 
 // draws instead of drawing for ever.
 constexpr int kMaxFillDraws = 64;
 
+// The innermost watch of removed runs; none while no tool watches.
+removedRunWatch* innermostWatch = nullptr;
+
 }  // namespace
+
+removedRunWatch::removedRunWatch(std::function<void(const removedRun&)> observer)
+    : observer_(std::move(observer)), outer_(innermostWatch) {
+    innermostWatch = this;
+}
+
+removedRunWatch::~removedRunWatch() { innermostWatch = outer_; }
+
+void removedRunWatch::tell(const removedRun& run) {
+    if (innermostWatch && innermostWatch->observer_) innermostWatch->observer_(run);
+}
 
 bool TGame::startSwap(boardPos a, boardPos b) {
     if (anim.swapData.active || a == b) return false;
@@ -106,7 +120,7 @@ void TGame::removeRun(int col1, int row1, int col2, int row2) {
     for (int col = col1; col <= col2; ++col)
         for (int row = row1; row <= row2; ++row) addToFadeOutVector(col, row, false, TC_MATCH);
     addPointsLocal(col1, row1, col2, row2);
-    if (runRemoved) runRemoved(removedRun{boardPos{col1, row1}, boardPos{col2, row2}, itemType, before, run.earnings});
+    removedRunWatch::tell(removedRun{boardPos{col1, row1}, boardPos{col2, row2}, itemType, before, run.earnings});
     queueFallAbove(col1, row1, col2, row2);
 }
 

@@ -10,6 +10,7 @@
 #include "worldmap/worldmap.h"
 #include "play_fixture.h"
 #include "worldmap_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -61,14 +62,14 @@ struct gameView {
                 const veltrana::boardCell& c = board[col][row];
                 v.cells.push_back({c.tile.type.raw(), c.item.type.raw(), c.item.flag.raw(), c.pos});
             }
-        for (const fallData& f : game.anim.falldata) v.falls.push_back({f.place, f.currPos, f.speed});
-        v.fadeIns = FadeViews(game.anim.fadeInData);
-        v.fadeOuts = FadeViews(game.anim.fadeOutData);
-        v.fallActive = game.anim.fallActive;
-        v.fadeInActive = game.anim.fadeInActive;
-        v.fadeOutActive = game.anim.fadeOutActive;
-        v.remainingTiles = game.run.remainingTiles;
-        v.bgrNum = game.run.bgrNum;
+        for (const fallData& f : game.animations().falldata) v.falls.push_back({f.place, f.currPos, f.speed});
+        v.fadeIns = FadeViews(game.animations().fadeInData);
+        v.fadeOuts = FadeViews(game.animations().fadeOutData);
+        v.fallActive = game.animations().fallActive;
+        v.fadeInActive = game.animations().fadeInActive;
+        v.fadeOutActive = game.animations().fadeOutActive;
+        v.remainingTiles = game.levelRun().remainingTiles;
+        v.bgrNum = game.levelRun().bgrNum;
         return v;
     }
 };
@@ -101,13 +102,13 @@ protected:
         SetItems(kCascadeItems);
         ClickCell(3, 6);
         ClickCell(4, 6);
-        ASSERT_TRUE(game->anim.swapData.active);
-        for (int i = 0; i < 200 && (game->anim.falldata.empty() || game->anim.fadeInData.empty()); ++i)
+        ASSERT_TRUE(game->animations().swapData.active);
+        for (int i = 0; i < 200 && (game->animations().falldata.empty() || game->animations().fadeInData.empty()); ++i)
             harness->Step(TGame::kStepMs);
         // A few steps more, so some items are between two cells.
         harness->Step(TGame::kStepMs * 3);
-        ASSERT_FALSE(game->anim.falldata.empty());
-        ASSERT_FALSE(game->anim.fadeInData.empty());
+        ASSERT_FALSE(game->animations().falldata.empty());
+        ASSERT_FALSE(game->animations().fadeInData.empty());
     }
 
     std::vector<std::string> GameErrors() const {
@@ -132,13 +133,13 @@ protected:
 TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades) {
     ASSERT_TRUE(OpenAndSettle());
     StartCascade();
-    game->run.stats.allItems += 5;   // counts of the run so far, to see them come back
-    game->run.earnings.money = 7;
+    veltrana::TGameStateDoor::levelRun(*game).stats.allItems += 5;   // counts of the run so far, to see them come back
+    veltrana::TGameStateDoor::levelRun(*game).earnings.money = 7;
     const gameView before = gameView::Of(*game);
-    const veltrana::levelStats stats = game->run.stats;
-    const int32_t remaining = game->globe.getRemaining();
+    const veltrana::levelStats stats = game->levelRun().stats;
+    const int32_t remaining = game->globeGraphics().getRemaining();
     // Where the falling items are drawn: their list positions.
-    for (const fallData& f : game->anim.falldata)
+    for (const fallData& f : game->animations().falldata)
         ASSERT_EQ(board[f.place.col][f.place.row].item.sprite->GetDrawSpec().GetPosition(), f.currPos);
     QuitThroughThePauseMenu();
     EXPECT_EQ(LoggedLines("Game::saveAllGameData: saving Game data to disk"), 1u);
@@ -147,7 +148,7 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
     harness->ClearDebug();
 
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->run.resuming);
+    EXPECT_TRUE(game->levelRun().resuming);
     EXPECT_EQ(LoggedLines("Game::startup: resuming level"), 1u);
     EXPECT_TRUE(harness->DebugContains("[RESUMELEVEL]"));
     EXPECT_EQ(LoggedLines("Game::loadAllGameData: loading Game data from disk"), 1u);
@@ -161,15 +162,15 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
     EXPECT_EQ(after.fadeOutActive, before.fadeOutActive);
     EXPECT_EQ(after.remainingTiles, before.remainingTiles);
     EXPECT_EQ(after.bgrNum, before.bgrNum);
-    EXPECT_EQ(game->run.stats.allItems, stats.allItems);
-    EXPECT_EQ(game->run.stats.itemsMatch3, 1);
-    EXPECT_EQ(game->run.stats.levelTries, 1);
-    EXPECT_EQ(game->run.earnings.money, 7);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_EQ(game->levelRun().stats.allItems, stats.allItems);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 1);
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
+    EXPECT_EQ(game->levelRun().earnings.money, 7);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     // The falling items are drawn where they were; every item starts invisible and the board fades in.
-    for (const fallData& f : game->anim.falldata)
+    for (const fallData& f : game->animations().falldata)
         EXPECT_EQ(board[f.place.col][f.place.row].item.sprite->GetDrawSpec().GetPosition(), f.currPos);
-    for (const fadeData& f : game->anim.fadeInData)
+    for (const fadeData& f : game->animations().fadeInData)
         if (f.item.type.get() != veltrana::IT_NONE) {
             ASSERT_TRUE(f.item.sprite);
             EXPECT_EQ(f.item.sprite->GetDrawSpec().GetPosition(), board[f.place.col][f.place.row].pos);
@@ -179,7 +180,7 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
             if (board[col][row].item.sprite) {
                 EXPECT_EQ(board[col][row].item.sprite->GetDrawSpec().alpha, 0.0f);
             }
-    EXPECT_TRUE(game->anim.simpleFadeInActive);
+    EXPECT_TRUE(game->animations().simpleFadeInActive);
 
     // The cascade plays on to a calm, whole board.
     ASSERT_TRUE(Settle());
@@ -215,8 +216,8 @@ TEST_F(SnapshotTest, ALevelLeftWithNothingFallingStoresNoFallsAndIgnoresOlderOne
     harness->ClearDebug();
 
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->anim.falldata.empty());
-    EXPECT_FALSE(game->anim.fallActive);
+    EXPECT_TRUE(game->animations().falldata.empty());
+    EXPECT_FALSE(game->animations().fallActive);
     EXPECT_EQ(gameView::Of(*game).cells, before.cells);
     EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
 }
@@ -227,7 +228,7 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     ClickCell(3, 6);
     ClickCell(4, 6);
     ASSERT_TRUE(RunUntilIdle());
-    const veltrana::levelStats stats = game->run.stats;
+    const veltrana::levelStats stats = game->levelRun().stats;
     ASSERT_GE(stats.itemsMatch3, 1);
     ASSERT_EQ(stats.levelTries, 1);
     QuitThroughThePauseMenu();
@@ -235,8 +236,8 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     Progress().loadUserData();
 
     ASSERT_TRUE(OpenAndSettle());
-    EXPECT_EQ(game->run.stats.levelTries, 1);
-    game->run.remainingTiles = 0;   // the last tile is cleared
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
+    veltrana::TGameStateDoor::levelRun(*game).remainingTiles = 0;   // the last tile is cleared
     for (int i = 0; i < 3 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("LevelTriesValue")), "1");
@@ -257,7 +258,7 @@ TEST_F(SnapshotTest, StartingOverOnTheMapGivesBackAChargeSpentBeforeTheQuit) {
     ASSERT_TRUE(OpenAndSettle());
     // The earthquake is used in the level.
     Progress().decWeaponCharge(EARTHQUAKE);
-    game->bonus.weaponChargeDelta[EARTHQUAKE] = -1;
+    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[EARTHQUAKE] = -1;
     QuitThroughThePauseMenu();
     EXPECT_EQ(static_cast<int8_t>(Stored("GameFixedSizeData", 264).at(252 + EARTHQUAKE)), -1);
     std::array<int8_t, veltrana::kWeaponTypeCount> deltas{};
@@ -320,19 +321,19 @@ TEST_P(DamagedSnapshotTest, GivesOneErrorLineAndANewBoardWithTheStoredTime) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind(GetParam().error, 0), 0u) << errors[0];
     EXPECT_EQ(LoggedLines("Game::loadAllGameData: the level starts with a new board"), 1u);
-    EXPECT_TRUE(game->anim.falldata.empty() && game->anim.fadeInData.empty() && game->anim.fadeOutData.empty());
-    EXPECT_FALSE(game->anim.swapData.active);
-    EXPECT_EQ(game->run.remainingTiles, 8);
-    EXPECT_GE(game->run.bgrNum, 1);
-    EXPECT_LE(game->run.bgrNum, 21);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_TRUE(game->animations().falldata.empty() && game->animations().fadeInData.empty() && game->animations().fadeOutData.empty());
+    EXPECT_FALSE(game->animations().swapData.active);
+    EXPECT_EQ(game->levelRun().remainingTiles, 8);
+    EXPECT_GE(game->levelRun().bgrNum, 1);
+    EXPECT_LE(game->levelRun().bgrNum, 21);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     EXPECT_TRUE(Progress().isLevelStarted());
     EXPECT_EQ(Progress().getPoints(), points);
     game->findPossibleMoves();
-    EXPECT_GE(game->input.hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(BoardAtRest());
-    EXPECT_FALSE(game->run.gameEnded);
+    EXPECT_FALSE(game->levelRun().gameEnded);
 }
 
 constexpr const char* kUnusable = "!E! Game::loadAllGameData: the stored game cannot be used (";

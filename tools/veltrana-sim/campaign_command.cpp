@@ -252,7 +252,7 @@ std::optional<playResult> campaignBot::playNextLevel(campaignTotals& totals) {
     playOptions play;
     play.paceMs = options.paceMs;
     play.usePowerups = true;
-    play.maxMs = static_cast<int64_t>(game->run.remainingTime) + kCampaignOvertimeMs;
+    play.maxMs = static_cast<int64_t>(game->levelRun().remainingTime) + kCampaignOvertimeMs;
     playResult result = s.playOpenLevel(*game, play);
     totals.powerupsUsed += static_cast<int>(result.powerupsUsed.size());
     if (result.testTubes.chargeGiven) totals.testTubesCollected += 1;
