@@ -458,6 +458,10 @@ public:
     // The level clock: `remainingMs` left (setRemainingForTest), or a level `lengthMs` long from its start.
     void setRemainingForTest(int32_t remainingMs) { globe.setRemainingTime(remainingMs); }
     void setLevelLengthForTest(int32_t lengthMs) { globe.setProperties(lengthMs); }
+    // The tile hits the level still needs (0: the next step completes it).
+    void setRemainingTilesForTest(int32_t tiles) { run.remainingTiles = tiles; }
+    // A charge of power-up `w` won (+1) or spent (-1) in this level, of which the player's store was told.
+    void setChargeChangeForTest(WTYPE w, int8_t delta) { bonus.weaponChargeDelta[w.raw()] = delta; }
     // A challenge as a stored game would bring it back.
     void resumeChallengeForTest(const quickTaskRecord& task) { quickTask.resumeTask(task, itemStyles); }
     // Test tubes of power-up `w` on offer, with their pictures, as once a new board's offer has placed them.

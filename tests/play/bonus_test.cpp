@@ -144,7 +144,7 @@ TEST_F(BonusTest, APrizeStillBeingCountedIsPaidWholeWhenTheLevelEnds) {
     SetChallenge(QT_RESHUFFLE, taskGoal(), taskGoal(), resourceSet{700, 0, 0, 0, 0}, TS_SUCCESSFUL, 7000);
     const int32_t before = game->levelRun().earnings.points;
     ASSERT_EQ(Sounding(qt_labels::kCounterSound), 1u);
-    TGameStateDoor::levelRun(*game).remainingTiles = 0;   // the last tile is cleared
+    game->setRemainingTilesForTest(0);   // the last tile is cleared
     for (int i = 0; i < 5 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).earned.points, before + 700);

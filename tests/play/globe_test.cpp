@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "play_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::globeTimeGraphics;
@@ -206,7 +205,7 @@ TEST_F(GlobeTest, TheTileCountFollowsTheBoardButNeverGrows) {
     board[1][1].tile.type = veltrana::TT_SIMPLE;   // worn down without a hit, as a power-up does
     game->recountTiles();
     EXPECT_EQ(game->levelRun().remainingTiles, 7);
-    veltrana::TGameStateDoor::levelRun(*game).remainingTiles = 5;
+    game->setRemainingTilesForTest(5);
     game->recountTiles();
     EXPECT_EQ(game->levelRun().remainingTiles, 5);
     EXPECT_EQ(LoggedLines("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: 7, 5"), 1u);

@@ -21,7 +21,7 @@ protected:
     // The level as complete, with `timeMs` played on a clock of `lengthMs`; the next step ends it.
     void FinishWith(int32_t timeMs, int32_t lengthMs) {
         game->setLevelLengthForTest(lengthMs);
-        veltrana::TGameStateDoor::levelRun(*game).remainingTiles = 0;
+        game->setRemainingTilesForTest(0);
         veltrana::TGameStateDoor::matchGraphics(*game).clear();
         veltrana::TGameStateDoor::levelRun(*game).gameEnded = true;
         veltrana::TGameStateDoor::levelRun(*game).stats.timeMs = timeMs;
@@ -287,10 +287,10 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     // In this level: both reshuffle cards and the earthquake spent, a lightning charge won.
     p.decWeaponCharge(RESHUFFLE);
     p.decWeaponCharge(RESHUFFLE);
-    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[RESHUFFLE] = -2;
-    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[EARTHQUAKE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(RESHUFFLE), -2);
+    game->setChargeChangeForTest(veltrana::WTYPE(EARTHQUAKE), -1);
     p.addWeaponCharge(LIGHTNING);
-    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[LIGHTNING] = 1;
+    game->setChargeChangeForTest(veltrana::WTYPE(LIGHTNING), 1);
     veltrana::TGameStateDoor::levelRun(*game).earnings.points = 500;
     const int tries = game->levelRun().stats.levelTries;
 
@@ -320,7 +320,7 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
 TEST_F(LifecycleTest, RestartToTheMapUndoesTheChargesAndLeavesTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     Progress().decWeaponCharge(RESHUFFLE);
-    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[RESHUFFLE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(RESHUFFLE), -1);
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("restart"));
     ClickOn(Find("restartMap"));

@@ -237,7 +237,7 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
 
     ASSERT_TRUE(OpenAndSettle());
     EXPECT_EQ(game->levelRun().stats.levelTries, 1);
-    veltrana::TGameStateDoor::levelRun(*game).remainingTiles = 0;   // the last tile is cleared
+    game->setRemainingTilesForTest(0);   // the last tile is cleared
     for (int i = 0; i < 3 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("LevelTriesValue")), "1");
@@ -258,7 +258,7 @@ TEST_F(SnapshotTest, StartingOverOnTheMapGivesBackAChargeSpentBeforeTheQuit) {
     ASSERT_TRUE(OpenAndSettle());
     // The earthquake is used in the level.
     Progress().decWeaponCharge(EARTHQUAKE);
-    veltrana::TGameStateDoor::bonuses(*game).weaponChargeDelta[EARTHQUAKE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(EARTHQUAKE), -1);
     QuitThroughThePauseMenu();
     EXPECT_EQ(static_cast<int8_t>(Stored("GameFixedSizeData", 264).at(252 + EARTHQUAKE)), -1);
     std::array<int8_t, veltrana::kWeaponTypeCount> deltas{};

@@ -200,7 +200,7 @@ TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
     // A power-up that leaves the board open (as freeze time does) while the last tile goes.
     veltrana::TGameStateDoor::bonuses(*game).weaponWaitingForPosition = veltrana::FREEZETIME;
     veltrana::exitAllowed = false;
-    veltrana::TGameStateDoor::levelRun(*game).remainingTiles = 0;
+    game->setRemainingTilesForTest(0);
     harness->Step(TGame::kStepMs);
     EXPECT_TRUE(game->levelRun().gameEnded);
     EXPECT_FALSE(game->powerUps().active);
