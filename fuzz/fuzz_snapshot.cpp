@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     {
         TGame game;
-        resetBoard(game.boardOffsetX, game.boardOffsetY);
+        resetBoard(game.animations().boardOffsetX, game.animations().boardOffsetY);
         if (game.loadLevel("levels/1-new") && game.loadAllGameData()) {
             for (int step = 0; step < kMaxSteps; ++step) {
                 game.stepBoardAnims();
-                if (game.falldata.empty() && game.fadeInData.empty() && game.fadeOutData.empty() &&
-                    !game.swapData.active)
+                if (game.animations().falldata.empty() && game.animations().fadeInData.empty() && game.animations().fadeOutData.empty() &&
+                    !game.animations().swapData.active)
                     break;
             }
         }

@@ -129,7 +129,7 @@ veltrana::userData& bootPlayer() {
 
 void loadAndDeal(const std::string& name) {
     veltrana::TGame game;
-    veltrana::resetBoard(game.boardOffsetX, game.boardOffsetY);
+    veltrana::resetBoard(game.animations().boardOffsetX, game.animations().boardOffsetY);
     if (game.loadLevel(name.c_str())) game.fillBoard();
     veltrana::resetBoard();
 }

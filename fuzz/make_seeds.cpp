@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
     // Stored games of the first level: at rest, then at moments of the bot's first moves.
     {
         TGame game;
-        resetBoard(game.boardOffsetX, game.boardOffsetY);
+        resetBoard(game.animations().boardOffsetX, game.animations().boardOffsetY);
         game.loadLevel("levels/1-new");
         game.fillBoard();
-        game.bgrNum = 1;   // the play window picks one at the start
+        game.levelRun().bgrNum = 1;   // the play window picks one at the start
         snapshotSeed(game, "at-rest");
         for (int move = 0; move < 4; ++move) {
             const std::optional<sim::botMove> next = sim::chooseMove(game);

@@ -107,10 +107,10 @@ void BM_OnTaskAnimateStep(benchmark::State& state) {
         backend->Advance(TGame::kStepMs);
         game->OnTaskAnimate();
         if (windows->GetTopModalWindow() != windows->GetScreenWindow() || game->isBoardBusy() ||
-            game->globe.getRemaining() < 5000 || game->gameEnded) {
+            game->globeGraphics().getRemaining() < 5000 || game->levelRun().gameEnded) {
             state.PauseTiming();
             while (windows->GetTopModalWindow() != windows->GetScreenWindow()) windows->PopModal();
-            if (game->globe.getRemaining() < 5000 || game->gameEnded) game->restartLevel();
+            if (game->globeGraphics().getRemaining() < 5000 || game->levelRun().gameEnded) game->restartLevel();
             state.ResumeTiming();
             continue;
         }

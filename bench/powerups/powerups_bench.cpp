@@ -8,6 +8,7 @@
 
 #include "../bench_data.h"
 #include "play/game.h"
+#include "play/game_state_door.h"
 #include "gfx/renderer.h"
 #include "headless/headless_backend.h"
 #include "play_bot.h"
@@ -30,7 +31,7 @@ struct firstLevel {
     firstLevel() : session(options(), 0, 0) {
         if (!session.open()) return;
         game = session.game();
-        while (game->firstFrame || game->isBoardBusy() || session.dialog() || session.inputPending()) {
+        while (game->levelRun().firstFrame || game->isBoardBusy() || session.dialog() || session.inputPending()) {
             if (session.dialog() && !session.inputPending()) session.pressDialog();
             session.frame();
         }
@@ -68,7 +69,7 @@ void BusiestStep(benchmark::State& state, int w, int intoRunMs,
     level.press(w);
     if (veltrana::Weapons::isTargeted(w)) level.session.click(veltrana::board[10][5].pos);
     level.frames(intoRunMs);
-    veltrana::Weapons& weapons = level.game->weapons;
+    veltrana::Weapons& weapons = veltrana::TGameStateDoor::powerUps(*level.game);
     while (reached && weapons.active && !reached(weapons)) level.session.frame();
     if (!weapons.active) {
         state.SkipWithError("the power-up did not run");
@@ -147,7 +148,7 @@ void BM_ChainLightningWholeRun(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         level.press(veltrana::CHAINLIGHTNING);
-        if (!level.game->weapons.active) {
+        if (!level.game->powerUps().active) {
             state.SkipWithError("the chain lightning did not run");
             return;
         }

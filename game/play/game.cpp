@@ -82,18 +82,18 @@ void TGame::playSound(GameSound sound) {
 
 void TGame::playSoundOncePerTick(GameSound sound, SoundStamp stamp) {
     const int32_t tick = globe.getRemaining();
-    if (soundStamps[stamp] == tick) return;
-    soundStamps[stamp] = tick;
+    if (run.soundStamps[stamp] == tick) return;
+    run.soundStamps[stamp] = tick;
     playSound(sound);
 }
 
-bool TGame::boardAnimsActive() const { return swapData.active || fadeOutActive || fallActive || fadeInActive; }
+bool TGame::boardAnimsActive() const { return anim.swapData.active || anim.fadeOutActive || anim.fallActive || anim.fadeInActive; }
 
 void TGame::stepBoardAnims(int32_t dt) {
-    if (swapData.active) swapStep(dt);
-    if (fadeOutActive) stepFadeOutAnim(dt);
-    if (fallActive) stepFallAnim(dt);
-    if (fadeInActive) stepFadeInAnim(dt);
+    if (anim.swapData.active) swapStep(dt);
+    if (anim.fadeOutActive) stepFadeOutAnim(dt);
+    if (anim.fallActive) stepFallAnim(dt);
+    if (anim.fadeInActive) stepFadeInAnim(dt);
 }
 
 }  // namespace veltrana

@@ -9,8 +9,11 @@
 // dumps), game_snapshot.cpp (a level left in the middle, stored and resumed), game_bonus.cpp (the test tubes
 // and the quick challenge as the level drives them).
 //
-// Its state is open: the gameplay snapshot saves and restores it, and the power-ups and the quick
-// challenge work on the same board the play window animates.
+// Its state is its own: four private values (the board's animations, the level run, the selection and input,
+// the power-up and challenge state) that startup assigns fresh and the stored game reads and writes whole.
+// Tests and tools read them through the const view below and drive the window through its handlers; the few
+// set-ups a test needs are named here, and game_state_door.h is the one door for tests and benchmarks that set
+// a state by hand. The power-ups and the quick challenge work on the same board the play window animates.
 #pragma once
 
 #include <array>
@@ -88,6 +91,97 @@ struct pointLabel {
     std::unique_ptr<PG50::TTextGraphic> text;
 
     void draw() const;
+};
+
+// The play window's state, in a few values that `startup` assigns fresh for every level and the stored game
+// reads and writes whole. What is not here (the level's pictures, the sounds, the clock, the power-ups and the
+// challenge) lives on across a restart in the window itself.
+
+// The board's animations: where the board stands, the swap, the fall and the two fade lists, and the whole
+// board fading in or out.
+struct boardAnimations {
+    int32_t boardOffsetX = kBoardOffsetX;
+    int32_t boardOffsetY = kBoardOffsetY;
+    swapState swapData;
+    std::vector<fallData> falldata;
+    bool fallActive = false;
+    int32_t fallStartCol = 0, fallEndCol = 0;
+    std::vector<fadeData> fadeOutData;
+    std::vector<fadeData> fadeInData;
+    bool fadeOutActive = false;
+    bool fadeInActive = false;
+    bool simpleFadeInActive = false;
+    bool simpleFadeOutActive = false;
+};
+
+// The level run: which level, its clock and counts, what it has earned and where it stands.
+struct levelRunState {
+    int16_t levelIndex = 0;
+    bool resuming = false;
+    // The level resumed from its stored game (the stored challenge came with it).
+    bool snapshotRestored = false;
+    int8_t foodLevel = 0, moneyLevel = 0, stoneLevel = 0, woodlevel = 0;   // 1..3 from the level file
+    int32_t remainingTime = 0;   // ms, the level's time limit
+    int32_t idleTime = 0;
+    int32_t remainingTiles = 0;   // tile hits still needed to complete the level
+    // The background picture, 1..kBackgroundCount; a restart keeps it.
+    int32_t bgrNum = 0;
+    bool firstFrame = false;
+    bool timeOver = false;   // the time-out has been handled: no more points
+    bool gameEnded = false;
+    bool gameOverWindowSet = false;
+    bool reshufflePending = false;
+    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
+    resourceSet earnings;
+    levelStats stats;   // a restart keeps its levelTries
+    // The clock value each once-per-tick sound last played at.
+    std::array<int32_t, kSoundStampCount> soundStamps{};
+};
+
+// The selection and input: the cells under the mouse and picked up, the keys' frame, the hint.
+struct selectionState {
+    boardPos hoverCell{kBoardCols, kBoardRows};   // kClearedHover when cleared
+    boardPos selectedCell = kUnsetCell;            // nothing selected
+    boardPos mouseCell{100, 100};
+    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
+    // unset with every level and are never stored.
+    struct keyState {
+        boardPos cursor = kUnsetCell;
+        int chosenWeapon = 0;
+    };
+    keyState keys;
+    hintData hint;
+};
+
+// The power-up and challenge state the window keeps beside the power-ups and the challenge themselves: the
+// power-up waiting for its target, and the charges won and spent in this level.
+struct bonusState {
+    WTYPE weaponWaitingForPosition;
+    std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
+};
+
+// A run the board removed, once it is scored: its first and last cell, its item type and the run's earnings
+// before and after it.
+struct removedRun {
+    boardPos from, to;
+    int itemType = 0;
+    resourceSet before, after;
+};
+
+// A tool that reports the runs the board removes watches them for as long as its watch lives; every play
+// window tells the innermost watch of each run it removes. The game itself keeps none.
+class removedRunWatch {
+public:
+    explicit removedRunWatch(std::function<void(const removedRun&)> observer);
+    ~removedRunWatch();
+    removedRunWatch(const removedRunWatch&) = delete;
+    removedRunWatch& operator=(const removedRunWatch&) = delete;
+    // The watch in place, if any, is told of `run`.
+    static void tell(const removedRun& run);
+
+private:
+    std::function<void(const removedRun&)> observer_;
+    removedRunWatch* outer_;
 };
 
 class TGame : public PG50::TWindow, public playWindowServices {
@@ -314,9 +408,6 @@ public:
     static PG50::TRect boardExtent();
     static std::vector<uint8_t> boardShadowPixels(PG50::TRect& area);
     void drawBoardPanel();
-    PG50::TTextureRef boardPanel;
-    PG50::TRect boardPanelArea;
-    bool boardPanelAsked = false;
 
     // The test tubes and the quick challenge (game_bonus.cpp), and what they ask of the play window.
     int weaponCharges(WTYPE w) const override;
@@ -345,22 +436,6 @@ public:
     void playSound(GameSound sound);
     void playSoundOncePerTick(GameSound sound, SoundStamp stamp);
 
-    // --- state, in the order the play window keeps it ---
-    bool timeOver = false;        // the time-out has been handled: no more points
-    bool resuming = false;
-    int32_t boardOffsetX = kBoardOffsetX;
-    int32_t boardOffsetY = kBoardOffsetY;
-    int8_t foodLevel = 0, moneyLevel = 0, stoneLevel = 0, woodlevel = 0;   // 1..3 from the level file
-    boardPos hoverCell{22, 12};   // kClearedHover when cleared
-    boardPos selectedCell = kUnsetCell;   // nothing selected
-    boardPos mouseCell{100, 100};
-    // The board's keyboard frame and the power-up the pad's shoulders chose (NO_WEAPON: none); both start
-    // unset with every level and are never stored.
-    struct keyState {
-        boardPos cursor = kUnsetCell;
-        int chosenWeapon = 0;
-    };
-    keyState keys;
     // Whether the frame and the chosen power-up show: the last input came from the keys or the pad.
     bool keysInUse() const;
     void attachKeyCursorView();
@@ -377,10 +452,52 @@ public:
     void chooseWeapon(int step);
     // Presses power-up button w (8: the reshuffle) as a click would; false when it takes no input.
     bool pressWeaponButton(int w);
+
+    // The play sounds, loaded as a level's first start loads them (a failed one is logged and stays silent).
+    void loadSounds();
+
+    // Set-ups for tests and tools: each brings a bare or running window to a state that play reaches only
+    // slowly or by chance. The game itself never calls them.
+    // The level clock: `remainingMs` left (setRemainingForTest), or a level `lengthMs` long from its start.
+    void setRemainingForTest(int32_t remainingMs) { globe.setRemainingTime(remainingMs); }
+    void setLevelLengthForTest(int32_t lengthMs) { globe.setProperties(lengthMs); }
+    // The tile hits the level still needs (0: the next step completes it).
+    void setRemainingTilesForTest(int32_t tiles) { run.remainingTiles = tiles; }
+    // A charge of power-up `w` won (+1) or spent (-1) in this level, of which the player's store was told.
+    void setChargeChangeForTest(WTYPE w, int8_t delta) { bonus.weaponChargeDelta[w.raw()] = delta; }
+    // A challenge as a stored game would bring it back.
+    void resumeChallengeForTest(const quickTaskRecord& task) { quickTask.resumeTask(task, itemStyles); }
+    // Test tubes of power-up `w` on offer, with their pictures, as once a new board's offer has placed them.
+    void offerTestTubesForTest(WTYPE w);
+
+    // What tests and tools read of the window: its state, read-only. They drive it through its handlers and the
+    // few set-ups below.
+    const boardAnimations& animations() const { return anim; }
+    const levelRunState& levelRun() const { return run; }
+    const selectionState& selection() const { return input; }
+    const bonusState& bonuses() const { return bonus; }
+    const globeTimeGraphics& globeGraphics() const { return globe; }
+    const veltrana::quickTask& challenge() const { return quickTask; }
+    const Weapons& powerUps() const { return weapons; }
+    const extraItemData& testTubes() const { return extraItems; }
+    const std::array<tileImage, 5>& tileImageSet() const { return tileImages; }
+    const std::vector<itemStyle>& itemStyleList() const { return itemStyles; }
+    const std::vector<pointLabel>& pointLabelList() const { return pointLabels; }
+    const matchGraphicsText& matchGraphics() const { return matchTexts; }
+    const PG50::TSoundInstanceRef& music() const { return musicInstance; }
+
+private:
+    // Tests and benchmarks that set a state by hand (game_state_door.h).
+    friend struct TGameStateDoor;
+
+    // --- state, in the order the play window keeps it ---
+    boardAnimations anim;
+    levelRunState run;
+    selectionState input;
+    bonusState bonus;
     PG50::TSoundInstanceRef musicInstance;
     std::array<PG50::TSoundRef, kGameSoundCount> sounds;
     bool fallSoundPlayed = false;
-    std::array<int32_t, kSoundStampCount> soundStamps{};
     matchGraphicsText matchTexts;
     PG50::TAssetMap assets{true};
     // simple, double, triple, lock_closed, lock_opened
@@ -389,47 +506,15 @@ public:
     std::vector<itemStyle> itemStyles;   // index = type - 1
     std::vector<pointLabel> pointLabels;
     int32_t lastClock = 0;
-    int16_t levelIndex = 0;
-    int32_t remainingTime = 0;   // ms, the level's time limit
     globeTimeGraphics globe;
-    int32_t idleTime = 0;
-    bool gameEnded = false;
-    bool gameOverWindowSet = false;
-    swapState swapData;
-    std::vector<fallData> falldata;
-    bool fallActive = false;
-    int32_t fallStartCol = 0, fallEndCol = 0;
-    std::vector<fadeData> fadeOutData;
-    std::vector<fadeData> fadeInData;
-    bool fadeOutActive = false;
-    bool fadeInActive = false;
-    hintData hint;
-    int32_t remainingTiles = 0;   // tile hits still needed to complete the level
-    int32_t bgrNum = 0;
-    bool simpleFadeInActive = false;
-    bool simpleFadeOutActive = false;
-    bool reshufflePending = false;
-    bool testTubesTurnPending = false;   // the time-out came while the board was still moving
     veltrana::quickTask quickTask;
-    WTYPE weaponWaitingForPosition;
     Weapons weapons;
     extraItemData extraItems;
-    resourceSet earnings;
-    levelStats stats;
-    std::array<int8_t, kWeaponTypeCount> weaponChargeDelta{};
-    bool firstFrame = false;
-    // Told of every run the board removes, once it is scored: its first and last cell, its item type and
-    // the run's earnings before and after it. The game sets none; a tool that reports runs does.
-    struct removedRun {
-        boardPos from, to;
-        int itemType = 0;
-        resourceSet before, after;
-    };
-    std::function<void(const removedRun&)> runRemoved;
-    // The level resumed from its stored game (the stored challenge came with it).
-    bool snapshotRestored = false;
+    // The board's shadow, made once for the window.
+    PG50::TTextureRef boardPanel;
+    PG50::TRect boardPanelArea;
+    bool boardPanelAsked = false;
 
-private:
     void readCommonSection(styleLines& lines);
     void readTileImagesSection(styleLines& lines);
     void readItemStyleSection(styleLines& lines, std::optional<PG50::str>& itemFile);

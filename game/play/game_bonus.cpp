@@ -88,9 +88,9 @@ void TGame::offerExtraItems() {
 void TGame::stepExtraItems(int32_t dt, bool boardIdle) {
     if (!extraItems.update(dt, boardIdle)) return;
     // The tubes replaced whatever stood on their cells, a selected item among them.
-    if (isTableCell(selectedCell.col, selectedCell.row) &&
-        board[selectedCell.col][selectedCell.row].item.type.get() == IT_EXTRA)
-        selectedCell = kUnsetCell;
+    if (isTableCell(input.selectedCell.col, input.selectedCell.row) &&
+        board[input.selectedCell.col][input.selectedCell.row].item.type.get() == IT_EXTRA)
+        input.selectedCell = kUnsetCell;
     clearHint();
 }
 
@@ -101,7 +101,7 @@ WTYPE TGame::payExtraItemRun(int col1, int row1, int col2, int row2) {
     if (PG50::TSoundRef sound = PG50::TSound::Get(kExtraItemSuccessSound, true)) sound->Play(false);
     if (w.raw() >= EARTHQUAKE && w.raw() <= FREEZETIME) {
         if (userData* progress = userData::GetInstance()) progress->addWeaponCharge(w);
-        weaponChargeDelta[w.raw()] += 1;
+        bonus.weaponChargeDelta[w.raw()] += 1;
         refreshWeaponButton(w.raw());
     }
     // The run's ends and the cell next to its smaller end.
@@ -127,6 +127,12 @@ void TGame::collectSweptExtraItems(const std::array<boardPos, 3>& cells) {
         writeLog("!E! game: item disappear sound not loaded!", LOG_ERROR);
     extraItems.collect(cells);
     extraItems.active = false;
+}
+
+void TGame::offerTestTubesForTest(WTYPE w) {
+    extraItems.weapon = w;
+    extraItems.active = true;
+    extraItems.loadItemAndSparklePics();
 }
 
 }  // namespace veltrana

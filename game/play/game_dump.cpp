@@ -31,10 +31,10 @@ void fadeElementLines(const std::vector<fadeData>& list, const lineSink& out) {
 
 // The lines both dumps share, from the fade-in list on.
 void sharedLines(const TGame& g, const lineSink& out) {
-    out(str::getFormatted("fadeInActive: %s", active(g.fadeInActive)));
-    if (g.fadeInData.empty()) out("fadeInData: no items here.");
-    fadeElementLines(g.fadeInData, out);
-    const swapState& s = g.swapData;
+    out(str::getFormatted("fadeInActive: %s", active(g.animations().fadeInActive)));
+    if (g.animations().fadeInData.empty()) out("fadeInData: no items here.");
+    fadeElementLines(g.animations().fadeInData, out);
+    const swapState& s = g.animations().swapData;
     if (s.active) {
         out("swapData.active: Active");
         out(str::getFormatted("      item1:   %d,%d", s.item1.col, s.item1.row));
@@ -49,27 +49,27 @@ void sharedLines(const TGame& g, const lineSink& out) {
     }
     // No power-up can be running before the power-up manager exists.
     out("weapons.active: NOT Active");
-    out(str::getFormatted("simpleFadeInActive: %s", active(g.simpleFadeInActive)));
-    out(str::getFormatted("simpleFadeOutActive: %s", active(g.simpleFadeOutActive)));
-    out(str::getFormatted("weaponWaitingForPosition: %d", g.weaponWaitingForPosition.raw()));
-    out(str::getFormatted("gameEnded: %s", tf(g.gameEnded)));
-    out(str::getFormatted("gameOverWindowSet: %s", tf(g.gameOverWindowSet)));
-    out(str::getFormatted("fallStartCol: %d", g.fallStartCol));
-    out(str::getFormatted("fallEndCol: %d", g.fallEndCol));
-    out(str::getFormatted("remainingTiles: %d", g.remainingTiles));
-    out(str::getFormatted("bgrNum: %d", g.bgrNum));
-    out(str::getFormatted("extraItems.active: %s", tf(g.extraItems.active)));
+    out(str::getFormatted("simpleFadeInActive: %s", active(g.animations().simpleFadeInActive)));
+    out(str::getFormatted("simpleFadeOutActive: %s", active(g.animations().simpleFadeOutActive)));
+    out(str::getFormatted("weaponWaitingForPosition: %d", g.bonuses().weaponWaitingForPosition.raw()));
+    out(str::getFormatted("gameEnded: %s", tf(g.levelRun().gameEnded)));
+    out(str::getFormatted("gameOverWindowSet: %s", tf(g.levelRun().gameOverWindowSet)));
+    out(str::getFormatted("fallStartCol: %d", g.animations().fallStartCol));
+    out(str::getFormatted("fallEndCol: %d", g.animations().fallEndCol));
+    out(str::getFormatted("remainingTiles: %d", g.levelRun().remainingTiles));
+    out(str::getFormatted("bgrNum: %d", g.levelRun().bgrNum));
+    out(str::getFormatted("extraItems.active: %s", tf(g.testTubes().active)));
 }
 
 }  // namespace
 
 void TGame::writeGameDataDump() const {
     str text = "[GAMEDATA]\n";
-    if (fallActive) {
+    if (anim.fallActive) {
         text += "<FD>\n";
-        text += str::getFormatted("%.3d\n", static_cast<int>(falldata.size()));
-        for (size_t i = 0; i < falldata.size(); ++i) {
-            const fallData& f = falldata[i];
+        text += str::getFormatted("%.3d\n", static_cast<int>(anim.falldata.size()));
+        for (size_t i = 0; i < anim.falldata.size(); ++i) {
+            const fallData& f = anim.falldata[i];
             text += str::getFormatted("%.3d p%.2d:%.2d ", static_cast<int>(i), f.place.col, f.place.row);
             text += str::getFormatted("c%4.2f:%4.2f ", f.currPos.x, f.currPos.y);
             text += str::getFormatted("s%4.2f\n", f.speed);
@@ -78,10 +78,10 @@ void TGame::writeGameDataDump() const {
         text += "FD F\n";
     }
     const lineSink append = [&text](const str& line) { text += line + "\n"; };
-    if (fadeOutActive) {
+    if (anim.fadeOutActive) {
         text += "<FO>\n";
-        text += str::getFormatted("%d\n", static_cast<int>(fadeOutData.size()));
-        fadeElementLines(fadeOutData, append);
+        text += str::getFormatted("%d\n", static_cast<int>(anim.fadeOutData.size()));
+        fadeElementLines(anim.fadeOutData, append);
     } else {
         text += "FO F\n";
     }
@@ -93,17 +93,17 @@ void TGame::writeGameDataDump() const {
 void TGame::writeDebugDump() const {
     const lineSink log = [](const str& line) { writeLog(line, LOG_INFO); };
     log("\n--- Logging out all arrays and data ---\n");
-    log(fallActive ? "falldata: Active" : "falldata: NOT active");
-    if (falldata.empty()) log("falldata: no items here.");
-    for (size_t i = 0; i < falldata.size(); ++i) {
-        const fallData& f = falldata[i];
+    log(anim.fallActive ? "falldata: Active" : "falldata: NOT active");
+    if (anim.falldata.empty()) log("falldata: no items here.");
+    for (size_t i = 0; i < anim.falldata.size(); ++i) {
+        const fallData& f = anim.falldata[i];
         log(str::getFormatted("  %d: place:   %d,%d", static_cast<int>(i), f.place.col, f.place.row));
         log(str::getFormatted("      currPos: %f,%f", f.currPos.x, f.currPos.y));
         log(str::getFormatted("      speed:   %f", f.speed));
     }
-    log(str::getFormatted("fadeOutActive: %s", active(fadeOutActive)));
-    if (fadeOutData.empty()) log("fadeOutData: no items here.");
-    fadeElementLines(fadeOutData, log);
+    log(str::getFormatted("fadeOutActive: %s", active(anim.fadeOutActive)));
+    if (anim.fadeOutData.empty()) log("fadeOutData: no items here.");
+    fadeElementLines(anim.fadeOutData, log);
     sharedLines(*this, log);
     flushTraceBuffers();
     dumpTables();

@@ -39,7 +39,7 @@ void setItemAlpha(itemData& item, float alpha) {
 }  // namespace
 
 void TGame::addToFadeOutVector(int col, int row, bool withFuture, TCALLER caller) {
-    fadeOutActive = true;
+    anim.fadeOutActive = true;
     if (!isTableCell(col, row)) return;
     itemData& item = board[col][row].item;
     if (isFadingOutFlag(item.flag.raw())) return;
@@ -55,7 +55,7 @@ void TGame::addToFadeOutVector(int col, int row, bool withFuture, TCALLER caller
         if (r > kLastTableRow) writeLog("!E! Game::addToFadeOutVector: Sgs wrong. There should be an item here", LOG_ERROR);
         element.futureYPos = r;
     }
-    fadeOutData.push_back(element);
+    anim.fadeOutData.push_back(element);
 }
 
 void TGame::addToFadeInList(fadeData element) {
@@ -81,36 +81,36 @@ void TGame::addToFadeInList(fadeData element) {
     }
     element.place.row = target;
     element.fadeStarted = false;
-    fadeInData.push_back(element);
-    fadeInActive = true;
+    anim.fadeInData.push_back(element);
+    anim.fadeInActive = true;
 }
 
 void TGame::addToFallList(int col, int row) {
     if (!isTableCell(col, row) || board[col][row].item.flag.get() != IF_IDLE) return;
-    if (!fallActive) {
-        fallStartCol = fallEndCol = col;
-        fallActive = true;
+    if (!anim.fallActive) {
+        anim.fallStartCol = anim.fallEndCol = col;
+        anim.fallActive = true;
     }
     if (!isInsideBoard(col, row + 1) || tileTypeAt(col, row + 1) == TT_NONE) return;
     board[col][row].item.flag = fallFlagFor(col, row);
-    falldata.push_back(fallData{boardPos{col, row}, board[col][row].pos, 0.0f});
+    anim.falldata.push_back(fallData{boardPos{col, row}, board[col][row].pos, 0.0f});
 }
 
 void TGame::queueFallAbove(int col1, int row1, int col2, int row2) {
-    if (!fallActive) {
-        fallStartCol = kBoardCols;
-        fallEndCol = 0;
+    if (!anim.fallActive) {
+        anim.fallStartCol = kBoardCols;
+        anim.fallEndCol = 0;
     }
     const int left = std::min(col1, col2), right = std::max(col1, col2);
-    fallStartCol = std::min(fallStartCol, left);
-    fallEndCol = std::max(fallEndCol, right);
+    anim.fallStartCol = std::min(anim.fallStartCol, left);
+    anim.fallEndCol = std::max(anim.fallEndCol, right);
     const int top = std::min(row1, row2);
     for (int col = left; col <= right; ++col) {
         for (int row = top - 1; row >= 1; --row) {
             if (!tileHoldsItems(col, row) || !holdsItem(col, row) || board[col][row].item.flag.get() != IF_IDLE) continue;
-            fallActive = true;
+            anim.fallActive = true;
             board[col][row].item.flag = fallFlagFor(col, row);
-            falldata.push_back(fallData{boardPos{col, row}, board[col][row].pos, 0.0f});
+            anim.falldata.push_back(fallData{boardPos{col, row}, board[col][row].pos, 0.0f});
         }
     }
 }
@@ -142,8 +142,8 @@ int TGame::findProperItemUnder(int col, int row, TCALLER caller) const {
 }
 
 void TGame::stepFadeOutAnim(int32_t dt) {
-    for (size_t i = 0; i < fadeOutData.size();) {
-        fadeData& element = fadeOutData[i];
+    for (size_t i = 0; i < anim.fadeOutData.size();) {
+        fadeData& element = anim.fadeOutData[i];
         const int col = element.place.col, row = element.place.row;
         itemData& item = board[col][row].item;
         const int flag = item.flag.raw();
@@ -151,14 +151,14 @@ void TGame::stepFadeOutAnim(int32_t dt) {
             writeLog(str::getFormatted(
                          "!E! Game::stepFadeOutAnim: stepFadeOut received an item what has wrong flag! flag: %d", flag),
                      LOG_ERROR);
-            fadeOutData.erase(fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
+            anim.fadeOutData.erase(anim.fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         const TCALLER::Value caller = element.caller.get();
         if (caller == TC_FADEIN || caller == TC_FALL) {
             if (element.futureYPos == 0) {
                 writeLog("!E! Game::stepFadeOutAnim: One of the callers were not set properly!", LOG_ERROR);
-                fadeOutData.erase(fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
+                anim.fadeOutData.erase(anim.fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
             bool room = false;
@@ -171,7 +171,7 @@ void TGame::stepFadeOutAnim(int32_t dt) {
                 writeLog(str::getFormatted("Game::stepFadeOutAnim: Item will be removed. Place: %d,%d", col, row), LOG_INFO);
                 setItemAlpha(item, 1.0f);
                 item.flag = IF_IDLE;
-                fadeOutData.erase(fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
+                anim.fadeOutData.erase(anim.fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
             if (element.futureYPos < kBoardRows && holdsItem(col, element.futureYPos)) {
@@ -184,7 +184,7 @@ void TGame::stepFadeOutAnim(int32_t dt) {
             element.item = item;
             const fadeData finished = element;
             item = itemData();
-            fadeOutData.erase(fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
+            anim.fadeOutData.erase(anim.fadeOutData.begin() + static_cast<std::ptrdiff_t>(i));
             addToFadeInList(finished);
             continue;
         }
@@ -192,7 +192,7 @@ void TGame::stepFadeOutAnim(int32_t dt) {
         setItemAlpha(item, alpha);
         ++i;
     }
-    if (fadeOutData.empty()) fadeOutActive = false;
+    if (anim.fadeOutData.empty()) anim.fadeOutActive = false;
 }
 
 void TGame::playLandingSound() {
@@ -280,7 +280,7 @@ TGame::listMove TGame::fallOntoItem(fallData& element) {
 }
 
 TGame::listMove TGame::fallStep(size_t index, int32_t dt) {
-    const boardPos place = falldata[index].place;
+    const boardPos place = anim.falldata[index].place;
     const int col = place.col, row = place.row;
     const int flag = flagAt(col, row);
     if (flag == IF_FALL_INIT) return fallInitStep(place);
@@ -288,22 +288,22 @@ TGame::listMove TGame::fallStep(size_t index, int32_t dt) {
     // the items above keep their own elements.
     if (flag != IF_FALLING) return isFadingOutFlag(flag) ? listMove::kDrop : listMove::kKeep;
     if (!tileHoldsItems(col, row + 1)) return fallOntoObstacle(place);
-    if (!holdsItem(col, row + 1)) return fallFreely(falldata[index], dt);
-    return fallOntoItem(falldata[index]);
+    if (!holdsItem(col, row + 1)) return fallFreely(anim.falldata[index], dt);
+    return fallOntoItem(anim.falldata[index]);
 }
 
 void TGame::stepFallAnim(int32_t dt) {
     fallSoundPlayed = false;
     // A step may append to the list (a landing run sets more items falling); those come later in this walk.
-    for (size_t i = 0; i < falldata.size();) {
+    for (size_t i = 0; i < anim.falldata.size();) {
         if (fallStep(i, dt) == listMove::kKeep)
             ++i;
         else
-            falldata.erase(falldata.begin() + static_cast<std::ptrdiff_t>(i));
+            anim.falldata.erase(anim.falldata.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (falldata.empty()) {
-        fallActive = false;
-        if (!fadeInActive && !swapData.active && !fadeOutActive) updateHover();
+    if (anim.falldata.empty()) {
+        anim.fallActive = false;
+        if (!anim.fadeInActive && !anim.swapData.active && !anim.fadeOutActive) updateHover();
     }
 }
 
@@ -390,7 +390,7 @@ TGame::listMove TGame::fadeInOntoNoTile(boardPos place) {
 }
 
 TGame::listMove TGame::fadeInStep(size_t index, int32_t dt) {
-    fadeData& element = fadeInData[index];
+    fadeData& element = anim.fadeInData[index];
     if (!element.fadeStarted) return startFadeIn(element);
     const boardPos place = element.place;
     itemData& item = board[place.col][place.row].item;
@@ -415,15 +415,15 @@ TGame::listMove TGame::fadeInStep(size_t index, int32_t dt) {
 }
 
 void TGame::stepFadeInAnim(int32_t dt) {
-    for (size_t i = 0; i < fadeInData.size();) {
+    for (size_t i = 0; i < anim.fadeInData.size();) {
         if (fadeInStep(i, dt) == listMove::kKeep)
             ++i;
         else
-            fadeInData.erase(fadeInData.begin() + static_cast<std::ptrdiff_t>(i));
+            anim.fadeInData.erase(anim.fadeInData.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (fadeInData.empty()) {
-        fadeInActive = false;
-        if (!swapData.active && !fallActive && !fadeOutActive) updateHover();
+    if (anim.fadeInData.empty()) {
+        anim.fadeInActive = false;
+        if (!anim.swapData.active && !anim.fallActive && !anim.fadeOutActive) updateHover();
     }
 }
 

@@ -53,43 +53,43 @@ bool TGame::OnTaskAnimate() {
         pauseButtonPressed();
     }
     matchTexts.advance();
-    if (gameEnded) {
+    if (run.gameEnded) {
         extraItems.stepFlight();
-        if (!matchTexts.hasTexts() && !gameOverWindowSet) finishLevel();
+        if (!matchTexts.hasTexts() && !run.gameOverWindowSet) finishLevel();
         lastClock = now;
         PG50::TWindowManager::GetInstance()->InvalidateIfChanged();   // the last score texts still rise
         return true;
     }
-    if (!simpleFadeInActive) stepBoardAnims(kStepMs);
-    if (simpleFadeInActive) {
+    if (!anim.simpleFadeInActive) stepBoardAnims(kStepMs);
+    if (anim.simpleFadeInActive) {
         simpleFadeInStep(kStepMs);
-    } else if (firstFrame) {
-        firstFrame = false;
+    } else if (run.firstFrame) {
+        run.firstFrame = false;
         showStartDialogs();
     }
-    if (simpleFadeOutActive) simpleFadeOutStep(kStepMs);
+    if (anim.simpleFadeOutActive) simpleFadeOutStep(kStepMs);
     globe.update(kStepMs);
     handleTimeOut();
-    if (testTubesTurnPending && !isBoardBusy()) turnTestTubesOrdinary();
+    if (run.testTubesTurnPending && !isBoardBusy()) turnTestTubesOrdinary();
     if (isBoardBusy()) {
         stepExtraItems(kStepMs, false);
         clearHint();
     } else {
         stepExtraItems(kStepMs, true);
         stepIdleHint(now - lastClock);
-        if (remainingTiles == 0 && !gameEnded) {
+        if (run.remainingTiles == 0 && !run.gameEnded) {
             writeLog("-- Level Complete! --", LOG_INFO);
             endWeaponForLevelEnd();
-            stats.timeMs = levelPlayTime(globe.elapsed(), globe.getLength());
+            run.stats.timeMs = levelPlayTime(globe.elapsed(), globe.getLength());
             if (userData* progress = userData::GetInstance()) progress->setLevelRemainingTime(globe.getRemaining());
-            gameEnded = true;
+            run.gameEnded = true;
         }
     }
     stepQuickTask(now - lastClock);
     if (weapons.active) {
         weapons.Update();
         // Freeze time lets every sound of the board play again at once.
-        if (weapons.activeWeapon.get() == FREEZETIME) soundStamps = {};
+        if (weapons.activeWeapon.get() == FREEZETIME) run.soundStamps = {};
     } else if (weapons.done) {
         finishWeaponRun();
     }

@@ -39,18 +39,18 @@ void TGame::setCursorKind(int8_t kind) {
 bool TGame::isBoardBusy() const {
     // A running freeze time leaves the board open to play. A run that has ended is not over until the
     // next step has settled the board after it.
-    return (weapons.active && weaponWaitingForPosition.get() != FREEZETIME) || weapons.done || swapData.active || fadeOutActive || fallActive || fadeInActive || simpleFadeInActive || simpleFadeOutActive;
+    return (weapons.active && bonus.weaponWaitingForPosition.get() != FREEZETIME) || weapons.done || anim.swapData.active || anim.fadeOutActive || anim.fallActive || anim.fadeInActive || anim.simpleFadeInActive || anim.simpleFadeOutActive;
 }
 
 
 void TGame::updateHover() {
-    if (hoverCell == mouseCell) return;
-    if (tileHoldsItems(hoverCell.col, hoverCell.row)) resetTileLook(hoverCell);
-    hoverCell = mouseCell;
-    if (!tileHoldsItems(hoverCell.col, hoverCell.row)) return;
-    boardCell& cell = board[hoverCell.col][hoverCell.row];
+    if (input.hoverCell == input.mouseCell) return;
+    if (tileHoldsItems(input.hoverCell.col, input.hoverCell.row)) resetTileLook(input.hoverCell);
+    input.hoverCell = input.mouseCell;
+    if (!tileHoldsItems(input.hoverCell.col, input.hoverCell.row)) return;
+    boardCell& cell = board[input.hoverCell.col][input.hoverCell.row];
     if (cell.item.flag.get() == IF_LOCKED || !cell.tile.sprite) return;
-    highlightTile(hoverCell.col, hoverCell.row);
+    highlightTile(input.hoverCell.col, input.hoverCell.row);
 }
 
 void TGame::setSelectionLook(boardPos cell, bool selected) {
@@ -68,38 +68,38 @@ void TGame::setSelectionLook(boardPos cell, bool selected) {
 }
 
 bool TGame::OnMouseMove(const PG50::TVec2& point) {
-    mouseCell = cellAtPoint(point.x, point.y);
-    const int waiting = weaponWaitingForPosition.raw();
+    input.mouseCell = cellAtPoint(point.x, point.y);
+    const int waiting = bonus.weaponWaitingForPosition.raw();
     if (isTargetedWeapon(waiting)) {
-        if (weapons.active) weapons.updateMousePos(mouseCell.col, mouseCell.row);
+        if (weapons.active) weapons.updateMousePos(input.mouseCell.col, input.mouseCell.row);
     } else if (waiting != NO_WEAPON && waiting != FREEZETIME) {
         writeLog(str::getFormatted("!E! Game::OnMouseMove: Unhandled weapon number: %d", waiting), LOG_ERROR);
     }
-    if (!isBoardBusy() && !gameEnded) updateHover();
+    if (!isBoardBusy() && !run.gameEnded) updateHover();
     return true;
 }
 
 bool TGame::OnMouseDown(const PG50::TVec2& point) {
-    if (isBoardBusy() || gameEnded) return true;
+    if (isBoardBusy() || run.gameEnded) return true;
     const boardPos c = cellAtPoint(point.x, point.y);
-    if (canMoveItem(selectedCell.col, selectedCell.row)) {
-        setSelectionLook(selectedCell, false);
+    if (canMoveItem(input.selectedCell.col, input.selectedCell.row)) {
+        setSelectionLook(input.selectedCell, false);
         if (!canMoveItem(c.col, c.row)) {
-            selectedCell = kUnsetCell;
-        } else if (adjacent(c, selectedCell)) {
-            resetTileLook(hoverCell);
-            startSwap(c, selectedCell);
-            selectedCell = kUnsetCell;
-        } else if (c == selectedCell) {
-            selectedCell = kUnsetCell;
+            input.selectedCell = kUnsetCell;
+        } else if (adjacent(c, input.selectedCell)) {
+            resetTileLook(input.hoverCell);
+            startSwap(c, input.selectedCell);
+            input.selectedCell = kUnsetCell;
+        } else if (c == input.selectedCell) {
+            input.selectedCell = kUnsetCell;
         } else {
-            selectedCell = c;
+            input.selectedCell = c;
             setSelectionLook(c, true);
         }
         return true;
     }
     if (canMoveItem(c.col, c.row)) {
-        selectedCell = c;
+        input.selectedCell = c;
         setSelectionLook(c, true);
     }
     return true;
@@ -129,7 +129,7 @@ void TGame::logUnknownTargetedWeapon(int w) {
 
 bool TGame::OnMouseUp(const PG50::TVec2& point) {
     const boardPos c = cellAtPoint(point.x, point.y);
-    const int waiting = weaponWaitingForPosition.raw();
+    const int waiting = bonus.weaponWaitingForPosition.raw();
     if (waiting != NO_WEAPON && waiting != FREEZETIME) {
         // A valid target fires the power-up and takes its charge; an invalid click leaves it waiting.
         if (weapons.active)
@@ -138,26 +138,26 @@ bool TGame::OnMouseUp(const PG50::TVec2& point) {
             logUnknownTargetedWeapon(waiting);
         return true;
     }
-    if (isBoardBusy() || gameEnded || !canMoveItem(selectedCell.col, selectedCell.row)) return true;
-    boardPos target = selectedCell;
-    if (c.row == selectedCell.row && c.col != selectedCell.col)
-        target.col += c.col < selectedCell.col ? -1 : 1;
-    else if (c.col == selectedCell.col && c.row != selectedCell.row)
-        target.row += c.row < selectedCell.row ? -1 : 1;
+    if (isBoardBusy() || run.gameEnded || !canMoveItem(input.selectedCell.col, input.selectedCell.row)) return true;
+    boardPos target = input.selectedCell;
+    if (c.row == input.selectedCell.row && c.col != input.selectedCell.col)
+        target.col += c.col < input.selectedCell.col ? -1 : 1;
+    else if (c.col == input.selectedCell.col && c.row != input.selectedCell.row)
+        target.row += c.row < input.selectedCell.row ? -1 : 1;
     else
         return true;
     if (!canMoveItem(target.col, target.row)) return true;
     resetTileLook(target);
-    resetTileLook(selectedCell);
-    startSwap(target, selectedCell);
-    setSelectionLook(selectedCell, false);
-    selectedCell = kUnsetCell;
+    resetTileLook(input.selectedCell);
+    startSwap(target, input.selectedCell);
+    setSelectionLook(input.selectedCell, false);
+    input.selectedCell = kUnsetCell;
     return true;
 }
 
 bool TGame::OnExtendedMouseEvent(const PG50::TVec2& point, int kind) {
     (void)point;
-    if (kind != PG50::TPlatform::kMouseRightDown || !weapons.active || !isTargetedWeapon(weaponWaitingForPosition.raw()))
+    if (kind != PG50::TPlatform::kMouseRightDown || !weapons.active || !isTargetedWeapon(bonus.weaponWaitingForPosition.raw()))
         return true;
     // No charge was taken, so none is given back.
     cancelAiming("Game::OnExtendedMouseEvent: weapon cancelled, weapon: %d");
@@ -210,8 +210,8 @@ void TGame::weaponButtonPushed(int w) {
         writeLog(str::getFormatted("Game: weaponButtonPushed exits, no charge for weapon: %d", w), LOG_INFO);
         return;
     }
-    const int waiting = weaponWaitingForPosition.raw();
-    if (isBoardBusy() || weapons.active || gameEnded) {
+    const int waiting = bonus.weaponWaitingForPosition.raw();
+    if (isBoardBusy() || weapons.active || run.gameEnded) {
         if (weapons.active && isTargetedWeapon(waiting) && w != waiting) {
             writeLog("Game: weaponButtonPushed, change active weapon", LOG_INFO);
             cancelAiming("Game: weaponButtonPushed, cancelled weapon: %d");
@@ -222,11 +222,11 @@ void TGame::weaponButtonPushed(int w) {
     }
     const WTYPE weapon(w);
     if (isTargetedWeapon(w)) {
-        weaponWaitingForPosition = weapon;
+        bonus.weaponWaitingForPosition = weapon;
         weapons.activateWeapon(weapon);
         if (weapons.active) showArmedButton(w);
     } else {
-        if (w == FREEZETIME) weaponWaitingForPosition = weapon;
+        if (w == FREEZETIME) bonus.weaponWaitingForPosition = weapon;
         exitAllowed = false;
         weapons.activateWeapon(weapon);
     }
@@ -236,14 +236,14 @@ void TGame::weaponButtonPushed(int w) {
             globe.setPaused(true);
             takeWeaponCharge(weapon);
         }
-        if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-        selectedCell = kUnsetCell;
-        resetTileLook(hoverCell);
-        hoverCell = kClearedHover;
+        if (canMoveItem(input.selectedCell.col, input.selectedCell.row)) setSelectionLook(input.selectedCell, false);
+        input.selectedCell = kUnsetCell;
+        resetTileLook(input.hoverCell);
+        input.hoverCell = kClearedHover;
         writeLog(str::getFormatted("Game: weaponButtonPushed weapon active: %d", w), LOG_INFO);
     } else {
         // It did not start: nothing waits for a target and the player may leave again.
-        weaponWaitingForPosition = NO_WEAPON;
+        bonus.weaponWaitingForPosition = NO_WEAPON;
         exitAllowed = true;
     }
     writeLog("Game: weaponButtonPushed exits", LOG_INFO);

@@ -12,7 +12,7 @@ namespace veltrana {
 bool TGame::keepLevelForLater() {
     userData* progress = userData::GetInstance();
     // A finished level has handed its result over already; one that never started has nothing to keep.
-    if (gameOverWindowSet || !progress || !progress->isLevelStarted()) return false;
+    if (run.gameOverWindowSet || !progress || !progress->isLevelStarted()) return false;
     progress->setLevelRemainingTime(globe.getRemaining());
     const bool progressStored = progress->saveUserData();
     const bool boardStored = saveAllGameData();

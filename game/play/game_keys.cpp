@@ -41,16 +41,16 @@ public:
     const char* GetTypeName() const override { return "TBoardCursorView"; }
     void Draw() override {
         if (!game_.keysInUse()) return;
-        const boardPos cell = game_.keys.cursor;
+        const boardPos cell = game_.selection().keys.cursor;
         if (isPlayfieldCell(cell)) {
             const PG50::TVec2 centre = cellCentre(cell.col, cell.row);
             const int half = kCellSize / 2;
             const PG50::TRect r(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half,
                                 static_cast<int>(centre.x) + half, static_cast<int>(centre.y) + half);
             PG50::pfDrawOutline(PG50::TRect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2), 2, kFrameHalo);
-            PG50::pfDrawOutline(r, kFrameWidth, cell == game_.selectedCell ? kPickedColour : kFrameColour);
+            PG50::pfDrawOutline(r, kFrameWidth, cell == game_.selection().selectedCell ? kPickedColour : kFrameColour);
         }
-        if (PG50::TButton* chosen = game_.keys.chosenWeapon ? weaponButton(game_, game_.keys.chosenWeapon) : nullptr)
+        if (PG50::TButton* chosen = game_.selection().keys.chosenWeapon ? weaponButton(game_, game_.selection().keys.chosenWeapon) : nullptr)
             PG50::pfDrawFocusGlow(chosen->GetScreenRect());
     }
 
@@ -72,7 +72,7 @@ void TGame::placeKeyCursor() {
     for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row) {
         for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col) {
             if (tileHoldsItems(col, row)) {
-                keys.cursor = boardPos{col, row};
+                input.keys.cursor = boardPos{col, row};
                 return;
             }
         }
@@ -88,39 +88,39 @@ boardPos TGame::keyCursorStep(boardPos from, int dx, int dy) {
     return from;
 }
 
-void TGame::moveKeyCursor(int dx, int dy) { keys.cursor = keyCursorStep(keys.cursor, dx, dy); }
+void TGame::moveKeyCursor(int dx, int dy) { input.keys.cursor = keyCursorStep(input.keys.cursor, dx, dy); }
 
 void TGame::keyClick(bool release) {
-    const PG50::TVec2 at = cellCentre(keys.cursor.col, keys.cursor.row);
+    const PG50::TVec2 at = cellCentre(input.keys.cursor.col, input.keys.cursor.row);
     if (release) OnMouseUp(at);
     else OnMouseDown(at);
 }
 
 void TGame::showHintNow() {
-    if (isBoardBusy() || gameEnded) return;
-    if (!hint.hasHint()) {
-        idleTime = kIdleHintMs + 1;
+    if (isBoardBusy() || run.gameEnded) return;
+    if (!input.hint.hasHint()) {
+        run.idleTime = kIdleHintMs + 1;
         stepIdleHint(0);
     }
-    if (hint.hasHint()) keys.cursor = hint.hintCell1;
+    if (input.hint.hasHint()) input.keys.cursor = input.hint.hintCell1;
 }
 
 void TGame::chooseWeapon(int step) {
     // Only the buttons that hold a charge are offered, the reshuffle card's among them (a pad has no key 8);
     // none held, none chosen.
     const userData* progress = userData::GetInstance();
-    int w = keys.chosenWeapon;
+    int w = input.keys.chosenWeapon;
     for (int tries = 0; tries < RESHUFFLE; ++tries) {
         w += step;
         if (w > RESHUFFLE) w = EARTHQUAKE;
         if (w < EARTHQUAKE) w = RESHUFFLE;
         PG50::TButton* button = weaponButton(*this, w);
         if (button && button->TakesInput() && progress && progress->getWeaponCharges(WTYPE(w)) > 0) {
-            keys.chosenWeapon = w;
+            input.keys.chosenWeapon = w;
             return;
         }
     }
-    keys.chosenWeapon = NO_WEAPON;
+    input.keys.chosenWeapon = NO_WEAPON;
 }
 
 bool TGame::pressWeaponButton(int w) {
@@ -136,8 +136,8 @@ bool TGame::KeyHit(int kind, int key) {
         if (key != ' ') return TWindow::KeyHit(kind, key);
         key = PG50::TEvent::kEnter;
     }
-    const bool aiming = weapons.active && Weapons::isTargeted(weaponWaitingForPosition.raw());
-    const bool picked = canMoveItem(selectedCell.col, selectedCell.row);
+    const bool aiming = weapons.active && Weapons::isTargeted(bonus.weaponWaitingForPosition.raw());
+    const bool picked = canMoveItem(input.selectedCell.col, input.selectedCell.row);
     int dx = 0, dy = 0;
     switch (key) {
         case PG50::TEvent::kLeft: dx = -1; break;
@@ -145,23 +145,23 @@ bool TGame::KeyHit(int kind, int key) {
         case PG50::TEvent::kUp: dy = -1; break;
         case PG50::TEvent::kDown: dy = 1; break;
         case PG50::TEvent::kEnter:
-            if (!isPlayfieldCell(keys.cursor)) placeKeyCursor();
-            if (keys.chosenWeapon != NO_WEAPON && !aiming) {
-                const int w = keys.chosenWeapon;
-                keys.chosenWeapon = NO_WEAPON;
+            if (!isPlayfieldCell(input.keys.cursor)) placeKeyCursor();
+            if (input.keys.chosenWeapon != NO_WEAPON && !aiming) {
+                const int w = input.keys.chosenWeapon;
+                input.keys.chosenWeapon = NO_WEAPON;
                 pressWeaponButton(w);
-            } else if (isPlayfieldCell(keys.cursor)) {
+            } else if (isPlayfieldCell(input.keys.cursor)) {
                 keyClick(aiming);   // a shot goes on the release, as the mouse's does
             }
             invalidate();
             return true;
         case PG50::TEvent::kEscape:
             if (aiming) {
-                OnExtendedMouseEvent(cellCentre(keys.cursor.col, keys.cursor.row), PG50::TPlatform::kMouseRightDown);
-            } else if (keys.chosenWeapon != NO_WEAPON) {
-                keys.chosenWeapon = NO_WEAPON;
+                OnExtendedMouseEvent(cellCentre(input.keys.cursor.col, input.keys.cursor.row), PG50::TPlatform::kMouseRightDown);
+            } else if (input.keys.chosenWeapon != NO_WEAPON) {
+                input.keys.chosenWeapon = NO_WEAPON;
             } else if (picked) {
-                OnMouseDown(cellCentre(selectedCell.col, selectedCell.row));   // the second click puts it down
+                OnMouseDown(cellCentre(input.selectedCell.col, input.selectedCell.row));   // the second click puts it down
             } else {
                 return TWindow::KeyHit(kind, key);   // Escape's own meaning: the pause menu
             }
@@ -188,23 +188,23 @@ bool TGame::KeyHit(int kind, int key) {
             return TWindow::KeyHit(kind, key);
     }
     // An arrow.
-    if (!isPlayfieldCell(keys.cursor)) {
+    if (!isPlayfieldCell(input.keys.cursor)) {
         placeKeyCursor();
-    } else if (picked && !aiming && selectedCell == keys.cursor) {
+    } else if (picked && !aiming && input.selectedCell == input.keys.cursor) {
         // A picked item goes to its neighbour that way: the second click of the mouse's swap.
-        const boardPos from = keys.cursor;
+        const boardPos from = input.keys.cursor;
         moveKeyCursor(dx, dy);
-        const boardPos to = keys.cursor;
+        const boardPos to = input.keys.cursor;
         if (std::abs(to.col - from.col) + std::abs(to.row - from.row) == 1) {
             OnMouseDown(cellCentre(to.col, to.row));
         } else {
-            keys.cursor = from;   // no neighbour that way: nothing moves
+            input.keys.cursor = from;   // no neighbour that way: nothing moves
         }
     } else {
         moveKeyCursor(dx, dy);
     }
     // The pointer's stand-in: the hover and an aimed power-up's highlight follow the frame.
-    OnMouseMove(cellCentre(keys.cursor.col, keys.cursor.row));
+    OnMouseMove(cellCentre(input.keys.cursor.col, input.keys.cursor.row));
     invalidate();
     return true;
 }

@@ -52,8 +52,8 @@ void TGame::registerLevelStart() {
     if (!progress) return;
     if (!progress->isLevelStarted()) {
         progress->setLevelStarted(true);
-        stats.levelTries += 1;
-        progress->setLevelRemainingTime(remainingTime);
+        run.stats.levelTries += 1;
+        progress->setLevelRemainingTime(run.remainingTime);
         return;
     }
     // A resumed level goes on with the time it was left with.
@@ -61,14 +61,14 @@ void TGame::registerLevelStart() {
     globe.setRemainingTime(stored);
     if (stored <= 0) {
         globe.markRunOut();
-        timeOver = true;
+        run.timeOver = true;
     }
 }
 
 void TGame::readCommonSection(styleLines& lines) {
     readKeyBlock(lines, "!E! Game::loadLevel:[Common] File Shouldn't end here!",
                  [&](const std::string& key, const std::string& value) {
-                     if (key == "remainingTime") remainingTime = static_cast<int32_t>(toNumber(value) * kMsPerSecond);
+                     if (key == "remainingTime") run.remainingTime = static_cast<int32_t>(toNumber(value) * kMsPerSecond);
                  });
     registerLevelStart();
 }
@@ -95,10 +95,10 @@ void TGame::readTileImagesSection(styleLines& lines) {
 void TGame::readItemStyleSection(styleLines& lines, std::optional<str>& itemFile) {
     readKeyBlock(lines, "!E! Game::loadLevel:[ItemStyle] File Shouldn't end here!",
                  [&](const std::string& key, const std::string& value) {
-                     if (key == "foodLevel") foodLevel = static_cast<int8_t>(toNumber(value));
-                     else if (key == "moneyLevel") moneyLevel = static_cast<int8_t>(toNumber(value));
-                     else if (key == "stoneLevel") stoneLevel = static_cast<int8_t>(toNumber(value));
-                     else if (key == "woodlevel") woodlevel = static_cast<int8_t>(toNumber(value));
+                     if (key == "foodLevel") run.foodLevel = static_cast<int8_t>(toNumber(value));
+                     else if (key == "moneyLevel") run.moneyLevel = static_cast<int8_t>(toNumber(value));
+                     else if (key == "stoneLevel") run.stoneLevel = static_cast<int8_t>(toNumber(value));
+                     else if (key == "woodlevel") run.woodlevel = static_cast<int8_t>(toNumber(value));
                      else if (key == "ItemFileName") itemFile = value;
                  });
 }
@@ -115,7 +115,7 @@ void TGame::newTileSprite(int col, int row, const PG50::TTextureRef& texture, fl
     tile.sprite = PG50::TSprite::Create(0, texture);
     PG50::TDrawSpec& spec = tile.sprite->GetDrawSpec();
     spec.matrix = PG50::TMat3::Identity();
-    spec.SetPosition(cellCentre(col, row, boardOffsetX, boardOffsetY));
+    spec.SetPosition(cellCentre(col, row, anim.boardOffsetX, anim.boardOffsetY));
     spec.alpha = alpha;
 }
 
@@ -154,7 +154,7 @@ void TGame::readTable(styleLines& lines) {
                     rowEndedEarly = true;
                 }
             }
-            remainingTiles += tileHitsNeeded(tile.type.raw());
+            run.remainingTiles += tileHitsNeeded(tile.type.raw());
         }
         if (!rowEndedEarly) skipToLineEnd();
     }
@@ -178,7 +178,7 @@ bool TGame::loadLevel(const str& fileName) {
         writeLog(str::getFormatted("!E! Game::loadLevel: can't open the level file: %s", fileName.c_str()), LOG_ERROR);
         return false;
     }
-    foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
+    run.foodLevel = run.moneyLevel = run.stoneLevel = run.woodlevel = 0;
     std::optional<str> itemFile, borderFile;   // set once the key has been read, even with an empty name
     styleLines lines(file);
     // A section is read right after its header; lines between a section's closing '#' and the next header
@@ -215,7 +215,7 @@ bool TGame::loadLevel(const str& fileName) {
     } else {
         writeLog("!E! Game::loadLevel: BorderStyle file not found!", LOG_ERROR);
     }
-    if (foodLevel == 0 || moneyLevel == 0 || stoneLevel == 0 || woodlevel == 0)
+    if (run.foodLevel == 0 || run.moneyLevel == 0 || run.stoneLevel == 0 || run.woodlevel == 0)
         writeLog("!E! Game:loadLevel: Some basic items are not initialized! Sg missing from the level File!", LOG_ERROR);
     if (itemFile) {
         if (!loadItemStyle(*itemFile))
@@ -285,7 +285,7 @@ bool TGame::loadItemStyle(const str& fileName) {
             currentTag.clear();
             wantedTag.clear();
             if (isBasicItem(current.raw())) {
-                const int8_t levels[] = {foodLevel, moneyLevel, stoneLevel, woodlevel};
+                const int8_t levels[] = {run.foodLevel, run.moneyLevel, run.stoneLevel, run.woodlevel};
                 const int level = levels[current.raw() - 1];
                 if (level >= 1 && level <= 3) wantedTag = "[Level" + std::to_string(level) + "]";
             }

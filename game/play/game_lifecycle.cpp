@@ -101,31 +101,16 @@ void TGame::startup(bool firstTime) {
     userData* progress = userData::GetInstance();
     if (!firstTime) {
         if (progress) progress->setLevelStarted(false);
-        const int32_t tries = stats.levelTries;
-        stats = levelStats{};
-        stats.levelTries = tries;
         assets.Clear();
         matchTexts.clear();
         for (tileImage& image : borderImages) image = tileImage();
         for (tileImage& image : tileImages) image = tileImage();
         itemStyles.clear();
-        hint.resetHint();
-        keys = keyState{};
-        falldata.clear();
-        fadeOutData.clear();
-        fadeInData.clear();
-        fallStartCol = fallEndCol = 0;
-        foodLevel = moneyLevel = stoneLevel = woodlevel = 0;
-        selectedCell = kUnsetCell;
-        mouseCell = boardPos{100, 100};
         // A power-up being aimed is put away; its charge was never taken.
         if (weapons.active) weapons.stopActiveWeapon();
         weapons.active = weapons.done = false;
-        earnings = resourceSet{};
-        updatePointLabels();
         // The clock starts again from the level's full time.
         globe.reset();
-        soundStamps = {};
         quickTask.setState(TS_DISABLED);
         extraItems.reset();
         extraItems.resetItemAndSparklePics();
@@ -135,66 +120,56 @@ void TGame::startup(bool firstTime) {
     exitAllowed = true;
     analyticsLevelPlayed();
     setCursorKind(CURSOR_BOARD);
-    weaponChargeDelta = {};
 
-    if (firstTime) {
-        if (progress) stats.levelTries = progress->getCurrentLevelTries();
-        for (int i = 0; i < kGameSoundCount; ++i) sounds[i] = PG50::TSound::Get(kGameSoundFiles[i], true);
-        for (GameSound sound : kSoundReportOrder)
-            if (!sounds[sound]) writeLog(str::getFormatted("!E! Couldnt load %s", kSoundNames[sound]), LOG_ERROR);
-    }
+    if (firstTime) loadSounds();
 
     assets.SetAutoLoad(true);
     resetBoard(kBoardOffsetX, kBoardOffsetY);
 
-    firstFrame = true;
-    timeOver = false;
-    levelIndex = 0;
-    remainingTime = 0;
-    idleTime = 0;
-    gameEnded = false;
-    gameOverWindowSet = false;
-    remainingTiles = 0;
-    swapData = swapState();
-    fallActive = fadeInActive = fadeOutActive = false;
-    simpleFadeInActive = simpleFadeOutActive = reshufflePending = testTubesTurnPending = false;
-    weaponWaitingForPosition = NO_WEAPON;
-    hoverCell = boardPos{kBoardCols, kBoardRows};
-    boardOffsetX = kBoardOffsetX;
-    boardOffsetY = kBoardOffsetY;
+    // Every level starts from fresh state; a restart keeps its background and its count of tries, a first
+    // start takes the count from the player's progress.
+    levelRunState fresh;
+    fresh.bgrNum = run.bgrNum;
+    fresh.stats.levelTries = firstTime && progress ? progress->getCurrentLevelTries() : run.stats.levelTries;
+    fresh.firstFrame = true;
+    run = std::move(fresh);
+    anim = boardAnimations{};
+    input = selectionState{};
+    bonus = bonusState{};
+    if (!firstTime) updatePointLabels();
 
     const int station = progress ? progress->getCurrentStationId() : 0;
     const int level = progress ? progress->getCurrentLevel() : 0;
-    levelIndex = static_cast<int16_t>(level + station * kLevelsPerStation);
-    resuming = progress && progress->isLevelStarted();
-    if (resuming) {
+    run.levelIndex = static_cast<int16_t>(level + station * kLevelsPerStation);
+    run.resuming = progress && progress->isLevelStarted();
+    if (run.resuming) {
         writeLog("Game::startup: resuming level", LOG_INFO);
         writeTrace("[RESUMELEVEL]");
     } else {
         writeLog("Game::startup: starting level", LOG_INFO);
     }
-    const str fileName = levelFileName(levelIndex);
+    const str fileName = levelFileName(run.levelIndex);
     writeLog(str::getFormatted("Loading Level: %s", fileName.c_str()), LOG_INFO);
     writeTrace(str::getFormatted("[LEVELNAME]\n%s", fileName.c_str()));
     loadLevel(fileName);
 
     if (!firstTime) {
-        globe.setProperties(remainingTime);
+        globe.setProperties(run.remainingTime);
         setResourcePics();
         scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     }
 
     // A resumed level keeps its clock (read with the level file) and gets its board, lists and run back from
     // the stored game; without a usable one it is dealt a new board, which may get the test tubes.
-    snapshotRestored = resuming && loadAllGameData();
-    if (!snapshotRestored) {
-        if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
+    run.snapshotRestored = run.resuming && loadAllGameData();
+    if (!run.snapshotRestored) {
+        if (firstTime) run.bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
         generateBoard();
         offerExtraItems();
     }
 
-    windows()->DoLuaString(this, str::getFormatted("SetBitmap('backgroundImage','backgrounds/bg_%d', 1.0)", bgrNum));
-    simpleFadeInActive = true;
+    windows()->DoLuaString(this, str::getFormatted("SetBitmap('backgroundImage','backgrounds/bg_%d', 1.0)", run.bgrNum));
+    anim.simpleFadeInActive = true;
     globe.setPaused(true);
 
     if (firstTime) {
@@ -204,6 +179,12 @@ void TGame::startup(bool firstTime) {
     }
     windows()->GetScript()->DoLuaString("gGameRunning = true;", -1, 0);
     if (getLogLevel().raw() > 0) writeGameDataDump();
+}
+
+void TGame::loadSounds() {
+    for (int i = 0; i < kGameSoundCount; ++i) sounds[i] = PG50::TSound::Get(kGameSoundFiles[i], true);
+    for (GameSound sound : kSoundReportOrder)
+        if (!sounds[sound]) writeLog(str::getFormatted("!E! Couldnt load %s", kSoundNames[sound]), LOG_ERROR);
 }
 
 void TGame::Init(PG50::TWindowStyle& style) {
@@ -220,18 +201,18 @@ void TGame::Init(PG50::TWindowStyle& style) {
 void TGame::PostChildrenInit(PG50::TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     attachKeyCursorView();
-    globe.setProperties(remainingTime);
+    globe.setProperties(run.remainingTime);
     // A resumed level brought its challenge along with its stored game.
-    if (!snapshotRestored)
+    if (!run.snapshotRestored)
         scheduleQuickTask(kFirstChallengeMinMs, kFirstChallengeMaxMs, static_cast<uint32_t>(globe.getRemaining()));
     setResourcePics();
-    if (globe.isTimeOver() && timeOver) lockResources();
+    if (globe.isTimeOver() && run.timeOver) lockResources();
 }
 
 void TGame::undoChargeChanges() {
     userData* progress = userData::GetInstance();
     for (int w = 0; w < kWeaponTypeCount; ++w) {
-        const int delta = weaponChargeDelta[w];
+        const int delta = bonus.weaponChargeDelta[w];
         if (delta == 0) continue;
         if (progress) {
             for (int i = 0; i < std::abs(delta); ++i) {
@@ -241,7 +222,7 @@ void TGame::undoChargeChanges() {
                     progress->decWeaponCharge(WTYPE(w));
             }
         }
-        weaponChargeDelta[w] = 0;
+        bonus.weaponChargeDelta[w] = 0;
         refreshWeaponButton(w);
     }
 }
@@ -290,7 +271,7 @@ void TGame::showStartDialogs() {
 }
 
 void TGame::finishLevel() {
-    gameOverWindowSet = true;
+    run.gameOverWindowSet = true;
 
     // A prize still being counted is the player's all the same; nothing of the challenge outlives the level.
     payWholePrize();
@@ -299,14 +280,14 @@ void TGame::finishLevel() {
     bool bestTime = false;
     if (progress) {
         const levelStats stored = progress->getStationStat(progress->getCurrentStationId(), progress->getCurrentLevel());
-        bestTime = stored.timeMs != 0 && stats.timeMs < stored.timeMs;
-        handOverLevelResult(*progress, earnings, stats);
+        bestTime = stored.timeMs != 0 && run.stats.timeMs < stored.timeMs;
+        handOverLevelResult(*progress, run.earnings, run.stats);
     }
 
-    resetTileLook(hoverCell);
-    hoverCell = kClearedHover;
-    if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-    selectedCell = kUnsetCell;
+    resetTileLook(input.hoverCell);
+    input.hoverCell = kClearedHover;
+    if (canMoveItem(input.selectedCell.col, input.selectedCell.row)) setSelectionLook(input.selectedCell, false);
+    input.selectedCell = kUnsetCell;
 
     if (PG50::TSoundRef sound = PG50::TSound::Get(kResultSound, true)) sound->Play(false);
     PG50::TModalWindow* dialog = windows()->DoModal("scripts/gameover.lua");
@@ -318,13 +299,13 @@ void TGame::finishLevel() {
         windows()->DoLuaString(this, str::getFormatted("enableWeapon( %d, %d )", w, 0));
     if (!dialog) return;
     if (bestTime) windows()->DoLuaString(dialog, "SetWindowVisible('bestTimeBitmap', true);");
-    const int seconds = stats.timeMs / 1000;
+    const int seconds = run.stats.timeMs / 1000;
     setChildText(dialog, "TimePassedValue", str::getFormatted("%.2d:%.2d", seconds / 60, seconds % 60));
-    setChildText(dialog, "AllItemsValue", localNumber(stats.allItems));
-    setChildText(dialog, "ItemsMatch3Value", localNumber(stats.itemsMatch3));
-    setChildText(dialog, "ItemsMatch4Value", localNumber(stats.itemsMatch4));
-    setChildText(dialog, "ItemsMatch5pValue", localNumber(stats.itemsMatch5p));
-    setChildText(dialog, "LevelTriesValue", localNumber(stats.levelTries));
+    setChildText(dialog, "AllItemsValue", localNumber(run.stats.allItems));
+    setChildText(dialog, "ItemsMatch3Value", localNumber(run.stats.itemsMatch3));
+    setChildText(dialog, "ItemsMatch4Value", localNumber(run.stats.itemsMatch4));
+    setChildText(dialog, "ItemsMatch5pValue", localNumber(run.stats.itemsMatch5p));
+    setChildText(dialog, "LevelTriesValue", localNumber(run.stats.levelTries));
 }
 
 void TGame::SendGameMessage(const str& message) {

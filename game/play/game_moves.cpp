@@ -72,7 +72,7 @@ bool TGame::wouldSwapMatch(int x1, int y1, int x2, int y2) const {
     return virtualChecker(x1, y1, x2, y2, x1, y1) || virtualChecker(x1, y1, x2, y2, x2, y2);
 }
 
-void TGame::findPossibleMoves() { listPossibleMoves(hint.moves); }
+void TGame::findPossibleMoves() { listPossibleMoves(input.hint.moves); }
 
 std::vector<std::pair<boardPos, boardPos>> TGame::possibleMoves() const {
     std::vector<std::pair<boardPos, boardPos>> moves;
@@ -114,11 +114,11 @@ void TGame::generateBoard() {
     for (int attempt = 0; attempt < kMaxBoardTries; ++attempt) {
         fillBoard();
         findPossibleMoves();
-        if (hint.moves.size() >= kMinPossibleMoves) return;
-        if (!haveBest || hint.moves.size() > bestMoves) {
+        if (input.hint.moves.size() >= kMinPossibleMoves) return;
+        if (!haveBest || input.hint.moves.size() > bestMoves) {
             for (int col = 0; col < kBoardCols; ++col)
                 for (int row = 0; row < kBoardRows; ++row) best[col][row] = board[col][row].item;
-            bestMoves = hint.moves.size();
+            bestMoves = input.hint.moves.size();
             haveBest = true;
         }
     }
@@ -132,45 +132,45 @@ void TGame::generateBoard() {
 }
 
 void TGame::clearHint() {
-    idleTime = 0;
-    if (!hint.hasHint()) return;
-    setItemColour(hint.hintCell1, PG50::TColor(1, 1, 1, 1));
-    setItemColour(hint.hintCell2, PG50::TColor(1, 1, 1, 1));
-    hint.resetHint();
+    run.idleTime = 0;
+    if (!input.hint.hasHint()) return;
+    setItemColour(input.hint.hintCell1, PG50::TColor(1, 1, 1, 1));
+    setItemColour(input.hint.hintCell2, PG50::TColor(1, 1, 1, 1));
+    input.hint.resetHint();
 }
 
 void TGame::stepHint() {
-    PG50::TColor& c = hint.currentColour;
-    if (hint.rising && anyBelow(c, hint.highColour)) {
-        c.r += hint.colourStep.r;
-        c.g += hint.colourStep.g;
-        c.b += hint.colourStep.b;
-        if (!anyBelow(c, hint.highColour)) hint.rising = false;
-    } else if (!hint.rising && anyAbove(c, hint.lowColour)) {
-        c.r -= hint.colourStep.r;
-        c.g -= hint.colourStep.g;
-        c.b -= hint.colourStep.b;
-        if (!anyAbove(c, hint.lowColour)) hint.rising = true;
+    PG50::TColor& c = input.hint.currentColour;
+    if (input.hint.rising && anyBelow(c, input.hint.highColour)) {
+        c.r += input.hint.colourStep.r;
+        c.g += input.hint.colourStep.g;
+        c.b += input.hint.colourStep.b;
+        if (!anyBelow(c, input.hint.highColour)) input.hint.rising = false;
+    } else if (!input.hint.rising && anyAbove(c, input.hint.lowColour)) {
+        c.r -= input.hint.colourStep.r;
+        c.g -= input.hint.colourStep.g;
+        c.b -= input.hint.colourStep.b;
+        if (!anyAbove(c, input.hint.lowColour)) input.hint.rising = true;
     }
-    setItemColour(hint.hintCell1, c);
-    setItemColour(hint.hintCell2, c);
+    setItemColour(input.hint.hintCell1, c);
+    setItemColour(input.hint.hintCell2, c);
 }
 
 void TGame::stepIdleHint(int32_t realMs) {
-    if (idleTime <= kIdleHintMs) {
-        idleTime += realMs;
+    if (run.idleTime <= kIdleHintMs) {
+        run.idleTime += realMs;
         return;
     }
-    if (hint.hasHint()) {
+    if (input.hint.hasHint()) {
         stepHint();
         return;
     }
     findPossibleMoves();
-    if (!hint.moves.empty()) {
-        const uint32_t index = PG50::TPlatform::GetInstance()->Rand() % static_cast<uint32_t>(hint.moves.size());
-        hint.hintCell1 = hint.moves[index].first;
-        hint.hintCell2 = hint.moves[index].second;
-        hint.rising = false;
+    if (!input.hint.moves.empty()) {
+        const uint32_t index = PG50::TPlatform::GetInstance()->Rand() % static_cast<uint32_t>(input.hint.moves.size());
+        input.hint.hintCell1 = input.hint.moves[index].first;
+        input.hint.hintCell2 = input.hint.moves[index].second;
+        input.hint.rising = false;
         return;
     }
     // The dialog is modal and this window waits under it; it is opened again only once it has gone.
@@ -183,14 +183,14 @@ void TGame::stepIdleHint(int32_t realMs) {
 void TGame::doReShuffle(bool useCard) {
     // The second phase comes from the finished fade-out, when the board has just become calm. Freeze time
     // leaves the board open to play but still refuses a reshuffle, as every running power-up does.
-    if (isBoardBusy() || weapons.active || gameEnded) return;
-    if (reshufflePending) {
+    if (isBoardBusy() || weapons.active || run.gameEnded) return;
+    if (run.reshufflePending) {
         generateBoard();
-        simpleFadeInActive = true;
-        reshufflePending = false;
+        anim.simpleFadeInActive = true;
+        run.reshufflePending = false;
         exitAllowed = true;
-        idleTime = 0;
-        hint.resetHint();
+        run.idleTime = 0;
+        input.hint.resetHint();
         refreshWeaponButton(RESHUFFLE);
         flushTraceBuffers();
         writeTrace("[RESHUFFLE]");
@@ -201,19 +201,19 @@ void TGame::doReShuffle(bool useCard) {
     if (useCard) {
         if (!progress || progress->getWeaponCharges(RESHUFFLE) == 0) return;
         progress->decWeaponCharge(RESHUFFLE);
-        weaponChargeDelta[RESHUFFLE] -= 1;
+        bonus.weaponChargeDelta[RESHUFFLE] -= 1;
         writeLog(str::getFormatted("Game::weaponButtonPushed: remaining charges for this weapon: %d",
                                    progress->getWeaponCharges(RESHUFFLE)),
                  LOG_INFO);
     } else {
         writeLog("Game::weaponButtonPushed: no more matches window called for a reshuffle", LOG_INFO);
     }
-    resetTileLook(hoverCell);
-    hoverCell = kClearedHover;
-    if (canMoveItem(selectedCell.col, selectedCell.row)) setSelectionLook(selectedCell, false);
-    selectedCell = kUnsetCell;
-    reshufflePending = true;
-    simpleFadeOutActive = true;
+    resetTileLook(input.hoverCell);
+    input.hoverCell = kClearedHover;
+    if (canMoveItem(input.selectedCell.col, input.selectedCell.row)) setSelectionLook(input.selectedCell, false);
+    input.selectedCell = kUnsetCell;
+    run.reshufflePending = true;
+    anim.simpleFadeOutActive = true;
     exitAllowed = false;
     if (useCard && quickTask.isActive()) quickTask.weaponUsed(WTYPE(RESHUFFLE));
 }
@@ -235,13 +235,13 @@ bool TGame::stepItemAlphas(float delta) {
 
 void TGame::simpleFadeOutStep(int32_t dt) {
     if (!stepItemAlphas(-static_cast<float>(dt) * kSimpleFadeSpeed)) return;
-    simpleFadeOutActive = false;
+    anim.simpleFadeOutActive = false;
     doReShuffle(false);
 }
 
 void TGame::simpleFadeInStep(int32_t dt) {
     if (!stepItemAlphas(static_cast<float>(dt) * kSimpleFadeSpeed)) return;
-    simpleFadeInActive = false;
+    anim.simpleFadeInActive = false;
     globe.setPaused(false);
 }
 

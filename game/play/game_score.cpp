@@ -52,22 +52,22 @@ void TGame::drawPointLabels() const {
 
 void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
     // Once the time is over runs still clear tiles but earn nothing, not even a sound.
-    if (timeOver) return;
+    if (run.timeOver) return;
     if (!isTableCell(col1, row1) || !isTableCell(col2, row2)) return;
     const bool inColumn = col1 == col2;
     const int length = inColumn ? std::abs(row1 - row2) + 1 : std::abs(col1 - col2) + 1;
     const boardPos centre = inColumn ? boardPos{col1, std::min(row1, row2) + length / 2}
                                      : boardPos{std::min(col1, col2) + length / 2, row1};
 
-    stats.allItems += length;
+    run.stats.allItems += length;
     if (length == kRun3) {
-        stats.itemsMatch3 += 1;
+        run.stats.itemsMatch3 += 1;
         playSoundOncePerTick(SND_MATCH3, STAMP_MATCH3);
     } else if (length == kRun4) {
-        stats.itemsMatch4 += 1;
+        run.stats.itemsMatch4 += 1;
         playSoundOncePerTick(SND_MATCH4, STAMP_MATCH4);
     } else if (length > kRun4) {
-        stats.itemsMatch5p += 1;
+        run.stats.itemsMatch5p += 1;
         playSoundOncePerTick(SND_MATCH5, STAMP_MATCH5P);
     }
 
@@ -78,10 +78,10 @@ void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
         int32_t* resource = nullptr;
         int level = 0;
         switch (type.get()) {
-            case IT_FOOD: resource = &earnings.food; level = foodLevel; break;
-            case IT_MONEY: resource = &earnings.money; level = moneyLevel; break;
-            case IT_STONE: resource = &earnings.stone; level = stoneLevel; break;
-            case IT_WOOD: resource = &earnings.wood; level = woodlevel; break;
+            case IT_FOOD: resource = &run.earnings.food; level = run.foodLevel; break;
+            case IT_MONEY: resource = &run.earnings.money; level = run.moneyLevel; break;
+            case IT_STONE: resource = &run.earnings.stone; level = run.stoneLevel; break;
+            case IT_WOOD: resource = &run.earnings.wood; level = run.woodlevel; break;
             default:
                 writeLog(str::getFormatted("!E! Game::addPointsLocal: It is not a basic item: %d", type.raw()), LOG_ERROR);
                 break;
@@ -93,7 +93,7 @@ void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
     } else {
         points = length * length;
     }
-    earnings.points += points;
+    run.earnings.points += points;
     updatePointLabels();
     matchTexts.add(board[centre.col][centre.row].pos, type, static_cast<uint8_t>(length),
                    static_cast<uint32_t>(points), won);
@@ -103,11 +103,11 @@ void TGame::addPointsLocal(int col1, int row1, int col2, int row2) {
 void TGame::updatePointLabels() {
     for (pointLabel& label : pointLabels) {
         switch (label.id.get()) {
-            case ID_POINTS: label.value = earnings.points; break;
-            case ID_FOOD: label.value = earnings.food; break;
-            case ID_MONEY: label.value = earnings.money; break;
-            case ID_STONE: label.value = earnings.stone; break;
-            case ID_WOOD: label.value = earnings.wood; break;
+            case ID_POINTS: label.value = run.earnings.points; break;
+            case ID_FOOD: label.value = run.earnings.food; break;
+            case ID_MONEY: label.value = run.earnings.money; break;
+            case ID_STONE: label.value = run.earnings.stone; break;
+            case ID_WOOD: label.value = run.earnings.wood; break;
             default:
                 writeLog(str::getFormatted("!E! Game::updatePointLabels: It is not a basic item: %d", label.id.raw()),
                          LOG_ERROR);

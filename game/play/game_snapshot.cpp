@@ -8,6 +8,7 @@
 // half applied.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/platform.h"
 #include "play/game.h"
@@ -35,22 +36,28 @@ bool swapCellsFit(const swapState& swap) {
     return swap.item1 == boardPos{swap.item2.col + step.col, swap.item2.row + step.row};
 }
 
-// The play window's fields that the stored state holds, each with its stored field, for both directions.
-template <typename Visit>
-void forEachStateField(TGame& game, snapshotState& state, Visit visit) {
-    visit(game.gameEnded, state.gameEnded);
-    visit(game.gameOverWindowSet, state.gameOverWindowSet);
-    visit(game.fallActive, state.fallActive);
-    visit(game.fallStartCol, state.fallStartCol);
-    visit(game.fallEndCol, state.fallEndCol);
-    visit(game.fadeOutActive, state.fadeOutActive);
-    visit(game.fadeInActive, state.fadeInActive);
-    visit(game.remainingTiles, state.remainingTiles);
-    visit(game.bgrNum, state.bgrNum);
-    visit(game.swapData, state.swap);
-    visit(game.earnings, state.earnings);
-    visit(game.stats, state.stats);
-    visit(game.weaponChargeDelta, state.weaponChargeDelta);
+// The play window's state that a stored game holds, each beside its stored place, for both directions: saving
+// copies from the window into the record, resuming from the record into the window. The board table, the test
+// tubes and the challenge are not plain values and go by their own routes.
+template <typename Anim, typename Run, typename Bonus, typename Record, typename Visit>
+void forEachStoredPart(Anim& anim, Run& run, Bonus& bonus, Record& record, Visit visit) {
+    auto& state = record.state;
+    visit(run.gameEnded, state.gameEnded);
+    visit(run.gameOverWindowSet, state.gameOverWindowSet);
+    visit(anim.fallActive, state.fallActive);
+    visit(anim.fallStartCol, state.fallStartCol);
+    visit(anim.fallEndCol, state.fallEndCol);
+    visit(anim.fadeOutActive, state.fadeOutActive);
+    visit(anim.fadeInActive, state.fadeInActive);
+    visit(run.remainingTiles, state.remainingTiles);
+    visit(run.bgrNum, state.bgrNum);
+    visit(anim.swapData, state.swap);
+    visit(run.earnings, state.earnings);
+    visit(run.stats, state.stats);
+    visit(bonus.weaponChargeDelta, state.weaponChargeDelta);
+    visit(anim.falldata, record.falls);
+    visit(anim.fadeInData, record.fadeIns);
+    visit(anim.fadeOutData, record.fadeOuts);
 }
 
 }  // namespace
@@ -77,11 +84,8 @@ bool TGame::saveAllGameData() {
         scheduleNextQuickTask("Game::saveAllGameData: trying to create another QuickTask");
     }
     record->state.challenge = quickTask.getCoreRecord();
-    forEachStateField(*this, record->state, [](const auto& own, auto& stored) { stored = own; });
-
-    record->falls = falldata;
-    record->fadeIns = fadeInData;
-    record->fadeOuts = fadeOutData;
+    forEachStoredPart(std::as_const(anim), std::as_const(run), std::as_const(bonus), *record,
+                      [](const auto& own, auto& stored) { stored = own; });
     // Pictures are never stored: the resumed level chooses them again from its own styles.
     for (fadeData& fade : record->fadeIns) fade.item.sprite.reset();
     for (fadeData& fade : record->fadeOuts) fade.item.sprite.reset();
@@ -222,27 +226,23 @@ void TGame::restoreSnapshot(const gameplaySnapshot& record) {
         }
     }
 
-    snapshotState state = record.state;
-    forEachStateField(*this, state, [](auto& own, const auto& stored) { own = stored; });
+    forEachStoredPart(anim, run, bonus, record, [](auto& own, const auto& stored) { own = stored; });
     // Games stored by earlier builds between the last tile and the result hold the clock's time unrounded.
-    if (gameEnded) stats.timeMs = levelPlayTime(stats.timeMs, remainingTime);
+    if (run.gameEnded) run.stats.timeMs = levelPlayTime(run.stats.timeMs, run.remainingTime);
     updatePointLabels();
     if (record.state.challenge.state.get() == TS_DISABLED)
         quickTask.setState(TS_DISABLED);
     else
         quickTask.resumeTask(record.state.challenge, itemStyles);
 
-    if (swapData.active) {
-        placeSprite(board[swapData.item1.col][swapData.item1.row].item.sprite, swapData.i1currpos);
-        placeSprite(board[swapData.item2.col][swapData.item2.row].item.sprite, swapData.i2currpos);
+    if (anim.swapData.active) {
+        placeSprite(board[anim.swapData.item1.col][anim.swapData.item1.row].item.sprite, anim.swapData.i1currpos);
+        placeSprite(board[anim.swapData.item2.col][anim.swapData.item2.row].item.sprite, anim.swapData.i2currpos);
     }
 
-    falldata = record.falls;
-    for (const fallData& fall : falldata) placeSprite(board[fall.place.col][fall.place.row].item.sprite, fall.currPos);
+    for (const fallData& fall : anim.falldata) placeSprite(board[fall.place.col][fall.place.row].item.sprite, fall.currPos);
 
-    fadeInData = record.fadeIns;
-    fadeOutData = record.fadeOuts;
-    for (std::vector<fadeData>* list : {&fadeInData, &fadeOutData}) {
+    for (std::vector<fadeData>* list : {&anim.fadeInData, &anim.fadeOutData}) {
         for (fadeData& fade : *list) {
             if (fade.item.type.get() == IT_NONE) continue;
             fade.item.sprite = newItemSprite(fade.item.type.raw(), board[fade.place.col][fade.place.row].pos);

@@ -17,25 +17,39 @@ constexpr float kCellDistance = static_cast<float>(kCellSize);   // one pass of 
 // draws instead of drawing for ever.
 constexpr int kMaxFillDraws = 64;
 
+// The innermost watch of removed runs; none while no tool watches.
+removedRunWatch* innermostWatch = nullptr;
+
 }  // namespace
 
+removedRunWatch::removedRunWatch(std::function<void(const removedRun&)> observer)
+    : observer_(std::move(observer)), outer_(innermostWatch) {
+    innermostWatch = this;
+}
+
+removedRunWatch::~removedRunWatch() { innermostWatch = outer_; }
+
+void removedRunWatch::tell(const removedRun& run) {
+    if (innermostWatch && innermostWatch->observer_) innermostWatch->observer_(run);
+}
+
 bool TGame::startSwap(boardPos a, boardPos b) {
-    if (swapData.active || a == b) return false;
+    if (anim.swapData.active || a == b) return false;
     if (!isTableCell(a.col, a.row) || !isTableCell(b.col, b.row)) return false;
     if (a.row == b.row) {
-        swapData.upDownSwap = false;
-        swapData.item1 = a.col > b.col ? a : b;
-        swapData.item2 = a.col > b.col ? b : a;
+        anim.swapData.upDownSwap = false;
+        anim.swapData.item1 = a.col > b.col ? a : b;
+        anim.swapData.item2 = a.col > b.col ? b : a;
     } else {
-        swapData.upDownSwap = true;
-        swapData.item1 = a.row > b.row ? a : b;
-        swapData.item2 = a.row > b.row ? b : a;
+        anim.swapData.upDownSwap = true;
+        anim.swapData.item1 = a.row > b.row ? a : b;
+        anim.swapData.item2 = a.row > b.row ? b : a;
     }
-    swapData.i1currpos = board[swapData.item1.col][swapData.item1.row].pos;
-    swapData.i2currpos = board[swapData.item2.col][swapData.item2.row].pos;
-    swapData.swapDistance = 0;
-    swapData.swapBackHappens = false;
-    swapData.active = true;
+    anim.swapData.i1currpos = board[anim.swapData.item1.col][anim.swapData.item1.row].pos;
+    anim.swapData.i2currpos = board[anim.swapData.item2.col][anim.swapData.item2.row].pos;
+    anim.swapData.swapDistance = 0;
+    anim.swapData.swapBackHappens = false;
+    anim.swapData.active = true;
     playSound(SND_SWAP);
     traceBufferPair(a.col, a.row, LB_SWAPS, false);
     traceBufferPair(b.col, b.row, LB_SWAPS, false);
@@ -45,25 +59,25 @@ bool TGame::startSwap(boardPos a, boardPos b) {
 }
 
 void TGame::swapStep(int32_t dt) {
-    const boardPos one = swapData.item1, two = swapData.item2;
-    if (swapData.swapDistance == 0) {
+    const boardPos one = anim.swapData.item1, two = anim.swapData.item2;
+    if (anim.swapData.swapDistance == 0) {
         // Only a playfield tile can carry the highlight the swap takes away.
-        for (const boardPos cell : {hoverCell, mouseCell, one, two})
+        for (const boardPos cell : {input.hoverCell, input.mouseCell, one, two})
             if (hasPlayfieldTile(cell.col, cell.row)) resetTileLook(cell);
-        hoverCell = kClearedHover;
+        input.hoverCell = kClearedHover;
     }
     const float d = static_cast<float>(dt) * kSwapSpeed;
-    swapData.swapDistance += d;
-    if (swapData.upDownSwap) {
-        swapData.i1currpos.y -= d;
-        swapData.i2currpos.y += d;
+    anim.swapData.swapDistance += d;
+    if (anim.swapData.upDownSwap) {
+        anim.swapData.i1currpos.y -= d;
+        anim.swapData.i2currpos.y += d;
     } else {
-        swapData.i1currpos.x -= d;
-        swapData.i2currpos.x += d;
+        anim.swapData.i1currpos.x -= d;
+        anim.swapData.i2currpos.x += d;
     }
-    if (swapData.swapDistance < kCellDistance) {
-        placeSprite(board[one.col][one.row].item.sprite, swapData.i1currpos);
-        placeSprite(board[two.col][two.row].item.sprite, swapData.i2currpos);
+    if (anim.swapData.swapDistance < kCellDistance) {
+        placeSprite(board[one.col][one.row].item.sprite, anim.swapData.i1currpos);
+        placeSprite(board[two.col][two.row].item.sprite, anim.swapData.i2currpos);
         return;
     }
 
@@ -78,35 +92,35 @@ void TGame::swapStep(int32_t dt) {
     const bool matchedAt1 = checkMatchesAt(one, true);
     const bool matchedAt2 = checkMatchesAt(two, true);
     const bool matched = matchedAt1 || matchedAt2;
-    if (!matched && !swapData.swapBackHappens) playSound(SND_MATCHFAIL);
+    if (!matched && !anim.swapData.swapBackHappens) playSound(SND_MATCHFAIL);
 
-    if (swapData.swapBackHappens || matched) {
-        if (swapData.swapBackHappens && tileHoldsItems(hoverCell.col, hoverCell.row)) {
-            if (const PG50::TSpriteRef& sprite = board[hoverCell.col][hoverCell.row].tile.sprite) {
+    if (anim.swapData.swapBackHappens || matched) {
+        if (anim.swapData.swapBackHappens && tileHoldsItems(input.hoverCell.col, input.hoverCell.row)) {
+            if (const PG50::TSpriteRef& sprite = board[input.hoverCell.col][input.hoverCell.row].tile.sprite) {
                 sprite->GetDrawSpec().alpha = kHoverAlpha;
                 sprite->GetDrawSpec().color = kHoverTileColour;
             }
         }
-        swapData.active = false;
-        if (!fadeInActive && !fallActive && !fadeOutActive) updateHover();
+        anim.swapData.active = false;
+        if (!anim.fadeInActive && !anim.fallActive && !anim.fadeOutActive) updateHover();
     } else {
         // No run: the exchanged items travel back the same way.
-        swapData.swapBackHappens = true;
+        anim.swapData.swapBackHappens = true;
         cell1.item.flag = IF_SWAPPING;
         cell2.item.flag = IF_SWAPPING;
-        swapData.i1currpos = cell1.pos;
-        swapData.i2currpos = cell2.pos;
+        anim.swapData.i1currpos = cell1.pos;
+        anim.swapData.i2currpos = cell2.pos;
     }
-    swapData.swapDistance = 0;
+    anim.swapData.swapDistance = 0;
 }
 
 void TGame::removeRun(int col1, int row1, int col2, int row2) {
     const int itemType = board[col1][row1].item.type.raw();
-    const resourceSet before = earnings;
+    const resourceSet before = run.earnings;
     for (int col = col1; col <= col2; ++col)
         for (int row = row1; row <= row2; ++row) addToFadeOutVector(col, row, false, TC_MATCH);
     addPointsLocal(col1, row1, col2, row2);
-    if (runRemoved) runRemoved(removedRun{boardPos{col1, row1}, boardPos{col2, row2}, itemType, before, earnings});
+    removedRunWatch::tell(removedRun{boardPos{col1, row1}, boardPos{col2, row2}, itemType, before, run.earnings});
     queueFallAbove(col1, row1, col2, row2);
 }
 

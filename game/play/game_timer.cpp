@@ -23,12 +23,12 @@ void TGame::lockResources() {
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(kLockedLabelColour);
     // A resumed level may still be moving: its tubes turn once the board stands still.
-    testTubesTurnPending = true;
+    run.testTubesTurnPending = true;
     if (!isBoardBusy()) turnTestTubesOrdinary();
 }
 
 void TGame::turnTestTubesOrdinary() {
-    testTubesTurnPending = false;
+    run.testTubesTurnPending = false;
     if (!extraItems.active) return;
     std::array<boardPos, 3> cells{};
     size_t found = 0;
@@ -60,26 +60,26 @@ void TGame::turnTestTubesOrdinary() {
 
 void TGame::recountTiles() {
     const int32_t count = tileHitsLeft();
-    if (remainingTiles < count) {
-        writeLog(str::getFormatted("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: %d, %d", count, remainingTiles),
+    if (run.remainingTiles < count) {
+        writeLog(str::getFormatted("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: %d, %d", count, run.remainingTiles),
                  LOG_ERROR);
         return;
     }
     // The extra items turn a lock under them into a triple tile without a hit.
-    remainingTiles = count;
+    run.remainingTiles = count;
 }
 
 void TGame::handleTimeOut() {
-    if (!globe.isTimeOver() || timeOver) return;
-    if (boardAnimsActive() || simpleFadeInActive || simpleFadeOutActive) return;
+    if (!globe.isTimeOver() || run.timeOver) return;
+    if (boardAnimsActive() || anim.simpleFadeInActive || anim.simpleFadeOutActive) return;
     // A targeted power-up still waiting for its click is put away without taking its charge.
-    if (weapons.active && Weapons::isTargeted(weaponWaitingForPosition.raw()))
+    if (weapons.active && Weapons::isTargeted(bonus.weaponWaitingForPosition.raw()))
         cancelAiming("Game::OnTaskAnimate: weapon cancelled, weapon: %d");
     if (weapons.active) return;
     PG50::TWindowManager::GetInstance()->DoLuaString(
         this, "DisplayDialog{\"scripts/ok.lua\", body =\"timeRanOutDescription\", title = \"timeRanOutTitle\"};");
     lockResources();
-    timeOver = true;
+    run.timeOver = true;
 }
 
 }  // namespace veltrana

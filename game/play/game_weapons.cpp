@@ -19,7 +19,7 @@ bool TGame::takeWeaponCharge(WTYPE w) {
     userData* progress = userData::GetInstance();
     if (!progress || !progress->decWeaponCharge(w)) return false;
     // Only a charge really taken is noted, so a restart gives back exactly what was spent.
-    weaponChargeDelta[w.raw()] -= 1;
+    bonus.weaponChargeDelta[w.raw()] -= 1;
     writeLog(str::getFormatted("Game::weaponButtonPushed: remaining charges for this weapon: %d",
                                progress->getWeaponCharges(w)),
              LOG_INFO);
@@ -28,16 +28,16 @@ bool TGame::takeWeaponCharge(WTYPE w) {
 }
 
 void TGame::addEarnings(const resourceSet& prize) {
-    earnings += prize;
+    run.earnings += prize;
     updatePointLabels();
 }
 
 void TGame::cancelAiming(const char* logLine) {
-    writeLog(str::getFormatted(logLine, weaponWaitingForPosition.raw()), LOG_INFO);
+    writeLog(str::getFormatted(logLine, bonus.weaponWaitingForPosition.raw()), LOG_INFO);
     exitAllowed = true;
     weapons.cancelActiveWeapon();
     weapons.active = weapons.done = false;
-    weaponWaitingForPosition = NO_WEAPON;
+    bonus.weaponWaitingForPosition = NO_WEAPON;
     setCursorKind(CURSOR_BOARD);
     showArmedButton(NO_WEAPON);
 }
@@ -49,14 +49,14 @@ void TGame::showArmedButton(int w) {
 }
 
 void TGame::fireAt(boardPos cell) {
-    const WTYPE w = weaponWaitingForPosition;
+    const WTYPE w = bonus.weaponWaitingForPosition;
     if (!isValidWeaponTarget(w.raw(), cell) || !hasWeaponCharge(w.raw())) return;
     // The power-up strikes the cell that was clicked, whatever the mouse did before.
     weapons.updateMousePos(cell.col, cell.row);
     weapons.mouseClicked(true);
     if (!weapons.fired) return;
     takeWeaponCharge(w);
-    weaponWaitingForPosition = NO_WEAPON;
+    bonus.weaponWaitingForPosition = NO_WEAPON;
     showArmedButton(NO_WEAPON);
     globe.setPaused(true);
     exitAllowed = false;
@@ -73,7 +73,7 @@ void TGame::finishWeaponRun() {
         recountTiles();
         settleBoard();
     }
-    weaponWaitingForPosition = NO_WEAPON;
+    bonus.weaponWaitingForPosition = NO_WEAPON;
     if (!isBoardBusy()) updateHover();
 }
 
@@ -83,7 +83,7 @@ void TGame::endWeaponForLevelEnd() {
              LOG_INFO);
     weapons.stopActiveWeapon();
     weapons.active = weapons.done = false;
-    weaponWaitingForPosition = NO_WEAPON;
+    bonus.weaponWaitingForPosition = NO_WEAPON;
     showArmedButton(NO_WEAPON);
     exitAllowed = true;
     setCursorKind(CURSOR_BOARD);

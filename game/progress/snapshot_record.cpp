@@ -415,6 +415,65 @@ bool readChallenge(const snapshotBytes& bytes, quickTaskRecord& out, std::string
     return true;
 }
 
+template <typename Io, typename Deltas>
+void chargeDeltaFields(Io& io, Deltas& deltas) {
+    for (size_t t = 0; t < deltas.size(); ++t) io.smallInt(t, deltas[t]);
+}
+
+// The parts of the state value, each at its place, in one list for both directions. `fields` is a part whose
+// damage spoils the whole value; `own` is the test tubes' offer or the challenge, which may be damaged on its
+// own and is then named and left out.
+template <typename Parts, typename State>
+void stateParts(Parts& parts, State& s) {
+    parts.fields(0, "GameFixedSizeData", [&](auto& io) { stateFields(io, s); });
+    parts.fields(kStSwap, "GameFixedSizeData, swap", [&](auto& io) { swapFields(io, s.swap); });
+    parts.fields(kStEarnings, "GameFixedSizeData, earnings",
+                 [&](auto& io) { countFields(io, earningFields(s.earnings)); });
+    parts.fields(kStStats, "GameFixedSizeData, levelStats", [&](auto& io) { countFields(io, statFields(s.stats)); });
+    parts.fields(kSnapshotChargeDeltaOffset, "GameFixedSizeData, charges",
+                 [&](auto& io) { chargeDeltaFields(io, s.weaponChargeDelta); });
+    parts.own(s.extraItems, s.extraItemsProblem);
+    parts.own(s.challenge, s.challengeProblem);
+}
+
+class statePartWriter {
+public:
+    explicit statePartWriter(snapshotBytes& bytes) : bytes_(bytes) {}
+    template <typename List>
+    void fields(size_t base, const char*, List list) {
+        fieldWriter w(bytes_, base);
+        list(w);
+    }
+    void own(const extraItemRecord& e, const std::string&) { writeExtraItems(bytes_, e); }
+    void own(const quickTaskRecord& c, const std::string&) { writeChallenge(bytes_, c); }
+
+private:
+    snapshotBytes& bytes_;
+};
+
+class statePartReader {
+public:
+    statePartReader(const snapshotBytes& bytes, std::string& problem) : bytes_(bytes), problem_(problem) {}
+    bool ok() const { return ok_; }
+    template <typename List>
+    void fields(size_t base, const char* where, List list) {
+        fieldReader r(bytes_, base, problem_, where);
+        list(r);
+        ok_ = r.ok() && ok_;
+    }
+    void own(extraItemRecord& e, std::string& problem) {
+        if (!readExtraItems(bytes_, e, problem)) e = extraItemRecord();
+    }
+    void own(quickTaskRecord& c, std::string& problem) {
+        if (!readChallenge(bytes_, c, problem)) c = quickTaskRecord();
+    }
+
+private:
+    const snapshotBytes& bytes_;
+    std::string& problem_;
+    bool ok_ = true;
+};
+
 }  // namespace
 
 snapshotBytes encodeSnapshotTable(const gameplaySnapshot& record) {
@@ -431,20 +490,8 @@ snapshotBytes encodeSnapshotTable(const gameplaySnapshot& record) {
 
 snapshotBytes encodeSnapshotState(const snapshotState& state) {
     snapshotBytes bytes(kSnapshotStateBytes, 0);
-    fieldWriter w(bytes, 0);
-    stateFields(w, state);
-    fieldWriter swap(bytes, kStSwap);
-    swapFields(swap, state.swap);
-    writeExtraItems(bytes, state.extraItems);
-    fieldWriter earnings(bytes, kStEarnings);
-    countFields(earnings, earningFields(state.earnings));
-    fieldWriter stats(bytes, kStStats);
-    countFields(stats, statFields(state.stats));
-
-    writeChallenge(bytes, state.challenge);
-
-    for (size_t t = 0; t < state.weaponChargeDelta.size(); ++t)
-        w.i8(kSnapshotChargeDeltaOffset + t, state.weaponChargeDelta[t]);
+    statePartWriter writer(bytes);
+    stateParts(writer, state);
     return bytes;
 }
 
@@ -490,20 +537,9 @@ bool decodeSnapshotTable(const snapshotBytes& bytes, gameplaySnapshot& record, s
 bool decodeSnapshotState(const snapshotBytes& bytes, snapshotState& state, std::string& problem) {
     if (!lengthIs(bytes, kSnapshotStateBytes, "GameFixedSizeData", problem)) return false;
     snapshotState s;
-    fieldReader r(bytes, 0, problem, "GameFixedSizeData");
-    stateFields(r, s);
-    fieldReader swap(bytes, kStSwap, problem, "GameFixedSizeData, swap");
-    swapFields(swap, s.swap);
-    fieldReader earnings(bytes, kStEarnings, problem, "GameFixedSizeData, earnings");
-    countFields(earnings, earningFields(s.earnings));
-    fieldReader stats(bytes, kStStats, problem, "GameFixedSizeData, levelStats");
-    countFields(stats, statFields(s.stats));
-
-    s.weaponChargeDelta = snapshotChargeDeltas(bytes);
-    if (!r.ok() || !swap.ok() || !earnings.ok() || !stats.ok()) return false;
-    // The offer and the challenge stand on their own: a damaged one is named and left out, the rest is used.
-    if (!readExtraItems(bytes, s.extraItems, s.extraItemsProblem)) s.extraItems = extraItemRecord();
-    if (!readChallenge(bytes, s.challenge, s.challengeProblem)) s.challenge = quickTaskRecord();
+    statePartReader reader(bytes, problem);
+    stateParts(reader, s);
+    if (!reader.ok()) return false;
     state = s;
     return true;
 }
@@ -551,13 +587,6 @@ bool decodeFadeRecords(const snapshotBytes& bytes, int count, const char* key, s
     }
     fades = std::move(read);
     return true;
-}
-
-std::array<int8_t, kWeaponTypeCount> snapshotChargeDeltas(const snapshotBytes& state) {
-    std::array<int8_t, kWeaponTypeCount> deltas{};
-    if (state.size() != static_cast<size_t>(kSnapshotStateBytes)) return deltas;
-    std::memcpy(deltas.data(), state.data() + kSnapshotChargeDeltaOffset, deltas.size());
-    return deltas;
 }
 
 }  // namespace veltrana

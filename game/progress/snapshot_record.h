@@ -94,7 +94,4 @@ bool decodeFallRecords(const snapshotBytes& bytes, int count, std::vector<fallDa
 bool decodeFadeRecords(const snapshotBytes& bytes, int count, const char* key, std::vector<fadeData>& fades,
                        std::string& problem);
 
-// The charge changes of a stored state value (any 264 bytes: they are plain signed bytes).
-std::array<int8_t, kWeaponTypeCount> snapshotChargeDeltas(const snapshotBytes& state);
-
 }  // namespace veltrana

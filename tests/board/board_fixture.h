@@ -143,10 +143,9 @@ protected:
         veltrana::resetBoard();
         WriteData();
         game = std::make_unique<veltrana::TGame>();
-        for (int i = 0; i < veltrana::kGameSoundCount; ++i)
-            game->sounds[i] = PG50::TSound::Get(veltrana::kGameSoundFiles[i], true);
+        game->loadSounds();
         // The sounds that are rationed per clock value need a running clock.
-        game->globe.setRemainingTime(90000);
+        game->setRemainingForTest(90000);
         harness->ClearDebug();
         harness->Backend().ClearRecords();
     }
@@ -171,7 +170,7 @@ protected:
     }
 
     // Puts items on the playfield (see TypeItems).
-    void SetItems(const std::vector<std::string>& rows) { TypeItems(game->itemStyles, rows); }
+    void SetItems(const std::vector<std::string>& rows) { TypeItems(game->itemStyleList(), rows); }
 
     // The playfield's items as typed for SetItems.
     static std::vector<std::string> Items() {
@@ -210,7 +209,7 @@ protected:
     void Step() {
         game->stepBoardAnims(veltrana::TGame::kStepMs);
         clock_ -= veltrana::TGame::kStepMs;
-        game->globe.setRemainingTime(clock_);
+        game->setRemainingForTest(clock_);
     }
 
     size_t Played(const std::string& soundFile) const { return harness->Backend().FindVoicesOf(soundFile).size(); }

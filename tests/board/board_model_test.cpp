@@ -114,7 +114,7 @@ TEST_F(BoardTest, ALockTakesFourHitsAndFreesItsItemOnTheSecond) {
     auto table = board_test::FullTable('0');
     table[0] = "51000000000000000000";
     ASSERT_TRUE(LoadLevel(table));
-    EXPECT_EQ(game->remainingTiles, 4);
+    EXPECT_EQ(game->levelRun().remainingTiles, 4);
     SetItems({"11..................", "....................", "....................", "....................",
               "....................", "....................", "....................", "....................",
               "....................", "...................."});
@@ -133,14 +133,14 @@ TEST_F(BoardTest, ALockTakesFourHitsAndFreesItsItemOnTheSecond) {
     for (const auto& hit : hits) {
         EXPECT_EQ(game->hitTile(1, 1), hit.removable);
         if (remaining > 0) --remaining;
-        EXPECT_EQ(game->remainingTiles, remaining);
+        EXPECT_EQ(game->levelRun().remainingTiles, remaining);
         EXPECT_EQ(board[1][1].tile.type.raw(), hit.tileAfter);
         EXPECT_EQ(board[1][1].item.flag.raw(), hit.flagAfter);
         EXPECT_EQ(board[1][1].tile.sprite->GetTexture()->GetName(), PG50::str(hit.picture));
     }
     EXPECT_FLOAT_EQ(board[1][1].tile.sprite->GetDrawSpec().alpha, 0.65f);
     EXPECT_TRUE(game->hitTile(2, 1)) << "a cleared tile is not worn further";
-    EXPECT_EQ(game->remainingTiles, 0);
+    EXPECT_EQ(game->levelRun().remainingTiles, 0);
 }
 
 TEST_F(BoardTest, LocksOpenedAtOneClockValueClickOnce) {
@@ -154,7 +154,7 @@ TEST_F(BoardTest, LocksOpenedAtOneClockValueClickOnce) {
     game->hitTile(4, 1);
     EXPECT_EQ(Played("lock_disappear.ogg"), 1u);
     // The next value of the clock may click again; the same value stays quiet.
-    game->globe.setRemainingTime(89984);
+    game->setRemainingForTest(89984);
     game->hitTile(1, 1);
     game->hitTile(2, 1);
     EXPECT_EQ(Played("lock_disappear.ogg"), 2u);

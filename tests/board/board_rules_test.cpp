@@ -34,7 +34,7 @@ TEST_F(BoardTest, TheHitsLeftAreThoseOfThePlayfieldTilesOnly) {
     table[9] = "00000000000000000055";   // 4 + 4
     ASSERT_TRUE(LoadLevel(table));
     EXPECT_EQ(tileHitsLeft(), 18) << "the border pieces around the tiles need no hits";
-    EXPECT_EQ(game->remainingTiles, 18) << "the level counts the same hits when it loads";
+    EXPECT_EQ(game->levelRun().remainingTiles, 18) << "the level counts the same hits when it loads";
 }
 
 TEST_F(BoardTest, TheRunScanCountsTheNeighboursThatContinueAnItemsLine) {
@@ -81,7 +81,7 @@ TEST_F(BoardTest, ATileHitWearsTheTileDownAndReportsWhatTheLockDid) {
         {{false, false, false, false}, TT_SIMPLE, IF_IDLE},
     };
     for (const auto& hit : hits) {
-        const tileHitResult result = hitTileAt(1, 1, game->tileImages);
+        const tileHitResult result = hitTileAt(1, 1, game->tileImageSet());
         EXPECT_EQ(result.wornDown, hit.result.wornDown) << "to " << hit.tileAfter;
         EXPECT_EQ(result.unlocked, hit.result.unlocked) << "to " << hit.tileAfter;
         EXPECT_EQ(result.lockRemoved, hit.result.lockRemoved) << "to " << hit.tileAfter;
@@ -92,12 +92,12 @@ TEST_F(BoardTest, ATileHitWearsTheTileDownAndReportsWhatTheLockDid) {
     EXPECT_EQ(board[1][1].tile.sprite->GetTexture()->GetName(), PG50::str("pics/KEK_CSEMPE.jpg"));
     EXPECT_FLOAT_EQ(board[1][1].tile.sprite->GetDrawSpec().alpha, 0.65f);
     // The rule leaves the sounds and the level's count to the play window.
-    EXPECT_EQ(game->remainingTiles, 5);
+    EXPECT_EQ(game->levelRun().remainingTiles, 5);
     EXPECT_EQ(Played("lock_click.ogg"), 0u);
 
-    EXPECT_FALSE(hitTileAt(0, 1, game->tileImages).wornDown) << "a border piece";
+    EXPECT_FALSE(hitTileAt(0, 1, game->tileImageSet()).wornDown) << "a border piece";
     EXPECT_EQ(board[0][1].tile.type.raw(), TT_BORDER);
-    EXPECT_FALSE(hitTileAt(-1, 40, game->tileImages).wornDown) << "outside the table";
+    EXPECT_FALSE(hitTileAt(-1, 40, game->tileImageSet()).wornDown) << "outside the table";
     // Without pictures the tile still wears down.
     EXPECT_TRUE(hitTileAt(3, 1, {}).wornDown);
     EXPECT_EQ(board[3][1].tile.type.raw(), TT_SIMPLE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -48,7 +49,7 @@ TEST_F(BoardTest, ARunInTheMiddleLetsTheItemsAboveFallOneCellAndNewOnesFadeInAtT
 
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
     ASSERT_GE(RunUntilIdle(), 0);
-    ASSERT_EQ(game->stats.allItems, 3) << "this seed must not cascade";
+    ASSERT_EQ(game->levelRun().stats.allItems, 3) << "this seed must not cascade";
     for (int c = 0; c < 3; ++c) {
         for (int row = 2; row <= 5; ++row) {
             EXPECT_EQ(board[5 + c][row].item.sprite, above[c][row - 2]) << 5 + c << "," << row;
@@ -110,12 +111,12 @@ TEST_F(BoardTest, AnItemThatFindsNoRoomBelowAHoleStaysWhereItIs) {
     ASSERT_TRUE(LoadLevel(table));
     SetItems(ColumnItems("12.3"));
     game->addToFadeOutVector(3, 2, true, TC_FALL);
-    EXPECT_EQ(game->fadeOutData.at(0).futureYPos, 4);
+    EXPECT_EQ(game->animations().fadeOutData.at(0).futureYPos, 4);
     game->stepFadeOutAnim(TGame::kStepMs);
     EXPECT_EQ(LoggedLines("Game::stepFadeOutAnim: Item will be removed. Place: 3,2"), 1u);
     EXPECT_EQ(board[3][2].item.flag.get(), IF_IDLE);
     EXPECT_EQ(board[3][2].item.type.raw(), 2);
-    EXPECT_FALSE(game->fadeOutActive);
+    EXPECT_FALSE(game->animations().fadeOutActive);
 }
 
 TEST_F(BoardTest, SeveralItemsLandingInOneStepGiveOneSound) {
@@ -156,11 +157,11 @@ TEST_F(BoardTest, ARunFormedByALandingItemIsRemovedAtOnce) {
     game->queueFallAbove(3, 5, 3, 5);   // the cell (3, 5) was emptied
     EXPECT_EQ(board[3][4].item.flag.get(), IF_FALLING);
     int steps = 0;
-    while (game->stats.itemsMatch3 == 0 && steps < 100) {
+    while (game->levelRun().stats.itemsMatch3 == 0 && steps < 100) {
         Step();
         ++steps;
     }
-    ASSERT_EQ(game->stats.itemsMatch3, 1) << "the landing item completes 1 1 1 in row 5";
+    ASSERT_EQ(game->levelRun().stats.itemsMatch3, 1) << "the landing item completes 1 1 1 in row 5";
     for (int col = 1; col <= 3; ++col) EXPECT_TRUE(isFadingOutFlag(board[col][5].item.flag.raw())) << col;
     EXPECT_TRUE(isFallingFlag(board[1][4].item.flag.raw())) << "the items above the run start to fall";
     EXPECT_TRUE(isFallingFlag(board[2][4].item.flag.raw()));
@@ -175,16 +176,16 @@ TEST_F(BoardTest, AFadeInWaitsWhileItsCellIsTaken) {
     fadeData element;
     element.place = boardPos{3, 1};
     element.caller = TC_MATCH;
-    game->fadeInData.push_back(element);
-    game->fadeInActive = true;
+    TGameStateDoor::animations(*game).fadeInData.push_back(element);
+    TGameStateDoor::animations(*game).fadeInActive = true;
     const PG50::TSpriteRef occupant = board[3][1].item.sprite;
     game->stepFadeInAnim(TGame::kStepMs);
-    EXPECT_FALSE(game->fadeInData.at(0).fadeStarted);
+    EXPECT_FALSE(game->animations().fadeInData.at(0).fadeStarted);
     EXPECT_EQ(board[3][1].item.sprite, occupant);
     board[3][1].item = itemData();
     game->stepFadeInAnim(TGame::kStepMs);
-    ASSERT_EQ(game->fadeInData.size(), 1u);
-    EXPECT_TRUE(game->fadeInData[0].fadeStarted);
+    ASSERT_EQ(game->animations().fadeInData.size(), 1u);
+    EXPECT_TRUE(game->animations().fadeInData[0].fadeStarted);
     EXPECT_EQ(board[3][1].item.flag.get(), IF_FADING_IN);
     EXPECT_FLOAT_EQ(board[3][1].item.sprite->GetDrawSpec().alpha, 0.0f);
     EXPECT_NE(board[3][1].item.type.get(), IT_NONE);
@@ -204,7 +205,7 @@ TEST_F(BoardTest, ItemsFadeAtTheirSpeedAndFallWithAcceleration) {
     ASSERT_EQ(board[3][1].item.flag.get(), IF_FALLING);
     const PG50::TSpriteRef sprite = board[3][1].item.sprite;
     game->stepFallAnim(TGame::kStepMs);
-    EXPECT_FLOAT_EQ(game->falldata.at(0).speed, 16 * 0.06f);
+    EXPECT_FLOAT_EQ(game->animations().falldata.at(0).speed, 16 * 0.06f);
     EXPECT_FLOAT_EQ(sprite->GetDrawSpec().GetPosition().y, board[3][1].pos.y + 16 * 0.06f);
     game->stepFallAnim(TGame::kStepMs);
     EXPECT_FLOAT_EQ(sprite->GetDrawSpec().GetPosition().y, board[3][1].pos.y + 3 * 16 * 0.06f);
@@ -221,12 +222,12 @@ TEST_F(BoardTest, AnItemWithAWrongFlagIsDroppedFromTheFadeOutList) {
     fadeData element;
     element.place = boardPos{4, 4};
     element.caller = TC_MATCH;
-    game->fadeOutData.push_back(element);
-    game->fadeOutActive = true;
+    TGameStateDoor::animations(*game).fadeOutData.push_back(element);
+    TGameStateDoor::animations(*game).fadeOutActive = true;
     game->stepFadeOutAnim(TGame::kStepMs);
     EXPECT_EQ(LoggedLines("!E! Game::stepFadeOutAnim: stepFadeOut received an item what has wrong flag! flag: 0"), 1u);
-    EXPECT_TRUE(game->fadeOutData.empty());
-    EXPECT_FALSE(game->fadeOutActive);
+    EXPECT_TRUE(game->animations().fadeOutData.empty());
+    EXPECT_FALSE(game->animations().fadeOutActive);
     EXPECT_EQ(board[4][4].item.type.raw(), Pattern(4, 4) - '0');
 }
 

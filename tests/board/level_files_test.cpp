@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -27,25 +28,25 @@ std::vector<std::string> AllTileRows() {
 
 TEST_F(BoardTest, ASmallLevelFillsTheWindowAndTheTable) {
     ASSERT_TRUE(game->loadLevel("levels/level_small"));
-    EXPECT_EQ(game->remainingTime, 90000);
-    EXPECT_EQ(game->foodLevel, 1);
-    EXPECT_EQ(game->moneyLevel, 2);
-    EXPECT_EQ(game->stoneLevel, 3);
-    EXPECT_EQ(game->woodlevel, 1);
+    EXPECT_EQ(game->levelRun().remainingTime, 90000);
+    EXPECT_EQ(game->levelRun().foodLevel, 1);
+    EXPECT_EQ(game->levelRun().moneyLevel, 2);
+    EXPECT_EQ(game->levelRun().stoneLevel, 3);
+    EXPECT_EQ(game->levelRun().woodlevel, 1);
     const char* tiles[] = {"pics/KEK_CSEMPE.jpg", "pics/Sarga_Csempe.jpg", "pics/CSEMPE3_PIROS.png",
                            "pics/CSEMPE3_PIROS_LAKAT_CLOSE.png", "pics/CSEMPE3_PIROS_LAKAT_OPEN.png"};
     const int types[] = {TT_SIMPLE, TT_DOUBLE, TT_TRIPLE, TT_LOCK_CLOSED, TT_LOCK_OPENED};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(TextureName(game->tileImages[i].texture), tiles[i]);
-        EXPECT_EQ(game->tileImages[i].type.raw(), types[i]);
+        EXPECT_EQ(TextureName(game->tileImageSet()[i].texture), tiles[i]);
+        EXPECT_EQ(game->tileImageSet()[i].type.raw(), types[i]);
     }
     EXPECT_EQ(TileRow(3), "0061222160000000000000");
     EXPECT_EQ(TileRow(5), "0061245160000000000000");
     EXPECT_EQ(TileRow(8), "0000000000000000636000");
     // Six doubles (1 hit each), two triples (2 each), lock_opened (3) and lock_closed (4).
-    EXPECT_EQ(game->remainingTiles, 6 + 4 + 3 + 4);
-    ASSERT_EQ(game->itemStyles.size(), 4u);
-    EXPECT_EQ(TextureName(game->itemStyles[1].itemImageNormal), "pics/i/money2");
+    EXPECT_EQ(game->levelRun().remainingTiles, 6 + 4 + 3 + 4);
+    ASSERT_EQ(game->itemStyleList().size(), 4u);
+    EXPECT_EQ(TextureName(game->itemStyleList()[1].itemImageNormal), "pics/i/money2");
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
     // Each tile sits at its cell's centre.
     EXPECT_EQ(board[4][3].tile.sprite->GetDrawSpec().GetPosition(), PG50::TVec2(4 * 40 + 92, 3 * 40 + 130));
@@ -53,13 +54,13 @@ TEST_F(BoardTest, ASmallLevelFillsTheWindowAndTheTable) {
 
 TEST_F(BoardTest, TheTimeLimitIsGivenInSeconds) {
     ASSERT_TRUE(LoadLevel(EmptyTable()));
-    EXPECT_EQ(game->remainingTime, 90000);
+    EXPECT_EQ(game->levelRun().remainingTime, 90000);
     levelParts parts;
     parts.common = "[Common]\r\nsomethingElse=\"5\"\r\n#\r\n";
     auto other = std::make_unique<TGame>();
     game = std::move(other);
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    EXPECT_EQ(game->remainingTime, 0);
+    EXPECT_EQ(game->levelRun().remainingTime, 0);
 }
 
 TEST_F(BoardTest, AValueEndsAtItsFirstMinusSign) {
@@ -67,7 +68,7 @@ TEST_F(BoardTest, AValueEndsAtItsFirstMinusSign) {
     levelParts parts;
     parts.tileImages = "[TileImages]\r\nsimple=\"pics/cut-off.png\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    EXPECT_EQ(TextureName(game->tileImages[0].texture), "pics/cut");
+    EXPECT_EQ(TextureName(game->tileImageSet()[0].texture), "pics/cut");
 }
 
 TEST_F(BoardTest, RowsEndingInLineFeedReadLikeRowsEndingInCarriageReturnLineFeed) {
@@ -77,7 +78,7 @@ TEST_F(BoardTest, RowsEndingInLineFeedReadLikeRowsEndingInCarriageReturnLineFeed
     table[9] = "33333333333333333333";
     ASSERT_TRUE(LoadLevel(table));
     const auto crlfRows = AllTileRows();
-    const int crlfTiles = game->remainingTiles;
+    const int crlfTiles = game->levelRun().remainingTiles;
 
     resetBoard();
     game = std::make_unique<TGame>();
@@ -85,7 +86,7 @@ TEST_F(BoardTest, RowsEndingInLineFeedReadLikeRowsEndingInCarriageReturnLineFeed
     lf.lineEnd = "\n";
     ASSERT_TRUE(LoadLevel(table, lf));
     EXPECT_EQ(AllTileRows(), crlfRows);
-    EXPECT_EQ(game->remainingTiles, crlfTiles);
+    EXPECT_EQ(game->levelRun().remainingTiles, crlfTiles);
     EXPECT_EQ(crlfTiles, 1 + 2 + 3 + 4 + 40);
     EXPECT_TRUE(ErrorLines().empty());
 }
@@ -98,7 +99,7 @@ TEST_F(BoardTest, AnUnknownTableCharacterIsReportedByItsCodeAndLeavesTheCellEmpt
     EXPECT_EQ(LoggedLines("!E! Game::loadLevel This kind of tile is nonexistent: 97"), 1u);
     EXPECT_EQ(TileRow(2).substr(0, 6), "616160");
     EXPECT_EQ(board[20][2].tile.type.raw(), TT_DOUBLE) << "the rest of the row reads on";
-    EXPECT_EQ(game->remainingTiles, 1);
+    EXPECT_EQ(game->levelRun().remainingTiles, 1);
 }
 
 TEST_F(BoardTest, AShortRowEndsAtItsLineBreak) {
@@ -123,11 +124,11 @@ TEST_F(BoardTest, SectionsMayComeInAnyOrder) {
     ASSERT_TRUE(LoadLevelText("-- the table first\r\n" + tableText + parts.borderStyle + parts.itemStyle + parts.tileImages +
                               parts.common));
     EXPECT_EQ(TileRow(3), "0061234560000000000000");
-    EXPECT_EQ(game->remainingTiles, 0 + 1 + 2 + 3 + 4);
+    EXPECT_EQ(game->levelRun().remainingTiles, 0 + 1 + 2 + 3 + 4);
     EXPECT_EQ(TextureName(board[4][3].tile.sprite->GetTexture()), "pics/Sarga_Csempe.jpg");
     EXPECT_EQ(TextureName(board[6][3].tile.sprite->GetTexture()), "pics/CSEMPE3_PIROS_LAKAT_OPEN.png");
-    EXPECT_EQ(game->remainingTime, 90000);
-    EXPECT_EQ(game->itemStyles.size(), 4u);
+    EXPECT_EQ(game->levelRun().remainingTime, 90000);
+    EXPECT_EQ(game->itemStyleList().size(), 4u);
     EXPECT_TRUE(ErrorLines().empty());
 }
 
@@ -136,7 +137,7 @@ TEST_F(BoardTest, UnknownKeysSectionsAndLinesOutsideSectionsAreIgnored) {
     parts.common = "stray line\r\n[Common]\r\nRemainingTime=\"5\"\r\nremainingTime=\"7\"\r\n#\r\nafter the end\r\n"
                    "[Music]\r\ntrack=\"x\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    EXPECT_EQ(game->remainingTime, 7000);
+    EXPECT_EQ(game->levelRun().remainingTime, 7000);
     EXPECT_TRUE(ErrorLines().empty());
 }
 
@@ -189,27 +190,27 @@ TEST_F(BoardTest, ATruncatedTableKeepsTheRowsItHas) {
     ASSERT_TRUE(LoadLevelText("[Table]\r\n11111111111111111111\r\n2222"));
     EXPECT_EQ(TileRow(1), "0111111111111111111110");
     EXPECT_EQ(TileRow(2), "0222200000000000000000");
-    EXPECT_EQ(game->remainingTiles, 4);
+    EXPECT_EQ(game->levelRun().remainingTiles, 4);
 }
 
 TEST_F(BoardTest, AMissingLevelFileChangesNothing) {
-    game->remainingTime = 1234;
-    game->foodLevel = 2;
+    TGameStateDoor::levelRun(*game).remainingTime = 1234;
+    TGameStateDoor::levelRun(*game).foodLevel = 2;
     EXPECT_FALSE(game->loadLevel("levels/not-there"));
-    EXPECT_EQ(game->remainingTime, 1234);
-    EXPECT_EQ(game->foodLevel, 2);
+    EXPECT_EQ(game->levelRun().remainingTime, 1234);
+    EXPECT_EQ(game->levelRun().foodLevel, 2);
     EXPECT_EQ(LoggedLines("!E! Game::loadLevel: can't open the level file: levels/not-there"), 1u);
     EXPECT_FALSE(userData::GetInstance()->isLevelStarted());
 }
 
 TEST_F(BoardTest, AFreshStartIsRegisteredWithTheProgress) {
-    game->stats.levelTries = 2;
+    TGameStateDoor::levelRun(*game).stats.levelTries = 2;
     ASSERT_TRUE(LoadLevel(EmptyTable()));
     userData& progress = *userData::GetInstance();
     EXPECT_TRUE(progress.isLevelStarted());
     EXPECT_EQ(progress.getLevelRemainingTime(), 90000);
-    EXPECT_EQ(game->stats.levelTries, 3);
-    EXPECT_FALSE(game->timeOver);
+    EXPECT_EQ(game->levelRun().stats.levelTries, 3);
+    EXPECT_FALSE(game->levelRun().timeOver);
 }
 
 TEST_F(BoardTest, AResumedLevelGoesOnWithItsStoredTime) {
@@ -225,10 +226,10 @@ TEST_F(BoardTest, AResumedLevelGoesOnWithItsStoredTime) {
         progress.setLevelStarted(true);
         progress.setLevelRemainingTime(c.stored);
         ASSERT_TRUE(LoadLevel(EmptyTable()));
-        EXPECT_EQ(game->stats.levelTries, 0) << "a resumed level is not a new try";
-        EXPECT_EQ(game->timeOver, c.runOut) << c.stored;
-        EXPECT_EQ(game->globe.isTimeOver(), c.runOut) << c.stored;
-        EXPECT_EQ(game->globe.getRemaining(), c.remaining) << c.stored;
+        EXPECT_EQ(game->levelRun().stats.levelTries, 0) << "a resumed level is not a new try";
+        EXPECT_EQ(game->levelRun().timeOver, c.runOut) << c.stored;
+        EXPECT_EQ(game->globeGraphics().isTimeOver(), c.runOut) << c.stored;
+        EXPECT_EQ(game->globeGraphics().getRemaining(), c.remaining) << c.stored;
         EXPECT_EQ(progress.getLevelRemainingTime(), c.stored);
     }
 }
@@ -238,12 +239,12 @@ TEST_F(BoardTest, EachBasicItemTakesThePicturesOfItsResourceLevel) {
     parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"2\"\r\nstoneLevel=\"3\"\r\nwoodlevel=\"7\"\r\n"
                       "ItemFileName=\"levels/items_basic\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    ASSERT_EQ(game->itemStyles.size(), 4u);
+    ASSERT_EQ(game->itemStyleList().size(), 4u);
     const char* normal[] = {"pics/i/food1", "pics/i/money2", "pics/i/stone3", "pics/i/wood0"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game->itemStyles[i].type.raw(), i + 1);
-        EXPECT_EQ(TextureName(game->itemStyles[i].itemImageNormal), normal[i]);
-        EXPECT_EQ(TextureName(game->itemStyles[i].itemImageHigh), std::string(normal[i]) + "h");
+        EXPECT_EQ(game->itemStyleList()[i].type.raw(), i + 1);
+        EXPECT_EQ(TextureName(game->itemStyleList()[i].itemImageNormal), normal[i]);
+        EXPECT_EQ(TextureName(game->itemStyleList()[i].itemImageHigh), std::string(normal[i]) + "h");
     }
 }
 
@@ -254,12 +255,12 @@ TEST_F(BoardTest, AFourthOtherBlockIsOneTooMany) {
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
     EXPECT_EQ(LoggedLines("!E! Game::loadItemStyle: too many OTHER types: 8"), 1u);
     EXPECT_EQ(harness->DebugCount("too many OTHER types"), 1u);
-    ASSERT_EQ(game->itemStyles.size(), 8u);
+    ASSERT_EQ(game->itemStyleList().size(), 8u);
     const char* others[] = {"pics/i/drop", "pics/i/star", "pics/i/gem", "pics/i/moon"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game->itemStyles[4 + i].type.raw(), 5 + i);
-        EXPECT_EQ(TextureName(game->itemStyles[4 + i].itemImageNormal), others[i]);
-        EXPECT_EQ(TextureName(game->itemStyles[4 + i].itemImageHigh), std::string(others[i]) + "h");
+        EXPECT_EQ(game->itemStyleList()[4 + i].type.raw(), 5 + i);
+        EXPECT_EQ(TextureName(game->itemStyleList()[4 + i].itemImageNormal), others[i]);
+        EXPECT_EQ(TextureName(game->itemStyleList()[4 + i].itemImageHigh), std::string(others[i]) + "h");
     }
 }
 
@@ -274,10 +275,10 @@ TEST_F(BoardTest, ItemStylesStopAtTheFirstTypeTheFileLeavesOut) {
     parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
                       "ItemFileName=\"levels/items_gap\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(EmptyTable(), parts));
-    ASSERT_EQ(game->itemStyles.size(), 2u) << "STONE after the closing '#' does not count";
-    EXPECT_EQ(game->itemStyles[0].type.raw(), IT_FOOD);
-    EXPECT_EQ(game->itemStyles[1].type.raw(), IT_MONEY);
-    EXPECT_EQ(TextureName(game->itemStyles[1].itemImageHigh), "(none)");
+    ASSERT_EQ(game->itemStyleList().size(), 2u) << "STONE after the closing '#' does not count";
+    EXPECT_EQ(game->itemStyleList()[0].type.raw(), IT_FOOD);
+    EXPECT_EQ(game->itemStyleList()[1].type.raw(), IT_MONEY);
+    EXPECT_EQ(TextureName(game->itemStyleList()[1].itemImageHigh), "(none)");
 }
 
 TEST_F(BoardTest, ASingleTileGetsARingOfEightPieces) {

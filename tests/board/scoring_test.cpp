@@ -7,6 +7,7 @@
 #include "board_fixture.h"
 #include "ui/image.h"
 #include "ui/windowscript.h"
+#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -37,7 +38,7 @@ levelParts Levels(int food, int money, int stone, int wood) {
 }
 
 std::string LabelText(const TGame& game, ID::Value id) {
-    for (const pointLabel& label : game.pointLabels)
+    for (const pointLabel& label : game.pointLabelList())
         if (label.id.get() == id) return label.text->GetText().std_str();
     return "(no label)";
 }
@@ -47,18 +48,18 @@ TEST_F(BoardTest, ACrossOfFiveFoodAtLevelThreeIsTwoRunsOfThree) {
     game->createPointLabels();
     SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}, {6, 4, '1'}, {6, 6, '1'}, {6, 3, '4'}, {6, 7, '2'}}));
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
-    EXPECT_EQ(game->earnings.food, 54);
-    EXPECT_EQ(game->earnings.points, 54);
-    EXPECT_EQ(game->earnings.money + game->earnings.stone + game->earnings.wood, 0);
-    EXPECT_EQ(game->stats.allItems, 6);
-    EXPECT_EQ(game->stats.itemsMatch3, 2);
-    EXPECT_EQ(game->stats.itemsMatch4 + game->stats.itemsMatch5p, 0);
+    EXPECT_EQ(game->levelRun().earnings.food, 54);
+    EXPECT_EQ(game->levelRun().earnings.points, 54);
+    EXPECT_EQ(game->levelRun().earnings.money + game->levelRun().earnings.stone + game->levelRun().earnings.wood, 0);
+    EXPECT_EQ(game->levelRun().stats.allItems, 6);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 2);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch4 + game->levelRun().stats.itemsMatch5p, 0);
     EXPECT_EQ(LabelText(*game, ID_FOOD), "54");
     EXPECT_EQ(LabelText(*game, ID_POINTS), "54");
     EXPECT_EQ(LabelText(*game, ID_WOOD), "0");
-    EXPECT_EQ(game->fadeOutData.size(), 5u);
+    EXPECT_EQ(game->animations().fadeOutData.size(), 5u);
     // Both graphics stand on the centre cells of their runs.
-    const auto& pieces = game->matchTexts.getPieces();
+    const auto& pieces = game->matchGraphics().getPieces();
     ASSERT_EQ(pieces.size(), 2u * 5u) << "label, plus sign, two digits and glow, twice";
     EXPECT_EQ(pieces.back().sprite->GetDrawSpec().GetPosition(), board[6][5].pos) << "the row's label";
     EXPECT_EQ(pieces[4].sprite->GetDrawSpec().GetPosition(), board[6][5].pos) << "the column's label";
@@ -75,11 +76,12 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
                  {'7', 4, 0, 16}};
     for (const auto& c : cases) {
         SetItems(ItemsWith({{2, 2, c.item}}));
-        game->earnings = resourceSet();
+        TGameStateDoor::levelRun(*game).earnings = resourceSet();
         game->addPointsLocal(2, 2, 2 + c.length - 1, 2);
-        const int32_t resources[] = {0, game->earnings.food, game->earnings.money, game->earnings.stone, game->earnings.wood};
+        const resourceSet& earned = game->levelRun().earnings;
+        const int32_t resources[] = {0, earned.food, earned.money, earned.stone, earned.wood};
         const int type = c.item - '0';
-        EXPECT_EQ(game->earnings.points, c.points) << c.item << " x" << c.length;
+        EXPECT_EQ(game->levelRun().earnings.points, c.points) << c.item << " x" << c.length;
         if (isBasicItem(type)) {
             EXPECT_EQ(resources[type], c.resource) << c.item << " x" << c.length;
         }
@@ -87,9 +89,9 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
     }
     // A column run counts its length the same way, whichever end is given first.
     SetItems(ItemsWith({{4, 6, '2'}}));
-    game->earnings = resourceSet();
+    TGameStateDoor::levelRun(*game).earnings = resourceSet();
     game->addPointsLocal(4, 6, 4, 3);
-    EXPECT_EQ(game->earnings.money, 4 * 2 * 4);
+    EXPECT_EQ(game->levelRun().earnings.money, 4 * 2 * 4);
 }
 
 TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
@@ -100,13 +102,13 @@ TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
     game->addPointsLocal(1, 5, 4, 5);
     game->addPointsLocal(1, 6, 6, 6);
     game->addPointsLocal(1, 7, 5, 7);
-    EXPECT_EQ(game->stats.itemsMatch3, 3);
-    EXPECT_EQ(game->stats.itemsMatch4, 1);
-    EXPECT_EQ(game->stats.itemsMatch5p, 2);
-    EXPECT_EQ(game->stats.allItems, 9 + 4 + 6 + 5);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 3);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch4, 1);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch5p, 2);
+    EXPECT_EQ(game->levelRun().stats.allItems, 9 + 4 + 6 + 5);
     EXPECT_EQ(Played("match4.ogg"), 1u);
     EXPECT_EQ(Played("match5.ogg"), 1u) << "a run of 6 and one of 5 share the sound";
-    game->globe.setRemainingTime(89984);
+    game->setRemainingForTest(89984);
     game->addPointsLocal(1, 8, 3, 8);
     EXPECT_EQ(Played("match3.ogg"), 2u);
 }
@@ -115,37 +117,37 @@ TEST_F(BoardTest, AfterTheTimeOutRunsClearTilesButEarnNothing) {
     ASSERT_TRUE(LoadLevel(FullTable('2'), Levels(1, 1, 1, 1)));
     game->createPointLabels();
     SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}}));
-    game->timeOver = true;
-    const int tiles = game->remainingTiles;
+    TGameStateDoor::levelRun(*game).timeOver = true;
+    const int tiles = game->levelRun().remainingTiles;
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
-    EXPECT_EQ(game->remainingTiles, tiles - 3);
+    EXPECT_EQ(game->levelRun().remainingTiles, tiles - 3);
     for (int col = 5; col <= 7; ++col) {
         EXPECT_EQ(board[col][5].tile.type.get(), TT_SIMPLE);
         EXPECT_TRUE(isFadingOutFlag(board[col][5].item.flag.raw()));
     }
-    EXPECT_EQ(game->earnings.points + game->earnings.food, 0);
-    EXPECT_EQ(game->stats.allItems + game->stats.itemsMatch3, 0);
+    EXPECT_EQ(game->levelRun().earnings.points + game->levelRun().earnings.food, 0);
+    EXPECT_EQ(game->levelRun().stats.allItems + game->levelRun().stats.itemsMatch3, 0);
     EXPECT_EQ(Played("match3.ogg"), 0u);
-    EXPECT_FALSE(game->matchTexts.hasTexts());
+    EXPECT_FALSE(game->matchGraphics().hasTexts());
     EXPECT_EQ(LabelText(*game, ID_POINTS), "0");
 }
 
 TEST_F(BoardTest, TheLabelsShowTheEarnings) {
     game->createPointLabels();
-    ASSERT_EQ(game->pointLabels.size(), 5u);
+    ASSERT_EQ(game->pointLabelList().size(), 5u);
     // Where they stand and how they look is the play screen's (the play tests hold them to its layout).
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(game->pointLabels[i].id.raw(), i);
-        EXPECT_EQ(game->pointLabels[i].text->GetText().std_str(), "0");
+        EXPECT_EQ(game->pointLabelList()[i].id.raw(), i);
+        EXPECT_EQ(game->pointLabelList()[i].text->GetText().std_str(), "0");
     }
-    game->earnings = resourceSet{1, 22, 333, 4444, -5};
+    TGameStateDoor::levelRun(*game).earnings = resourceSet{1, 22, 333, 4444, -5};
     game->updatePointLabels();
     EXPECT_EQ(LabelText(*game, ID_POINTS), "1");
     EXPECT_EQ(LabelText(*game, ID_FOOD), "22");
     EXPECT_EQ(LabelText(*game, ID_MONEY), "333");
     EXPECT_EQ(LabelText(*game, ID_STONE), "4,444");   // grouped as English writes it
     EXPECT_EQ(LabelText(*game, ID_WOOD), "-5");
-    game->pointLabels[0].id.set(5);
+    TGameStateDoor::pointLabelList(*game)[0].id.set(5);
     game->updatePointLabels();
     EXPECT_EQ(LoggedLines("!E! Game::updatePointLabels: It is not a basic item: 5"), 1u);
 }
@@ -162,11 +164,11 @@ TEST_F(BoardTest, TheResourcePicturesShowTheLevelsItems) {
     PG50::TWindowScript& lua = *PG50::TWindowManager::GetInstance()->GetScript();
     ASSERT_TRUE(lua.DoLuaString("gLockShown = true; function setLockVisible(on) gLockShown = on end"));
     game->setResourcePics();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[i]->GetTexture(), game->itemStyles[i].itemImageNormal) << names[i];
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[i]->GetTexture(), game->itemStyleList()[i].itemImageNormal) << names[i];
     EXPECT_EQ(pictures[0]->GetTexture()->GetName(), PG50::str("pics/i/food2"));
     EXPECT_FALSE(lua.GetGlobalBool("gLockShown", true));
 
-    game->itemStyles.resize(3);
+    TGameStateDoor::itemStyleList(*game).resize(3);
     lua.SetGlobalBool("gLockShown", true);
     game->setResourcePics();
     EXPECT_EQ(LoggedLines("!E! Game::setResourcePics: itemref size is too small: 3"), 1u);

@@ -45,12 +45,12 @@ TEST_F(SwapTest, ASwapWithRunsAtBothCellsRemovesBothAndDoesNotFail) {
     EXPECT_EQ(board[3][2].item.flag.get(), IF_SWAPPING);
     EXPECT_EQ(board[4][2].item.flag.get(), IF_SWAPPING);
     Steps(8);
-    EXPECT_TRUE(game->swapData.active) << "eight steps of 4.8 pixels are not yet a cell";
+    EXPECT_TRUE(game->animations().swapData.active) << "eight steps of 4.8 pixels are not yet a cell";
     Steps(1);
-    EXPECT_FALSE(game->swapData.active);
+    EXPECT_FALSE(game->animations().swapData.active);
     for (int col : {3, 4})
         for (int row = 1; row <= 3; ++row) EXPECT_TRUE(isFadingOutFlag(board[col][row].item.flag.raw())) << col << "," << row;
-    EXPECT_EQ(game->stats.itemsMatch3, 2);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 2);
     EXPECT_EQ(Played("bad_match_01.ogg"), 0u);
     EXPECT_EQ(Played("match3.ogg"), 1u) << "two runs in one step, one sound";
     ASSERT_GE(RunUntilIdle(), 0);
@@ -62,17 +62,17 @@ TEST_F(SwapTest, ASwapWithRunsAtBothCellsRemovesBothAndDoesNotFail) {
 TEST_F(SwapTest, ASwapWithoutARunTravelsBack) {
     const PG50::TSpriteRef left = board[1][1].item.sprite, right = board[2][1].item.sprite;
     ASSERT_TRUE(game->startSwap(boardPos{2, 1}, boardPos{1, 1}));
-    EXPECT_EQ(game->swapData.item1, (boardPos{2, 1})) << "the right-hand cell";
+    EXPECT_EQ(game->animations().swapData.item1, (boardPos{2, 1})) << "the right-hand cell";
     Steps(4);
     EXPECT_LT(right->GetDrawSpec().GetPosition().x, board[2][1].pos.x) << "the right item moves left";
     EXPECT_GT(left->GetDrawSpec().GetPosition().x, board[1][1].pos.x);
     Steps(5);
-    EXPECT_TRUE(game->swapData.swapBackHappens);
+    EXPECT_TRUE(game->animations().swapData.swapBackHappens);
     EXPECT_EQ(board[1][1].item.sprite, right) << "exchanged for the way back";
     EXPECT_EQ(board[1][1].item.flag.get(), IF_SWAPPING);
     EXPECT_EQ(Played("bad_match_01.ogg"), 1u);
     Steps(9);
-    EXPECT_FALSE(game->swapData.active);
+    EXPECT_FALSE(game->animations().swapData.active);
     EXPECT_EQ(board[1][1].item.sprite, left);
     EXPECT_EQ(board[2][1].item.sprite, right);
     EXPECT_EQ(board[1][1].item.type.raw(), 3);
@@ -88,8 +88,8 @@ TEST_F(SwapTest, ASwapWithoutARunTravelsBack) {
 TEST_F(SwapTest, AVerticalSwapMovesTheLowerItemUp) {
     const PG50::TSpriteRef lower = board[1][2].item.sprite;
     ASSERT_TRUE(game->startSwap(boardPos{1, 1}, boardPos{1, 2}));
-    EXPECT_TRUE(game->swapData.upDownSwap);
-    EXPECT_EQ(game->swapData.item1, (boardPos{1, 2}));
+    EXPECT_TRUE(game->animations().swapData.upDownSwap);
+    EXPECT_EQ(game->animations().swapData.item1, (boardPos{1, 2}));
     Steps(3);
     EXPECT_LT(lower->GetDrawSpec().GetPosition().y, board[1][2].pos.y);
     EXPECT_EQ(lower->GetDrawSpec().GetPosition().x, board[1][2].pos.x);
@@ -109,15 +109,15 @@ TEST_F(BoardTest, ALockedItemTakesPartInARunAndStaysWhileItsLockHolds) {
     ASSERT_TRUE(LoadLevel(table));
     SetItems(BlockItems({"112", "341"}));
     ASSERT_EQ(board[2][1].item.flag.get(), IF_LOCKED);
-    const int tiles = game->remainingTiles;
+    const int tiles = game->levelRun().remainingTiles;
     ASSERT_TRUE(game->startSwap(boardPos{3, 1}, boardPos{3, 2}));
     for (int i = 0; i < 9; ++i) Step();
     EXPECT_EQ(board[2][1].tile.type.get(), TT_LOCK_OPENED);
     EXPECT_EQ(board[2][1].item.flag.get(), IF_LOCKED);
-    EXPECT_EQ(game->remainingTiles, tiles - 1);
+    EXPECT_EQ(game->levelRun().remainingTiles, tiles - 1);
     EXPECT_TRUE(isFadingOutFlag(board[1][1].item.flag.raw()));
     EXPECT_TRUE(isFadingOutFlag(board[3][1].item.flag.raw()));
-    EXPECT_EQ(game->stats.itemsMatch3, 1);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 1);
     EXPECT_EQ(Played("lock_click.ogg"), 1u);
     ASSERT_GE(RunUntilIdle(), 0);
     EXPECT_EQ(board[2][1].item.type.raw(), 1) << "the locked item is still there";
@@ -134,11 +134,11 @@ TEST_F(BoardTest, AnLShapeIsTwoRunsOfThreeAndFiveItems) {
     for (int col = 1; col <= 5; ++col)
         for (int row = 1; row <= 4; ++row) fading += isFadingOutFlag(board[col][row].item.flag.raw());
     EXPECT_EQ(fading, 5);
-    EXPECT_EQ(game->fadeOutData.size(), 5u) << "the corner is queued once";
-    EXPECT_EQ(game->stats.itemsMatch3, 2);
-    EXPECT_EQ(game->stats.allItems, 6);
-    EXPECT_EQ(game->earnings.food, 9 + 9);
-    EXPECT_EQ(game->matchTexts.getPieces().size(), 2u * 4u) << "two graphics of label, plus, digit and glow";
+    EXPECT_EQ(game->animations().fadeOutData.size(), 5u) << "the corner is queued once";
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 2);
+    EXPECT_EQ(game->levelRun().stats.allItems, 6);
+    EXPECT_EQ(game->levelRun().earnings.food, 9 + 9);
+    EXPECT_EQ(game->matchGraphics().getPieces().size(), 2u * 4u) << "two graphics of label, plus, digit and glow";
     // The column's items above the row were set falling by the row's run, then taken by the column's run;
     // the board still comes to rest.
     ASSERT_GE(RunUntilIdle(), 0);
@@ -154,10 +154,10 @@ TEST_F(BoardTest, TheSweepRemovesEveryRunAPowerUpLeftBehind) {
     for (int col = 1; col <= 6; ++col) EXPECT_TRUE(isFadingOutFlag(board[col][2].item.flag.raw())) << col;
     for (int row = 1; row <= 3; ++row) EXPECT_TRUE(isFadingOutFlag(board[7][row].item.flag.raw())) << row;
     EXPECT_EQ(board[7][4].item.flag.get(), IF_IDLE);
-    EXPECT_EQ(game->stats.itemsMatch3, 3);
-    EXPECT_EQ(game->earnings.food, 9);
-    EXPECT_EQ(game->earnings.money, 3 * 2 * 3);
-    EXPECT_EQ(game->earnings.wood, 9);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 3);
+    EXPECT_EQ(game->levelRun().earnings.food, 9);
+    EXPECT_EQ(game->levelRun().earnings.money, 3 * 2 * 3);
+    EXPECT_EQ(game->levelRun().earnings.wood, 9);
     ASSERT_GE(RunUntilIdle(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(BoardTest, AFilledBoardHasNoRunAndAnItemOnEveryTile) {
                 EXPECT_EQ(cell.item.flag.get(), isLockTile(cell.tile.type.raw()) ? IF_LOCKED : IF_IDLE);
                 EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 0.0f);
                 EXPECT_EQ(cell.item.sprite->GetDrawSpec().GetPosition(), cell.pos);
-                EXPECT_EQ(cell.item.sprite->GetTexture(), game->itemStyles[cell.item.type.raw() - 1].itemImageNormal);
+                EXPECT_EQ(cell.item.sprite->GetTexture(), game->itemStyleList()[cell.item.type.raw() - 1].itemImageNormal);
             }
         }
     }
@@ -217,7 +217,7 @@ TEST_F(BoardTest, FillingDrawsTheStyleFromTheLowByteOfTheGeneratorAsASignedNumbe
         resetBoard();
         game = std::make_unique<TGame>();
         ASSERT_TRUE(LoadLevel(table, parts));
-        ASSERT_EQ(game->itemStyles.size(), 5u);
+        ASSERT_EQ(game->itemStyleList().size(), 5u);
         harness->Platform().GetRandom().Seed(c.seed);
         game->fillBoard();
         EXPECT_EQ(board[1][1].item.type.raw(), c.type) << "seed " << c.seed;

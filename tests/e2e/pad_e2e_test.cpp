@@ -109,7 +109,7 @@ TEST_F(PadGameTest, FromTheMainMenuIntoALevelWithASwapAndAPowerUpFired) {
     // The level's tutorial goes with A too (A on the board itself would pick an item up); then the board
     // stands still.
     auto still = [&] {
-        return !DialogOpen() && !game->firstFrame && !game->simpleFadeInActive && !game->isBoardBusy();
+        return !DialogOpen() && !game->levelRun().firstFrame && !game->animations().simpleFadeInActive && !game->isBoardBusy();
     };
     for (int tries = 0; tries < 10; ++tries) {
         ASSERT_TRUE(WaitUntil([&] { return DialogOpen() || still(); })) << "the level never stood still";
@@ -121,26 +121,26 @@ TEST_F(PadGameTest, FromTheMainMenuIntoALevelWithASwapAndAPowerUpFired) {
 
     // X: the hint at once, the frame on its first item; A picks it up and the D-pad swaps it.
     Press(SDL_CONTROLLER_BUTTON_X);
-    ASSERT_TRUE(game->hint.hasHint());
-    const boardPos from = game->hint.hintCell1, to = game->hint.hintCell2;
-    EXPECT_EQ(game->keys.cursor, from);
+    ASSERT_TRUE(game->selection().hint.hasHint());
+    const boardPos from = game->selection().hint.hintCell1, to = game->selection().hint.hintCell2;
+    EXPECT_EQ(game->selection().keys.cursor, from);
     Press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(game->selectedCell, from);
+    EXPECT_EQ(game->selection().selectedCell, from);
     const SDL_GameControllerButton toward = to.col > from.col   ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
                                             : to.col < from.col ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                                             : to.row > from.row ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
                                                                 : SDL_CONTROLLER_BUTTON_DPAD_UP;
     bool swapped = false;
-    Press(toward, [&] { swapped |= game->swapData.active; });
+    Press(toward, [&] { swapped |= game->animations().swapData.active; });
     EXPECT_TRUE(swapped) << "the D-pad did not swap the picked-up item";
     ASSERT_TRUE(tour::waitUntilCalm(*game, [&] { engine.RunFrame(); }));
-    EXPECT_GT(game->stats.allItems, 0) << "the swap made no run";
+    EXPECT_GT(game->levelRun().stats.allItems, 0) << "the swap made no run";
 
     // The right shoulder chooses the lightning, A takes it up and A fires it at the frame's cell.
     Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, LIGHTNING);
     Press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), LIGHTNING);
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(progress->getWeaponCharges(WTYPE(LIGHTNING)), 0) << "the lightning was not fired";
     EXPECT_TRUE(game->isBoardBusy());

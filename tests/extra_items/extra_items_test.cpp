@@ -43,7 +43,7 @@ protected:
         SetItems(items);
     }
 
-    const tileImage& Triple() const { return game->tileImages[2]; }
+    const tileImage& Triple() const { return game->tileImageSet()[2]; }
 
     challenge_test::progressServices services;
 };
@@ -222,22 +222,20 @@ TEST_F(ExtraItemTest, CollectSparklesOnTheCellsGiven) {
 TEST_F(ExtraItemTest, ARunOfTheThreeTubesPaysTheOfferedCharge) {
     Board(FullTable('1'));
     game->createPointLabels();
-    game->extraItems.weapon = CHAINLIGHTNING;
-    game->extraItems.active = true;
-    game->extraItems.loadItemAndSparklePics();
+    game->offerTestTubesForTest(WTYPE(CHAINLIGHTNING));
     for (const int col : {4, 5, 6}) {
         board[col][5].item.type = IT_EXTRA;
-        board[col][5].item.sprite = game->extraItems.newItemSprite(board[col][5].pos);
+        board[col][5].item.sprite = game->testTubes().newItemSprite(board[col][5].pos);
     }
     const int before = Progress().getWeaponCharges(WTYPE(CHAINLIGHTNING));
     ASSERT_TRUE(game->checkMatchesAt(5, 5, true));
     EXPECT_EQ(Progress().getWeaponCharges(WTYPE(CHAINLIGHTNING)), before + 1);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], 1);
-    EXPECT_FALSE(game->extraItems.active);
-    EXPECT_TRUE(game->extraItems.sparkleActive);
-    EXPECT_EQ(game->extraItems.sparkleCount, 3);
-    EXPECT_EQ(game->extraItems.sparkle(1)->GetDrawSpec().GetPosition(), board[5][5].pos);
-    EXPECT_EQ(game->earnings.points, 0) << "test tubes earn no points";
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[CHAINLIGHTNING], 1);
+    EXPECT_FALSE(game->testTubes().active);
+    EXPECT_TRUE(game->testTubes().sparkleActive);
+    EXPECT_EQ(game->testTubes().sparkleCount, 3);
+    EXPECT_EQ(game->testTubes().sparkle(1)->GetDrawSpec().GetPosition(), board[5][5].pos);
+    EXPECT_EQ(game->levelRun().earnings.points, 0) << "test tubes earn no points";
     EXPECT_EQ(Played("audio/sfx/extraitem_success.ogg"), 1u);
 }
 

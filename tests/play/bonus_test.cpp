@@ -7,6 +7,7 @@
 #include "play_fixture.h"
 #include "powerup_fixture.h"
 #include "task_record.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using namespace veltrana;
@@ -52,8 +53,7 @@ protected:
     // A challenge put in place as a stored one comes back.
     void SetChallenge(int type, taskGoal g1, taskGoal g2, resourceSet prize, int state, uint32_t taskTime = 20000,
                       uint32_t activation = 0) {
-        game->quickTask.resumeTask(challenge_test::TaskRecord(type, g1, g2, prize, taskTime, state, activation),
-                                   game->itemStyles);
+        game->resumeChallengeForTest(challenge_test::TaskRecord(type, g1, g2, prize, taskTime, state, activation));
     }
 
     void QuitAndReopen() {
@@ -96,17 +96,17 @@ protected:
 
 TEST_F(BonusTest, TheFirstTwoStationsHaveNoChallengeUntilTheGameIsFinished) {
     ASSERT_TRUE(OpenAndSettle());
-    EXPECT_TRUE(game->quickTask.isDisabled());
+    EXPECT_TRUE(game->challenge().isDisabled());
     harness->Step(5000);
-    EXPECT_TRUE(game->quickTask.isDisabled());
+    EXPECT_TRUE(game->challenge().isDisabled());
     EXPECT_EQ(LoggedLines("QuickTask::setupAndCreateTask: start"), 0u) << "not even asked for";
 }
 
 TEST_F(BonusTest, TheThirdStationSetsAChallengeAndShowsItsBubbleBeforeItStarts) {
     ToThirdStation();
     ASSERT_TRUE(OpenAndSettle());
-    ASSERT_TRUE(game->quickTask.isWaiting());
-    const uint32_t activation = game->quickTask.info().activationTime;
+    ASSERT_TRUE(game->challenge().isWaiting());
+    const uint32_t activation = game->challenge().info().activationTime;
     EXPECT_GE(activation + 3000, 60000u);   // set at the start, the opening fade has run since
     EXPECT_LE(activation, 180000u);
     // A wait that is nearly over: the bubble and its countdown come up.
@@ -116,7 +116,7 @@ TEST_F(BonusTest, TheThirdStationSetsAChallengeAndShowsItsBubbleBeforeItStarts) 
     harness->Step(1500);
     EXPECT_FALSE(harness->FrameDrawsOf(std::string(qt_labels::kBubblePicture) + ".png").empty());
     harness->Step(5000);
-    EXPECT_TRUE(game->quickTask.isActive());
+    EXPECT_TRUE(game->challenge().isActive());
     EXPECT_TRUE(Progress().isOneTimeDialogShown(ONETIME_NAMES(11)) || TopName() != "gameScreen");
 }
 
@@ -125,16 +125,16 @@ TEST_F(BonusTest, ARunForTheChallengeWinsItAndItsPrizeIsCountedIntoTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 1), taskGoal(), resourceSet{0, 5, 0, 0, 0}, TS_ACTIVE);
     game->createPointLabels();
-    const int32_t before = game->earnings.food;
+    const int32_t before = game->levelRun().earnings.food;
     // Food at level 1: a run of three earns 9 food, and the prize 5 more, two by two.
     SetItems({"11211234", "34123412", "12341234", "34123412", "12341234", "34123412"});
     ClickCell(3, 1);
     ClickCell(4, 1);
     ASSERT_TRUE(RunUntilIdle());
     for (int i = 0; i < 10; ++i) harness->Step(TGame::kStepMs);
-    EXPECT_TRUE(game->quickTask.isSuccessful());
-    EXPECT_TRUE(game->quickTask.prizeIsPaid());
-    EXPECT_EQ(game->earnings.food - before, 9 + 5);
+    EXPECT_TRUE(game->challenge().isSuccessful());
+    EXPECT_TRUE(game->challenge().prizeIsPaid());
+    EXPECT_EQ(game->levelRun().earnings.food - before, 9 + 5);
     EXPECT_EQ(Sounding(qt_labels::kCounterSound), 0u);
 }
 
@@ -142,9 +142,9 @@ TEST_F(BonusTest, APrizeStillBeingCountedIsPaidWholeWhenTheLevelEnds) {
     ToThirdStation();
     ASSERT_TRUE(OpenAndSettle());
     SetChallenge(QT_RESHUFFLE, taskGoal(), taskGoal(), resourceSet{700, 0, 0, 0, 0}, TS_SUCCESSFUL, 7000);
-    const int32_t before = game->earnings.points;
+    const int32_t before = game->levelRun().earnings.points;
     ASSERT_EQ(Sounding(qt_labels::kCounterSound), 1u);
-    game->remainingTiles = 0;   // the last tile is cleared
+    game->setRemainingTilesForTest(0);   // the last tile is cleared
     for (int i = 0; i < 5 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).earned.points, before + 700);
@@ -157,14 +157,14 @@ TEST_F(BonusTest, ARestartLeavesNoChallengeSoundPlaying) {
     SetChallenge(QT_RESHUFFLE, taskGoal(), taskGoal(), resourceSet{700, 0, 0, 0, 0}, TS_SUCCESSFUL, 7000);
     game->restartLevel();
     EXPECT_EQ(Sounding(qt_labels::kCounterSound), 0u);
-    EXPECT_TRUE(game->quickTask.isWaiting()) << "the restarted level sets its own challenge";
+    EXPECT_TRUE(game->challenge().isWaiting()) << "the restarted level sets its own challenge";
 }
 
 TEST_F(BonusTest, APlayerWithAnEmptyUnlockedPowerUpSeesTheTubesTwoSecondsIn) {
     Progress().unlockWeapon(WTYPE(LIGHTNING));
     ASSERT_TRUE(Open());
     const uint64_t opened = harness->Now();
-    ASSERT_EQ(game->extraItems.weapon.get(), LIGHTNING);
+    ASSERT_EQ(game->testTubes().weapon.get(), LIGHTNING);
     EXPECT_EQ(TubesOnBoard(), 0);
     harness->Step(1800);
     EXPECT_EQ(TubesOnBoard(), 0);
@@ -172,18 +172,18 @@ TEST_F(BonusTest, APlayerWithAnEmptyUnlockedPowerUpSeesTheTubesTwoSecondsIn) {
     EXPECT_EQ(TubesOnBoard(), 3);
     EXPECT_GE(harness->Now() - opened, 2000u);
     EXPECT_LE(harness->Now() - opened, 2300u);
-    for (const boardPos p : game->extraItems.places) EXPECT_EQ(board[p.col][p.row].item.type.get(), IT_EXTRA);
+    for (const boardPos p : game->testTubes().places) EXPECT_EQ(board[p.col][p.row].item.type.get(), IT_EXTRA);
 }
 
 TEST_F(BonusTest, TubesOnTheBoardComeBackInAResumedLevel) {
     ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
-    const auto places = game->extraItems.places;
+    const auto places = game->testTubes().places;
     QuitAndReopen();
-    EXPECT_TRUE(game->snapshotRestored);
+    EXPECT_TRUE(game->levelRun().snapshotRestored);
     EXPECT_EQ(TubesOnBoard(), 3);
-    EXPECT_TRUE(game->extraItems.active);
-    EXPECT_EQ(game->extraItems.weapon.get(), LIGHTNING);
-    EXPECT_EQ(game->extraItems.places, places);
+    EXPECT_TRUE(game->testTubes().active);
+    EXPECT_EQ(game->testTubes().weapon.get(), LIGHTNING);
+    EXPECT_EQ(game->testTubes().places, places);
     for (const boardPos p : places) {
         const auto sprite = std::dynamic_pointer_cast<PG50::TAnimatedSprite>(board[p.col][p.row].item.sprite);
         ASSERT_TRUE(sprite);
@@ -216,7 +216,7 @@ TEST_F(BonusTest, TheTubesShowTheirPowerUpAndItsSymbolFliesToItsButton) {
     size_t onTubes = 0;
     for (const auto& draw : harness->FrameDrawsOf(symbol)) {
         const PG50::TVec2 centre = (draw.quad.corners[0] + draw.quad.corners[2]) * 0.5f;
-        for (const boardPos p : game->extraItems.places)
+        for (const boardPos p : game->testTubes().places)
             if ((centre - (board[p.col][p.row].pos + extraItemData::kSymbolOffset)).Length() < 1) ++onTubes;
     }
     EXPECT_EQ(onTubes, 3u);
@@ -227,23 +227,23 @@ TEST_F(BonusTest, TheTubesShowTheirPowerUpAndItsSymbolFliesToItsButton) {
     board[1][1].item.type = board[2][1].item.type = IT_EXTRA;
     ClickCell(3, 1);
     ClickCell(4, 1);
-    for (int i = 0; i < 200 && !game->extraItems.isFlying(); ++i) harness->Step(TGame::kStepMs);
-    ASSERT_TRUE(game->extraItems.isFlying());
-    EXPECT_EQ(game->weaponChargeDelta[LIGHTNING], 1);
+    for (int i = 0; i < 200 && !game->testTubes().isFlying(); ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->testTubes().isFlying());
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[LIGHTNING], 1);
     const PG50::TRect button = Find("weapon3")->GetScreenRect();
     const PG50::TVec2 target(static_cast<float>(button.x1 + button.x2) / 2, static_cast<float>(button.y1 + button.y2) / 2);
-    float distance = (game->extraItems.flightPosition() - target).Length();
-    EXPECT_LT((game->extraItems.flightPosition() - board[2][1].pos).Length(), 60.0f) << "it starts at the run";
-    for (int i = 0; i < 100 && game->extraItems.isFlying(); ++i) {
+    float distance = (game->testTubes().flightPosition() - target).Length();
+    EXPECT_LT((game->testTubes().flightPosition() - board[2][1].pos).Length(), 60.0f) << "it starts at the run";
+    for (int i = 0; i < 100 && game->testTubes().isFlying(); ++i) {
         // A dialog over the level (a tutorial) holds the flight with everything else.
         if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
         harness->Step(TGame::kStepMs);
-        if (!game->extraItems.isFlying()) break;
-        const float now = (game->extraItems.flightPosition() - target).Length();
+        if (!game->testTubes().isFlying()) break;
+        const float now = (game->testTubes().flightPosition() - target).Length();
         EXPECT_LE(now, distance);
         distance = now;
     }
-    EXPECT_FALSE(game->extraItems.isFlying());
+    EXPECT_FALSE(game->testTubes().isFlying());
     EXPECT_LT(distance, 20.0f) << "it ends on the lightning's button";
 }
 
@@ -255,18 +255,18 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
     ASSERT_TRUE(RunUntilIdle());
     // No run anywhere; the tube at (3, 1) stands after two food items.
     SetItems({"11821122", "11221122", "33443344", "33483344", "11221122", "11221128"});
-    game->extraItems.places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
-    ASSERT_GT(game->globe.getRemaining(), 0);
-    while (game->globe.getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
-    const int32_t points = game->earnings.points;
+    TGameStateDoor::testTubes(*game).places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
+    ASSERT_GT(game->globeGraphics().getRemaining(), 0);
+    while (game->globeGraphics().getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
+    const int32_t points = game->levelRun().earnings.points;
     // Every style of the level is food's for the steps of the time-out, so the turned tubes are food.
-    const std::vector<itemStyle> styles = game->itemStyles;
-    game->itemStyles.assign(styles.size(), styles[0]);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
-    game->itemStyles = styles;
-    ASSERT_TRUE(game->timeOver);
+    const std::vector<itemStyle> styles = game->itemStyleList();
+    TGameStateDoor::itemStyleList(*game).assign(styles.size(), styles[0]);
+    for (int i = 0; i < 10 && !game->levelRun().timeOver; ++i) harness->Step(TGame::kStepMs);
+    TGameStateDoor::itemStyleList(*game) = styles;
+    ASSERT_TRUE(game->levelRun().timeOver);
     EXPECT_EQ(TubesOnBoard(), 0);
-    EXPECT_FALSE(game->extraItems.active);
+    EXPECT_FALSE(game->testTubes().active);
     for (const boardPos p : {boardPos{4, 4}, boardPos{8, 6}}) {
         const boardCell& cell = board[p.col][p.row];
         EXPECT_EQ(cell.item.type.get(), IT_FOOD);
@@ -276,9 +276,9 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
         EXPECT_FLOAT_EQ(cell.item.sprite->GetDrawSpec().alpha, 1.0f);
     }
     // The run of the first row: fading out, and paid.
-    EXPECT_TRUE(game->fadeOutActive);
-    EXPECT_GT(game->earnings.points, points);
-    EXPECT_TRUE(game->extraItems.sparkleActive);
+    EXPECT_TRUE(game->animations().fadeOutActive);
+    EXPECT_GT(game->levelRun().earnings.points, points);
+    EXPECT_TRUE(game->testTubes().sparkleActive);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -286,7 +286,7 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
 // the tubes wait for the board to stand still, then turn.
 TEST_F(BonusTest, TubesOfALevelResumedWithoutTimeTurnOnceTheBoardStandsStill) {
     ASSERT_NO_FATAL_FAILURE(OpenWithTubes());
-    const auto places = game->extraItems.places;
+    const auto places = game->testTubes().places;
     harness->Key(PG50::TEvent::kEscape);
     ASSERT_EQ(TopName(), TGame::kPauseMenuName);
     ClickOn(Find("quit"));
@@ -295,13 +295,13 @@ TEST_F(BonusTest, TubesOfALevelResumedWithoutTimeTurnOnceTheBoardStandsStill) {
     Progress().setLevelRemainingTime(0);
     harness->ClearDebug();
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(game->snapshotRestored);
-    ASSERT_TRUE(game->timeOver);
+    ASSERT_TRUE(game->levelRun().snapshotRestored);
+    ASSERT_TRUE(game->levelRun().timeOver);
     ASSERT_TRUE(game->isBoardBusy());
     EXPECT_EQ(TubesOnBoard(), 3);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(TubesOnBoard(), 0);
-    EXPECT_FALSE(game->extraItems.active);
+    EXPECT_FALSE(game->testTubes().active);
     for (const boardPos p : places) {
         const int type = board[p.col][p.row].item.type.raw();
         EXPECT_GE(type, IT_FOOD);
@@ -328,12 +328,12 @@ TEST_F(BonusTest, AChallengeInEveryStateIsStoredAndResumed) {
         ASSERT_TRUE(OpenAndSettle());
         SetChallenge(QT_TWO_MATCHES, Goal(IT_FOOD, 1, 0), Goal(IT_STONE, 1, 2), resourceSet{400, 0, 0, 0, 0}, r.state,
                      18000, 9000);
-        const int32_t points = game->earnings.points;
+        const int32_t points = game->levelRun().earnings.points;
         QuitAndReopen();
-        ASSERT_TRUE(game->snapshotRestored) << "state " << r.state;
-        const quickTask& task = game->quickTask;
+        ASSERT_TRUE(game->levelRun().snapshotRestored) << "state " << r.state;
+        const quickTask& task = game->challenge();
         EXPECT_EQ(task.state().raw(), r.resumedState) << "state " << r.state;
-        EXPECT_EQ(game->earnings.points, points + r.extraPoints) << "state " << r.state;
+        EXPECT_EQ(game->levelRun().earnings.points, points + r.extraPoints) << "state " << r.state;
         if (r.resumedState != TS_DISABLED) {
             EXPECT_EQ(task.info().type.get(), QT_TWO_MATCHES);
             EXPECT_EQ(task.info().goal1.count, 0);
@@ -357,18 +357,18 @@ TEST_F(BonusTest, TheChallengesClockStandsWithTheLevelClock) {
         ASSERT_TRUE(OpenAndSettle());
         SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, state, 5000, 4000);
         QuitAndReopen();
-        ASSERT_TRUE(game->snapshotRestored);
-        const int32_t level = game->globe.getRemaining();
+        ASSERT_TRUE(game->levelRun().snapshotRestored);
+        const int32_t level = game->globeGraphics().getRemaining();
         auto challengeMs = [this, state] {
-            const taskInfo& info = game->quickTask.info();
+            const taskInfo& info = game->challenge().info();
             return static_cast<int32_t>(state == TS_WAITING ? info.activationTime : info.taskTime);
         };
         const int32_t challenge = challengeMs();
         ASSERT_TRUE(Settle());
-        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs)
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globeGraphics().getRemaining(), TGame::kStepMs)
             << "the opening fade took nothing off";
         harness->Step(2000);
-        EXPECT_NEAR(challenge - challengeMs(), level - game->globe.getRemaining(), TGame::kStepMs);
+        EXPECT_NEAR(challenge - challengeMs(), level - game->globeGraphics().getRemaining(), TGame::kStepMs);
         ClickOn(Find("pause"));
     }
 }
@@ -404,18 +404,18 @@ TEST_F(BonusTest, DamagedStoredBonusesAreLeftOutOnTheirOwn) {
         Store("GameFixedSizeData", state);
         harness->ClearDebug();
         ASSERT_TRUE(Open());
-        EXPECT_TRUE(game->snapshotRestored) << r.what;
+        EXPECT_TRUE(game->levelRun().snapshotRestored) << r.what;
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u) << r.what;
         EXPECT_NE(errors[0].find(r.challenge ? "stored quick challenge" : "stored extra items"), std::string::npos)
             << errors[0];
         if (r.challenge) {
-            EXPECT_TRUE(game->quickTask.isDisabled()) << r.what;
+            EXPECT_TRUE(game->challenge().isDisabled()) << r.what;
             EXPECT_EQ(TubesOnBoard(), 3) << r.what;
         } else {
-            EXPECT_FALSE(game->extraItems.isOffered()) << r.what;
+            EXPECT_FALSE(game->testTubes().isOffered()) << r.what;
             EXPECT_EQ(TubesOnBoard(), 0) << "the tubes became items of the level";
-            EXPECT_TRUE(game->quickTask.isActive()) << r.what;
+            EXPECT_TRUE(game->challenge().isActive()) << r.what;
         }
         ClickOn(Find("pause"));
     }
@@ -438,19 +438,19 @@ TEST_F(BonusPowerUpTest, APowerUpRunHoldsTheChallengesClocks) {
     ASSERT_TRUE(OpenAndSettle());
     SetChallenge(QT_MATCH, Goal(IT_FOOD, 1, 2), taskGoal(), resourceSet{0, 120, 0, 0, 0}, TS_ACTIVE, 20000);
     Run("weaponButtonPushed(" + std::to_string(CHAINLIGHTNING) + ")");
-    ASSERT_TRUE(game->weapons.active);
-    const uint32_t held = game->quickTask.info().taskTime;
+    ASSERT_TRUE(game->powerUps().active);
+    const uint32_t held = game->challenge().info().taskTime;
     int steps = 0;
-    for (; steps < 2000 && game->weapons.active; ++steps) {
+    for (; steps < 2000 && game->powerUps().active; ++steps) {
         harness->Step(TGame::kStepMs);
-        if (game->weapons.active) {
-            ASSERT_EQ(game->quickTask.info().taskTime, held) << "step " << steps;
+        if (game->powerUps().active) {
+            ASSERT_EQ(game->challenge().info().taskTime, held) << "step " << steps;
         }
     }
     ASSERT_GT(steps, 10);
-    ASSERT_FALSE(game->weapons.active);
+    ASSERT_FALSE(game->powerUps().active);
     harness->Step(1000);
-    EXPECT_LT(game->quickTask.info().taskTime, held);
+    EXPECT_LT(game->challenge().info().taskTime, held);
 }
 
 }  // namespace

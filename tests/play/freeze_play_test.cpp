@@ -41,33 +41,33 @@ TEST_F(FreezePlayTest, TheClockStandsForTheWholeFreezeWhileSwapsStillScore) {
     Give(FREEZETIME);
     ASSERT_TRUE(Open());
     Press(FREEZETIME);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     EXPECT_EQ(Charges(FREEZETIME), 0);
-    EXPECT_EQ(game->weaponChargeDelta[FREEZETIME], -1);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[FREEZETIME], -1);
     EXPECT_FALSE(game->isBoardBusy());   // the board stays open to play
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD) << "and the cursor stays the board's";
     game->SendGameMessage("pause");
     game->SendGameMessage("pause_ended");
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
-    const int32_t frozenAt = game->globe.getRemaining();
+    const int32_t frozenAt = game->globeGraphics().getRemaining();
 
     SwapTheMove();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_GT(game->earnings.points, 0);
-    EXPECT_EQ(game->globe.getRemaining(), frozenAt);
+    EXPECT_GT(game->levelRun().earnings.points, 0);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), frozenAt);
 
     int steps = 0;
-    while (game->weapons.active && steps < 3000) {
+    while (game->powerUps().active && steps < 3000) {
         harness->Step(TGame::kStepMs);
         ++steps;
-        ASSERT_EQ(game->globe.getRemaining(), frozenAt) << "after " << steps << " steps";
+        ASSERT_EQ(game->globeGraphics().getRemaining(), frozenAt) << "after " << steps << " steps";
     }
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->powerUps().active);
     EXPECT_GE(steps * TGame::kStepMs, 30000);
     EXPECT_EQ(LoggedLines("Weapon::Update: FREEZETIME stopped, active=F, done=T"), 1u);
     // Then the clock runs again.
     for (int i = 0; i < 100; ++i) harness->Step(TGame::kStepMs);
-    EXPECT_LT(game->globe.getRemaining(), frozenAt);
+    EXPECT_LT(game->globeGraphics().getRemaining(), frozenAt);
 }
 
 TEST_F(FreezePlayTest, OtherPowerUpButtonsWaitUntilTheFreezeIsOver) {
@@ -75,10 +75,10 @@ TEST_F(FreezePlayTest, OtherPowerUpButtonsWaitUntilTheFreezeIsOver) {
     Give(EARTHQUAKE);
     ASSERT_TRUE(Open());
     Press(FREEZETIME);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     Press(EARTHQUAKE);
-    EXPECT_EQ(game->weapons.activeWeapon.raw(), FREEZETIME);
-    EXPECT_NE(game->weaponWaitingForPosition.raw(), EARTHQUAKE);
+    EXPECT_EQ(game->powerUps().activeWeapon.raw(), FREEZETIME);
+    EXPECT_NE(game->bonuses().weaponWaitingForPosition.raw(), EARTHQUAKE);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
 }
 
@@ -88,18 +88,18 @@ TEST_F(FreezePlayTest, TheReshuffleWaitsUntilTheFreezeIsOver) {
     const int cards = Charges(veltrana::RESHUFFLE);
     ASSERT_GT(cards, 0);
     Press(FREEZETIME);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     ASSERT_FALSE(game->isBoardBusy());
     for (const bool useCard : {true, false}) {
         game->doReShuffle(useCard);
-        EXPECT_FALSE(game->reshufflePending) << useCard;
-        EXPECT_FALSE(game->simpleFadeOutActive) << useCard;
+        EXPECT_FALSE(game->levelRun().reshufflePending) << useCard;
+        EXPECT_FALSE(game->animations().simpleFadeOutActive) << useCard;
     }
     EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards);
-    for (int i = 0; i < 3000 && (game->weapons.active || game->weapons.done); ++i) harness->Step(TGame::kStepMs);
-    ASSERT_FALSE(game->weapons.active);
+    for (int i = 0; i < 3000 && (game->powerUps().active || game->powerUps().done); ++i) harness->Step(TGame::kStepMs);
+    ASSERT_FALSE(game->powerUps().active);
     game->doReShuffle(true);
-    EXPECT_TRUE(game->reshufflePending);
+    EXPECT_TRUE(game->levelRun().reshufflePending);
     EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
 }
 
@@ -111,13 +111,13 @@ TEST_F(FreezePlayTest, ALevelCompletedUnderTheFreezeEndsIt) {
     Give(FREEZETIME);
     ASSERT_TRUE(Open());
     Press(FREEZETIME);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     SwapTheMove();
-    for (int i = 0; i < 400 && !game->gameEnded; ++i) harness->Step(TGame::kStepMs);
-    ASSERT_TRUE(game->gameEnded);
-    EXPECT_FALSE(game->weapons.active);
+    for (int i = 0; i < 400 && !game->levelRun().gameEnded; ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->levelRun().gameEnded);
+    EXPECT_FALSE(game->powerUps().active);
     EXPECT_TRUE(veltrana::exitAllowed);
-    EXPECT_TRUE(game->weapons.freezeTime.frameSprites.empty());
+    EXPECT_TRUE(game->powerUps().freezeTime.frameSprites.empty());
 }
 
 }  // namespace

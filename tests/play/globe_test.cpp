@@ -153,14 +153,14 @@ TEST_F(GlobeTest, AResumedLevelWithNoTimeLeftOpensLocked) {
     Progress().setLevelStarted(true);
     Progress().setLevelRemainingTime(0);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
+    EXPECT_TRUE(game->levelRun().resuming);
     EXPECT_EQ(LoggedLines("Game::startup: resuming level"), 1u);
-    EXPECT_TRUE(game->timeOver);
-    EXPECT_EQ(game->globe.getPictureIndex(), 12);
-    EXPECT_EQ(game->globe.getMinutesText()->GetColor(), kOvertimeRed);
+    EXPECT_TRUE(game->levelRun().timeOver);
+    EXPECT_EQ(game->globeGraphics().getPictureIndex(), 12);
+    EXPECT_EQ(game->globeGraphics().getMinutesText()->GetColor(), kOvertimeRed);
     EXPECT_EQ(LoggedLines("Game::lockResources: time ran out"), 1u);
     EXPECT_TRUE(Find("timeLock")->IsVisible());
-    for (const veltrana::pointLabel& label : game->pointLabels)
+    for (const veltrana::pointLabel& label : game->pointLabelList())
         EXPECT_EQ(label.text->GetColor(), PG50::TColor(0, 0, 0, 0.8f));
     // The lock came with the window: no time-out message follows.
     ASSERT_TRUE(Settle());
@@ -176,7 +176,7 @@ TEST_F(GlobeTest, TheTimeOutShowsItsMessageLocksTheResourcesAndRunsScoreNothing)
     harness->Step(3200);
     ASSERT_EQ(TopName(), "okDialog");
     EXPECT_EQ(TextOf(Find("title")), "Time's up!");
-    EXPECT_TRUE(game->timeOver);
+    EXPECT_TRUE(game->levelRun().timeOver);
     EXPECT_TRUE(Find("timeLock")->IsVisible());
     EXPECT_EQ(LoggedLines("Game::lockResources: time ran out"), 1u);
     CloseTop();
@@ -186,28 +186,28 @@ TEST_F(GlobeTest, TheTimeOutShowsItsMessageLocksTheResourcesAndRunsScoreNothing)
 
     // A run still wears its tiles down but earns nothing.
     SetItems({"11221121", "11221122", "33443344", "33443344", "11221122", "11221122"});
-    const int32_t tiles = game->remainingTiles;
-    const veltrana::resourceSet before = game->earnings;
+    const int32_t tiles = game->levelRun().remainingTiles;
+    const veltrana::resourceSet before = game->levelRun().earnings;
     ClickCell(7, 1);
     ClickCell(8, 1);
     ASSERT_TRUE(RunUntilIdle());
     // The run's three double tiles, and any that the runs of the refill hit.
-    EXPECT_LE(game->remainingTiles, tiles - 3);
-    EXPECT_EQ(game->earnings.points, before.points);
-    EXPECT_EQ(game->stats.allItems, 0);
-    EXPECT_EQ(game->globe.getMinutesText()->GetText(), "-00");
+    EXPECT_LE(game->levelRun().remainingTiles, tiles - 3);
+    EXPECT_EQ(game->levelRun().earnings.points, before.points);
+    EXPECT_EQ(game->levelRun().stats.allItems, 0);
+    EXPECT_EQ(game->globeGraphics().getMinutesText()->GetText(), "-00");
 }
 
 TEST_F(GlobeTest, TheTileCountFollowsTheBoardButNeverGrows) {
     ASSERT_TRUE(OpenAndSettle());
     // The small table: 8 double tiles.
-    EXPECT_EQ(game->remainingTiles, 8);
+    EXPECT_EQ(game->levelRun().remainingTiles, 8);
     board[1][1].tile.type = veltrana::TT_SIMPLE;   // worn down without a hit, as a power-up does
     game->recountTiles();
-    EXPECT_EQ(game->remainingTiles, 7);
-    game->remainingTiles = 5;
+    EXPECT_EQ(game->levelRun().remainingTiles, 7);
+    game->setRemainingTilesForTest(5);
     game->recountTiles();
-    EXPECT_EQ(game->remainingTiles, 5);
+    EXPECT_EQ(game->levelRun().remainingTiles, 5);
     EXPECT_EQ(LoggedLines("!E! Game::OnTaskAnimate: remTiles > remaining Tiles: 7, 5"), 1u);
 }
 

@@ -1,6 +1,7 @@
 // The player's hands on the board: hover, selection, swaps by a second click and by a drag, the clicks that
 // change nothing, the power-up buttons and their states, the cancel gesture and the keys.
 #include "play_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -20,7 +21,7 @@ const std::vector<std::string> kBlocks = {"11221122", "11221122", "33443344", "3
 class InputTest : public PlayTest {
 protected:
     PG50::TTextureRef TextureAt(int col, int row) { return board[col][row].item.sprite->GetTexture(); }
-    const veltrana::itemStyle& StyleAt(int col, int row) { return game->itemStyles[board[col][row].item.type.raw() - 1]; }
+    const veltrana::itemStyle& StyleAt(int col, int row) { return game->itemStyleList()[board[col][row].item.type.raw() - 1]; }
     PG50::TColor TileColour(int col, int row) { return board[col][row].tile.sprite->GetDrawSpec().color; }
     float TileAlpha(int col, int row) { return board[col][row].tile.sprite->GetDrawSpec().alpha; }
     void MoveTo(int col, int row) {
@@ -34,22 +35,22 @@ TEST_F(InputTest, ASecondClickOnANeighbourSwapsAndOnAnotherItemMovesTheSelection
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kBlocks);
     ClickCell(2, 1);
-    EXPECT_EQ(game->selectedCell, (boardPos{2, 1}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{2, 1}));
     EXPECT_EQ(TextureAt(2, 1), StyleAt(2, 1).itemImageHigh);
     ClickCell(6, 4);   // not a neighbour: the selection moves
-    EXPECT_EQ(game->selectedCell, (boardPos{6, 4}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{6, 4}));
     EXPECT_EQ(TextureAt(2, 1), StyleAt(2, 1).itemImageNormal);
     EXPECT_EQ(TextureAt(6, 4), StyleAt(6, 4).itemImageHigh);
     ClickCell(6, 4);   // the selected item again: nothing selected
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     EXPECT_EQ(TextureAt(6, 4), StyleAt(6, 4).itemImageNormal);
 
     ClickCell(2, 1);
     ClickCell(3, 1);
-    EXPECT_TRUE(game->swapData.active);
-    EXPECT_EQ(game->swapData.item1, (boardPos{3, 1}));
-    EXPECT_EQ(game->swapData.item2, (boardPos{2, 1}));
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_TRUE(game->animations().swapData.active);
+    EXPECT_EQ(game->animations().swapData.item1, (boardPos{3, 1}));
+    EXPECT_EQ(game->animations().swapData.item2, (boardPos{2, 1}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     EXPECT_EQ(TextureAt(2, 1), StyleAt(2, 1).itemImageNormal);
     // No run: the items travel back and the board is as it was.
     ASSERT_TRUE(RunUntilIdle());
@@ -78,13 +79,13 @@ TEST_P(DragTest, ADragInALineSwapsWithTheNeighbourThatWay) {
     harness->MouseUp(to.x, to.y);
     harness->Frame();
     if (c.swapped == boardPos{0, 0}) {
-        EXPECT_FALSE(game->swapData.active);
+        EXPECT_FALSE(game->animations().swapData.active);
         return;
     }
-    ASSERT_TRUE(game->swapData.active);
-    const boardPos a = game->swapData.item1, b = game->swapData.item2;
+    ASSERT_TRUE(game->animations().swapData.active);
+    const boardPos a = game->animations().swapData.item1, b = game->animations().swapData.item2;
     EXPECT_TRUE((a == c.press && b == c.swapped) || (a == c.swapped && b == c.press)) << a.col << "," << a.row;
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, DragTest,
@@ -100,7 +101,7 @@ TEST_F(InputTest, TheHoverFollowsTheMouseAndComesBackAfterASwap) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kBlocks);
     MoveTo(3, 2);
-    EXPECT_EQ(game->hoverCell, (boardPos{3, 2}));
+    EXPECT_EQ(game->selection().hoverCell, (boardPos{3, 2}));
     EXPECT_EQ(TileColour(3, 2), kHoverColour);
     EXPECT_FLOAT_EQ(TileAlpha(3, 2), kHoverTileAlpha);
     MoveTo(4, 2);
@@ -111,7 +112,7 @@ TEST_F(InputTest, TheHoverFollowsTheMouseAndComesBackAfterASwap) {
     EXPECT_EQ(TileColour(4, 2), kNormalColour);
     ASSERT_TRUE(RunUntilIdle());
     // The failed swap is over: the tile under the mouse lights up again.
-    EXPECT_EQ(game->hoverCell, (boardPos{5, 2}));
+    EXPECT_EQ(game->selection().hoverCell, (boardPos{5, 2}));
     EXPECT_EQ(TileColour(5, 2), kHoverColour);
 }
 
@@ -125,12 +126,12 @@ TEST_F(InputTest, ALockedItemCannotBeSelectedAndGetsNoHover) {
     MoveTo(3, 3);
     EXPECT_EQ(TileColour(3, 3), kNormalColour);
     ClickCell(3, 3);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     // Nor can a neighbour be swapped onto it.
     ClickCell(2, 3);
     ClickCell(3, 3);
-    EXPECT_FALSE(game->swapData.active);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_FALSE(game->animations().swapData.active);
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
 }
 
 TEST_F(InputTest, ClicksOffTheItemsChangeNothing) {
@@ -140,12 +141,12 @@ TEST_F(InputTest, ClicksOffTheItemsChangeNothing) {
     // Frame, a hole of the playfield, the top strip, the far right of the window.
     for (const PG50::TVec2& at : {CellCentre(0, 0), CellCentre(12, 5), PG50::TVec2(500, 40), PG50::TVec2(1000, 300)}) {
         harness->Click(at.x, at.y);
-        EXPECT_EQ(game->selectedCell, (boardPos{0, 0})) << at.x << "," << at.y;
-        EXPECT_FALSE(game->swapData.active);
+        EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0})) << at.x << "," << at.y;
+        EXPECT_FALSE(game->animations().swapData.active);
     }
     ClickCell(2, 2);
     harness->Click(CellCentre(9, 2).x, CellCentre(9, 2).y);   // a hole beside the block: the selection goes
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     EXPECT_EQ((std::vector<std::string>{ItemRow(1), ItemRow(2), ItemRow(3)}), before);
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
 }
@@ -154,16 +155,16 @@ TEST_F(InputTest, TheBoardTakesNoClicksWhileBusyOrAfterTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kBlocks);
     const PG50::TVec2 at = CellCentre(2, 1);
-    game->simpleFadeOutActive = true;
+    veltrana::TGameStateDoor::animations(*game).simpleFadeOutActive = true;
     game->OnMouseDown(at);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
-    game->simpleFadeOutActive = false;
-    game->gameEnded = true;
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
+    veltrana::TGameStateDoor::animations(*game).simpleFadeOutActive = false;
+    veltrana::TGameStateDoor::levelRun(*game).gameEnded = true;
     game->OnMouseDown(at);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
-    game->gameEnded = false;
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
+    veltrana::TGameStateDoor::levelRun(*game).gameEnded = false;
     game->OnMouseDown(at);
-    EXPECT_EQ(game->selectedCell, (boardPos{2, 1}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{2, 1}));
 }
 
 struct ButtonCase {
@@ -207,7 +208,7 @@ TEST_F(InputTest, UnknownPowerUpNumbersChangeNothingAndAreLogged) {
     EXPECT_EQ(LoggedLines("!E! Unhandled weapon number: 9"), 1u);
     EXPECT_EQ(LoggedLines("!E! Unhandled weapon number: -1"), 1u);
     EXPECT_EQ(LoggedLines("!E! Unhandled weapon number"), 1u);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), 0);
     // A known power-up with a charge is pressed: it waits for its target and nothing is spent yet.
     Progress().unlockWeapon(LIGHTNING);
     Progress().addWeaponCharge(LIGHTNING);
@@ -216,7 +217,7 @@ TEST_F(InputTest, UnknownPowerUpNumbersChangeNothingAndAreLogged) {
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed started"), 2u);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits"), 2u);
     EXPECT_EQ(Progress().getWeaponCharges(LIGHTNING), 1);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), LIGHTNING);
     EXPECT_TRUE(game->isBoardBusy());
 }
 
@@ -225,17 +226,17 @@ TEST_F(InputTest, TheRightButtonPutsAWaitingPowerUpAway) {
     Progress().addWeaponCharge(EARTHQUAKE);
     ASSERT_TRUE(OpenAndSettle());
     Run("weaponButtonPushed(1)");
-    ASSERT_EQ(game->weaponWaitingForPosition.raw(), EARTHQUAKE);
+    ASSERT_EQ(game->bonuses().weaponWaitingForPosition.raw(), EARTHQUAKE);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
     const PG50::TVec2 at = CellCentre(3, 3);
     harness->Click(at.x, at.y, 1);
     EXPECT_EQ(LoggedLines("Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1"), 1u);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), 0);
+    EXPECT_FALSE(game->powerUps().active);
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
     EXPECT_EQ(Progress().getWeaponCharges(EARTHQUAKE), 1);
-    EXPECT_EQ(game->weaponChargeDelta[EARTHQUAKE], 0);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[EARTHQUAKE], 0);
     // Nothing is waiting now: another right click is nothing.
     harness->Click(at.x, at.y, 1);
     EXPECT_EQ(LoggedLines("Game::OnExtendedMouseEvent: weapon cancelled, weapon: 1"), 1u);

@@ -18,7 +18,7 @@ class KeysPlayTest : public WeaponsPlayTest {
 protected:
     void Key(int key, int modifiers = 0) { harness->Key(key, modifiers); }
     void Pad(int key) { harness->Key(key, TEvent::kFromPad); }
-    boardPos Cursor() const { return game->keys.cursor; }
+    boardPos Cursor() const { return game->selection().keys.cursor; }
     // The frame's fills in the last picture: its outline is drawn in amber over the board.
     size_t FrameFills() {
         harness->Backend().ClearRecords();
@@ -64,20 +64,20 @@ TEST_F(KeysPlayTest, EnterPicksUpAnArrowSwapsAndEscapePutsDownOrPauses) {
     Key(TEvent::kRight);
     Key(TEvent::kRight);   // (2, 1)
     Key(TEvent::kEnter);
-    EXPECT_EQ(game->selectedCell, (boardPos{2, 1}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{2, 1}));
     Key(TEvent::kEscape);   // puts it down
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     EXPECT_NE(TopName(), TGame::kPauseMenuName);
     harness->Type(" ");   // Space picks up as Enter does
-    EXPECT_EQ(game->selectedCell, (boardPos{2, 1}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{2, 1}));
     Key(TEvent::kRight);   // swaps with (3, 1), as a click on the neighbour would
-    EXPECT_TRUE(game->swapData.active);
-    EXPECT_EQ(game->swapData.item1, (boardPos{3, 1}));
-    EXPECT_EQ(game->swapData.item2, (boardPos{2, 1}));
+    EXPECT_TRUE(game->animations().swapData.active);
+    EXPECT_EQ(game->animations().swapData.item1, (boardPos{3, 1}));
+    EXPECT_EQ(game->animations().swapData.item2, (boardPos{2, 1}));
     EXPECT_EQ(Cursor(), (boardPos{3, 1}));
     // Keys mashed while the board moves change nothing on it.
     for (int key : {int(TEvent::kEnter), int(TEvent::kLeft), int(TEvent::kEnter), int(TEvent::kDown)}) Key(key);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(ItemRow(1).substr(0, 8), "11221122") << "no run: the items went back";
     // Nothing picked up: Escape pauses.
@@ -90,13 +90,13 @@ TEST_F(KeysPlayTest, APowerUpKeyAimsAtTheFrameEnterFiresAndEscapePutsItAwayForNo
     ASSERT_TRUE(Open());
     Key(TEvent::kDown);   // the frame on (1, 1)
     Key('0' + LIGHTNING);
-    ASSERT_TRUE(game->weapons.active);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    ASSERT_TRUE(game->powerUps().active);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), LIGHTNING);
     Key(TEvent::kRight);
     Key(TEvent::kDown);
-    EXPECT_EQ(game->mouseCell, (boardPos{2, 2})) << "the aim follows the frame";
+    EXPECT_EQ(game->selection().mouseCell, (boardPos{2, 2})) << "the aim follows the frame";
     Key(TEvent::kEscape);
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->powerUps().active);
     EXPECT_EQ(Charges(LIGHTNING), 1) << "put away at no cost";
     EXPECT_NE(TopName(), TGame::kPauseMenuName);
     Key('0' + LIGHTNING);
@@ -110,26 +110,26 @@ TEST_F(KeysPlayTest, ThePadsShouldersChooseAPowerUpOrTheCardThatAStartsAndStartP
     Give(TSUNAMI, 1);
     ASSERT_TRUE(Open());
     Pad(TEvent::kPadNext);
-    EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, LIGHTNING);
     Pad(TEvent::kPadNext);
-    EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, TSUNAMI);
     ASSERT_GT(Charges(veltrana::RESHUFFLE), 0);
     Pad(TEvent::kPadNext);   // the reshuffle card, which a pad has no other way to reach
-    EXPECT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, veltrana::RESHUFFLE);
     Pad(TEvent::kPadNext);   // round again: only the buttons with a charge
-    EXPECT_EQ(game->keys.chosenWeapon, LIGHTNING);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, LIGHTNING);
     Pad(TEvent::kPadPrevious);
     Pad(TEvent::kPadPrevious);
-    EXPECT_EQ(game->keys.chosenWeapon, TSUNAMI);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, TSUNAMI);
     Pad(TEvent::kEnter);   // A starts the chosen one; it waits for its row
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), TSUNAMI);
-    EXPECT_EQ(game->keys.chosenWeapon, 0);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), TSUNAMI);
+    EXPECT_EQ(game->selection().keys.chosenWeapon, 0);
     Pad(TEvent::kEscape);
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->powerUps().active);
     // A on the card reshuffles the board with it.
     const int cards = Charges(veltrana::RESHUFFLE);
     Pad(TEvent::kPadPrevious);
-    ASSERT_EQ(game->keys.chosenWeapon, veltrana::RESHUFFLE);
+    ASSERT_EQ(game->selection().keys.chosenWeapon, veltrana::RESHUFFLE);
     Pad(TEvent::kEnter);
     EXPECT_EQ(Charges(veltrana::RESHUFFLE), cards - 1);
     ASSERT_TRUE(RunUntilIdle());
@@ -189,8 +189,8 @@ TEST_F(KeysPlayTest, HShowsTheHintAtOnceWithTheFrameOnIt) {
     // One move: the 1 at (4, 2) to (4, 1) makes a run of three in the top row.
     SetItems({"11231234", "23414123", "34123412", "41234123", "12341234", "23412341"});
     Key('h');
-    ASSERT_TRUE(game->hint.hasHint());
-    EXPECT_EQ(Cursor(), game->hint.hintCell1);
+    ASSERT_TRUE(game->selection().hint.hasHint());
+    EXPECT_EQ(Cursor(), game->selection().hint.hintCell1);
 }
 
 }  // namespace

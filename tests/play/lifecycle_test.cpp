@@ -3,6 +3,7 @@
 // and the dumps.
 #include "base/gamestate.h"
 #include "play_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -20,15 +21,15 @@ protected:
     // The last tile cleared when the level clock of `lengthMs` has run `timeMs` (a time-out already handled
     // when that is past its length): one step completes the level, the next ends it.
     void FinishWith(int32_t timeMs, int32_t lengthMs) {
-        game->globe.setProperties(lengthMs);
-        game->globe.setRemainingTime(lengthMs - timeMs);
-        game->globe.setPaused(true);   // the completing step adds nothing to the clock
-        game->timeOver = timeMs > lengthMs;
-        game->remainingTiles = 0;
-        game->matchTexts.clear();
+        game->setLevelLengthForTest(lengthMs);
+        game->setRemainingForTest(lengthMs - timeMs);
+        veltrana::TGameStateDoor::globe(*game).setPaused(true);   // the completing step adds nothing to the clock
+        veltrana::TGameStateDoor::levelRun(*game).timeOver = timeMs > lengthMs;
+        game->setRemainingTilesForTest(0);
+        veltrana::TGameStateDoor::matchGraphics(*game).clear();
         harness->Step(TGame::kStepMs);
-        ASSERT_TRUE(game->gameEnded);
-        completedMs = game->stats.timeMs;
+        ASSERT_TRUE(game->levelRun().gameEnded);
+        completedMs = game->levelRun().stats.timeMs;
         harness->Step(TGame::kStepMs);
     }
     int32_t completedMs = 0;   // the run's time from the step that completed the level
@@ -79,30 +80,30 @@ TEST_F(LifecycleTest, ALevelIsCountedAtItsStartAndDeclaredAtItsEnd) {
 
 TEST_F(LifecycleTest, AFreshStartCountsOneTryAndShowsItsDialogOnlyAfterTheFadeIn) {
     ASSERT_TRUE(Open());
-    EXPECT_EQ(game->stats.levelTries, 1);
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
     EXPECT_EQ(LoggedLines("Game::startup: starting level"), 1u);
     EXPECT_EQ(LoggedLines("Loading Level: levels/1-new"), 1u);
-    EXPECT_TRUE(game->simpleFadeInActive);
-    EXPECT_TRUE(game->globe.isPaused());
+    EXPECT_TRUE(game->animations().simpleFadeInActive);
+    EXPECT_TRUE(game->globeGraphics().isPaused());
     int steps = 0;
-    while (game->simpleFadeInActive && steps < 200) {
+    while (game->animations().simpleFadeInActive && steps < 200) {
         EXPECT_EQ(Windows().GetModalCount(), 1u) << "a dialog before the fade-in ended, step " << steps;
         harness->Step(TGame::kStepMs);
         ++steps;
     }
     // 1250 ms at 0.0008 alpha per ms.
     EXPECT_EQ(steps, 79);
-    EXPECT_FALSE(game->globe.isPaused());
+    EXPECT_FALSE(game->globeGraphics().isPaused());
     harness->Step(TGame::kStepMs);
     EXPECT_EQ(TopName(), "tutor_gameplay_0");
     EXPECT_TRUE(Progress().isOneTimeDialogShown(veltrana::ONETIME_NAMES(13)));
     // The clock waits while the dialog covers the level.
-    const int32_t remaining = game->globe.getRemaining();
+    const int32_t remaining = game->globeGraphics().getRemaining();
     harness->Step(2000);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     // The background of the level was chosen and put on the screen.
-    EXPECT_GE(game->bgrNum, 1);
-    EXPECT_LE(game->bgrNum, 21);
+    EXPECT_GE(game->levelRun().bgrNum, 1);
+    EXPECT_LE(game->levelRun().bgrNum, 21);
 }
 
 TEST_F(LifecycleTest, ALevelWithoutTilesCompletesAtOnceAndCleanly) {
@@ -143,7 +144,7 @@ TEST_P(RoundingTest, TheResultShowsWholeSecondsRoundedUpUnlessInOvertime) {
     // The run's time has one meaning from the step that completes the level on: whole seconds.
     EXPECT_EQ(completedMs, c.storedMs);
     EXPECT_EQ(TextOf(Find("TimePassedValue")), c.shown);
-    EXPECT_EQ(game->stats.timeMs, c.storedMs);
+    EXPECT_EQ(game->levelRun().stats.timeMs, c.storedMs);
     EXPECT_EQ(veltrana::allTimeSpent, c.storedMs);
     EXPECT_EQ(Progress().getCurrentLevelRecord(0).stats.timeMs, c.storedMs);
 }
@@ -158,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Times, RoundingTest,
 
 TEST_F(LifecycleTest, TheResultsContinueLeavesForTheWorldMap) {
     ASSERT_TRUE(OpenAndSettle());
-    game->stats.allItems = 12;
-    game->stats.itemsMatch3 = 4;
+    veltrana::TGameStateDoor::levelRun(*game).stats.allItems = 12;
+    veltrana::TGameStateDoor::levelRun(*game).stats.itemsMatch3 = 4;
     FinishWith(42000, 60000);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("AllItemsValue")), "12");
@@ -183,7 +184,7 @@ TEST_F(LifecycleTest, AStationsFirstLevelAnnouncesItsBetterLookingItemOnce) {
     Write("levels/19-new", LevelText(SmallTable()));
     for (int open = 0; open < 2; ++open) {
         ASSERT_TRUE(Open());
-        for (int i = 0; i < 200 && game->firstFrame; ++i) harness->Step(TGame::kStepMs);
+        for (int i = 0; i < 200 && game->levelRun().firstFrame; ++i) harness->Step(TGame::kStepMs);
         harness->Frame();
         if (open == 0) {
             ASSERT_EQ(TopName(), "items_in_style_02");
@@ -221,9 +222,9 @@ TEST_F(LifecycleTest, EscapeOpensThePauseMenuAndTheLevelWaitsUnderIt) {
     ASSERT_EQ(TopName(), TGame::kPauseMenuName);
     EXPECT_EQ(LoggedLines("Game::pauseButtonPressed: enabled"), 1u);
     EXPECT_EQ(LoggedLines("Game::setWeaponSoundPaused: true"), 1u);
-    const int32_t remaining = game->globe.getRemaining();
+    const int32_t remaining = game->globeGraphics().getRemaining();
     harness->Step(3000);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     // A second press while the menu is open changes nothing.
     Run("pauseButtonPressed()");
     EXPECT_EQ(Windows().GetModalCount(), 2u);
@@ -232,7 +233,7 @@ TEST_F(LifecycleTest, EscapeOpensThePauseMenuAndTheLevelWaitsUnderIt) {
     EXPECT_EQ(Windows().GetModalCount(), 1u);
     EXPECT_EQ(LoggedLines("Game::setWeaponSoundPaused: false"), 1u);
     harness->Step(1000);
-    EXPECT_LT(game->globe.getRemaining(), remaining);
+    EXPECT_LT(game->globeGraphics().getRemaining(), remaining);
 }
 
 // On a board of all ten rows, a narrow one too, the pause menu leaves at least half the rows in sight.
@@ -294,12 +295,12 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     // In this level: both reshuffle cards and the earthquake spent, a lightning charge won.
     p.decWeaponCharge(RESHUFFLE);
     p.decWeaponCharge(RESHUFFLE);
-    game->weaponChargeDelta[RESHUFFLE] = -2;
-    game->weaponChargeDelta[EARTHQUAKE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(RESHUFFLE), -2);
+    game->setChargeChangeForTest(veltrana::WTYPE(EARTHQUAKE), -1);
     p.addWeaponCharge(LIGHTNING);
-    game->weaponChargeDelta[LIGHTNING] = 1;
-    game->earnings.points = 500;
-    const int tries = game->stats.levelTries;
+    game->setChargeChangeForTest(veltrana::WTYPE(LIGHTNING), 1);
+    veltrana::TGameStateDoor::levelRun(*game).earnings.points = 500;
+    const int tries = game->levelRun().stats.levelTries;
 
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("restart"));
@@ -311,23 +312,23 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     EXPECT_EQ(p.getWeaponCharges(RESHUFFLE), 2);
     EXPECT_EQ(p.getWeaponCharges(EARTHQUAKE), 1);
     EXPECT_EQ(p.getWeaponCharges(LIGHTNING), 0);
-    for (int8_t d : game->weaponChargeDelta) EXPECT_EQ(d, 0);
+    for (int8_t d : game->bonuses().weaponChargeDelta) EXPECT_EQ(d, 0);
     EXPECT_TRUE(Find("weaponCount8")->IsVisible());
-    EXPECT_EQ(game->earnings.points, 0);
-    EXPECT_EQ(game->stats.levelTries, tries + 1);
-    EXPECT_EQ(game->globe.getRemaining(), 60000);
-    EXPECT_TRUE(game->simpleFadeInActive);
-    for (const veltrana::pointLabel& label : game->pointLabels)
+    EXPECT_EQ(game->levelRun().earnings.points, 0);
+    EXPECT_EQ(game->levelRun().stats.levelTries, tries + 1);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), 60000);
+    EXPECT_TRUE(game->animations().simpleFadeInActive);
+    for (const veltrana::pointLabel& label : game->pointLabelList())
         EXPECT_EQ(label.text->GetColor(), veltrana::pointLabel::kRunningColour);
     ASSERT_TRUE(Settle());
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(LifecycleTest, RestartToTheMapUndoesTheChargesAndLeavesTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
     Progress().decWeaponCharge(RESHUFFLE);
-    game->weaponChargeDelta[RESHUFFLE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(RESHUFFLE), -1);
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("restart"));
     ClickOn(Find("restartMap"));
@@ -354,7 +355,7 @@ TEST_F(LifecycleTest, CancellingTheRestartBringsThePauseMenuBack) {
 TEST_F(LifecycleTest, QuitKeepsTheLevelsTimeAndLeavesForTheMainMenu) {
     ASSERT_TRUE(OpenAndSettle());
     harness->Step(2000);
-    const int32_t remaining = game->globe.getRemaining();
+    const int32_t remaining = game->globeGraphics().getRemaining();
     harness->Key(PG50::TEvent::kEscape);
     ClickOn(Find("quit"));
     EXPECT_EQ(LoggedLines("Game::SendGameMessage: Quit to Main Menu"), 1u);
@@ -365,8 +366,8 @@ TEST_F(LifecycleTest, QuitKeepsTheLevelsTimeAndLeavesForTheMainMenu) {
     Progress().loadUserData();
     EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_TRUE(game->levelRun().resuming);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
 }
 
 // What a browser page does when it is closed mid-level: the level is stored as quitting stores it, and the
@@ -376,7 +377,7 @@ TEST_F(LifecycleTest, KeepingTheRunningLevelStoresItWithoutLeaving) {
     ASSERT_TRUE(OpenAndSettle());
     harness->Step(2000);
     ASSERT_EQ(TGame::runningLevel(), game);
-    const int32_t remaining = game->globe.getRemaining();
+    const int32_t remaining = game->globeGraphics().getRemaining();
     harness->ClearDebug();
     EXPECT_TRUE(veltrana::keepRunningLevel());
     EXPECT_EQ(LoggedLines("Game::saveAllGameData: saving Game data to disk"), 1u);
@@ -387,7 +388,7 @@ TEST_F(LifecycleTest, KeepingTheRunningLevelStoresItWithoutLeaving) {
     EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
     EXPECT_TRUE(Progress().isLevelStarted());
 
-    game->gameOverWindowSet = true;
+    veltrana::TGameStateDoor::levelRun(*game).gameOverWindowSet = true;
     EXPECT_FALSE(game->keepLevelForLater());
 }
 
@@ -412,9 +413,9 @@ TEST_F(LifecycleTest, TheGameDataGoesToTheTraceAtTheStartAndTheDebugKeyDumpsEver
 TEST_F(LifecycleTest, TheLevelMusicLoopsAndStopsWithTheWindow) {
     Write("audio/music/gamemusic_01.ogg", gfxtest::MakeWav(400));
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(game->musicInstance);
-    EXPECT_TRUE(game->musicInstance->IsLooping());
-    PG50::TSoundInstanceRef music = game->musicInstance;
+    ASSERT_TRUE(game->music());
+    EXPECT_TRUE(game->music()->IsLooping());
+    PG50::TSoundInstanceRef music = game->music();
     Run("ShowScreen('scripts/test_screen.lua')");
     harness->Frame();
     EXPECT_TRUE(music->IsDonePlaying());
@@ -442,11 +443,11 @@ TEST_F(LifecycleTest, TheCountersStandBesideTheirPicturesAndLookCalmUntilTheLock
     ASSERT_TRUE(OpenAndSettle());
     const char* pictures[] = {"pointsPicPointsMenu", "foodPicPointsMenu", "moneyPicPointsMenu", "stonePicPointsMenu",
                               "woodPicPointsMenu"};
-    ASSERT_EQ(game->pointLabels.size(), std::size(pictures));
+    ASSERT_EQ(game->pointLabelList().size(), std::size(pictures));
     const PG50::TRect window = game->GetScreenRect();
     for (size_t i = 0; i < std::size(pictures); ++i) {
         SCOPED_TRACE(pictures[i]);
-        const veltrana::pointLabel& label = game->pointLabels[i];
+        const veltrana::pointLabel& label = game->pointLabelList()[i];
         EXPECT_EQ(label.id.raw(), static_cast<int>(i));
         PG50::TWindow* picture = Find(pictures[i]);
         ASSERT_NE(picture, nullptr);
@@ -462,7 +463,7 @@ TEST_F(LifecycleTest, TheCountersStandBesideTheirPicturesAndLookCalmUntilTheLock
         EXPECT_EQ(c.a, 1.0f);
     }
     game->lockResources();
-    for (const veltrana::pointLabel& label : game->pointLabels)
+    for (const veltrana::pointLabel& label : game->pointLabelList())
         EXPECT_EQ(label.text->GetColor(), PG50::TColor(0, 0, 0, 0.8f));
 }
 

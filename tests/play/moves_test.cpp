@@ -3,6 +3,7 @@
 #include <set>
 
 #include "play_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::IT_NONE;
@@ -46,12 +47,12 @@ TEST_F(MovesTest, FinderAgreesWithTheRunTestAndNeverListsEqualNeighbours) {
         game->fillBoard();
         game->findPossibleMoves();
         std::set<std::pair<std::pair<int, int>, std::pair<int, int>>> found;
-        for (const auto& [a, b] : game->hint.moves) {
+        for (const auto& [a, b] : game->selection().hint.moves) {
             EXPECT_NE(board[a.col][a.row].item.type.raw(), board[b.col][b.row].item.type.raw()) << round;
             EXPECT_TRUE((b.col == a.col + 1 && b.row == a.row) || (b.col == a.col && b.row == a.row + 1)) << round;
             found.insert({{a.col, a.row}, {b.col, b.row}});
         }
-        EXPECT_EQ(found.size(), game->hint.moves.size()) << "a move listed twice, round " << round;
+        EXPECT_EQ(found.size(), game->selection().hint.moves.size()) << "a move listed twice, round " << round;
         EXPECT_EQ(found, MovesByRunTest(*game)) << "round " << round;
     }
 }
@@ -60,7 +61,7 @@ TEST_F(MovesTest, BlocksOfEqualItemsOfferNoMove) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kBlocks);
     game->findPossibleMoves();
-    EXPECT_TRUE(game->hint.moves.empty());
+    EXPECT_TRUE(game->selection().hint.moves.empty());
 }
 
 // The blocks with row 1 ending 2 1: the one move is that 2 with the 1, for 1 1 1 in columns 5..7.
@@ -81,10 +82,10 @@ TEST_P(MoveCellTest, LockCellsAndHolesTakeNoPart) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kOneMove);
     game->findPossibleMoves();
-    ASSERT_EQ(game->hint.moves.size(), GetParam().moves);
+    ASSERT_EQ(game->selection().hint.moves.size(), GetParam().moves);
     if (GetParam().moves == 1) {
-        EXPECT_EQ(game->hint.moves[0].first, (boardPos{7, 1}));
-        EXPECT_EQ(game->hint.moves[0].second, (boardPos{8, 1}));
+        EXPECT_EQ(game->selection().hint.moves[0].first, (boardPos{7, 1}));
+        EXPECT_EQ(game->selection().hint.moves[0].second, (boardPos{8, 1}));
     }
 }
 
@@ -108,12 +109,12 @@ TEST_F(MovesTest, ABoardThatCannotOfferThreeMovesIsPlayedAfterABoundedSearch) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(LoggedLines("!E! Game::generateBoard: no board with 3 possible moves after 200 tries; playing one with 0"), 1u);
     EXPECT_EQ(ItemRow(1).substr(0, 3).find('.'), std::string::npos) << ItemRow(1);
-    EXPECT_TRUE(game->hint.moves.empty());
+    EXPECT_TRUE(game->selection().hint.moves.empty());
 }
 
 TEST_F(MovesTest, ANewBoardOffersAtLeastThreeMoves) {
     ASSERT_TRUE(Open());
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_FALSE(game->checkMatchesAt(col, row, false)) << col << "," << row;
 }
@@ -122,13 +123,14 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
     ASSERT_TRUE(OpenAndSettle());
     SetItems(kOneMove);
     game->findPossibleMoves();
-    ASSERT_EQ(game->hint.moves.size(), 1u);
+    ASSERT_EQ(game->selection().hint.moves.size(), 1u);
     harness->Step(9000);
-    EXPECT_FALSE(game->hint.hasHint());
+    EXPECT_FALSE(game->selection().hint.hasHint());
     harness->Step(1500);
-    ASSERT_TRUE(game->hint.hasHint());
-    const boardPos a = game->hint.hintCell1, b = game->hint.hintCell2;
-    EXPECT_NE(std::find(game->hint.moves.begin(), game->hint.moves.end(), std::pair{a, b}), game->hint.moves.end());
+    ASSERT_TRUE(game->selection().hint.hasHint());
+    const boardPos a = game->selection().hint.hintCell1, b = game->selection().hint.hintCell2;
+    const auto& moves = game->selection().hint.moves;
+    EXPECT_NE(std::find(moves.begin(), moves.end(), std::pair{a, b}), moves.end());
     harness->Step(200);
     const PG50::TColor pulsing = board[a.col][a.row].item.sprite->GetDrawSpec().color;
     EXPECT_LT(pulsing.r, 1.0f);
@@ -136,9 +138,9 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
 
     ClickCell(a.col, a.row);
     ClickCell(b.col, b.row);
-    EXPECT_TRUE(game->swapData.active || game->fadeOutActive);
-    EXPECT_FALSE(game->hint.hasHint());
-    EXPECT_EQ(game->idleTime, 0);
+    EXPECT_TRUE(game->animations().swapData.active || game->animations().fadeOutActive);
+    EXPECT_FALSE(game->selection().hint.hasHint());
+    EXPECT_EQ(game->levelRun().idleTime, 0);
     const PG50::TColor white(1, 1, 1, 1);
     for (boardPos p : {a, b}) {
         if (board[p.col][p.row].item.sprite) {
@@ -149,22 +151,22 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
 
 TEST_F(MovesTest, ThePulseRunsFromWhiteDownToDarkGreyAndBack) {
     ASSERT_TRUE(OpenAndSettle());
-    game->hint.hintCell1 = boardPos{1, 1};
-    game->hint.hintCell2 = boardPos{2, 1};
+    veltrana::TGameStateDoor::selection(*game).hint.hintCell1 = boardPos{1, 1};
+    veltrana::TGameStateDoor::selection(*game).hint.hintCell2 = boardPos{2, 1};
     int down = 0;
-    while (!game->hint.rising && down < 100) {
+    while (!game->selection().hint.rising && down < 100) {
         game->stepHint();
         ++down;
     }
     EXPECT_EQ(down, 35);
-    EXPECT_NEAR(game->hint.currentColour.r, game->hint.lowColour.r, 1e-4);
+    EXPECT_NEAR(game->selection().hint.currentColour.r, game->selection().hint.lowColour.r, 1e-4);
     int up = 0;
-    while (game->hint.rising && up < 100) {
+    while (game->selection().hint.rising && up < 100) {
         game->stepHint();
         ++up;
     }
     EXPECT_EQ(up, 35);
-    EXPECT_GE(game->hint.currentColour.r, game->hint.highColour.r - 1e-4);
+    EXPECT_GE(game->selection().hint.currentColour.r, game->selection().hint.highColour.r - 1e-4);
 }
 
 struct CardCase {
@@ -183,9 +185,9 @@ TEST_P(ReshuffleCardTest, TheCardCostsOneChargeAndNothingWithoutOne) {
     game->refreshWeaponButton(veltrana::RESHUFFLE);
     harness->ClearDebug();
     ClickOn(Find("weapon8"));
-    EXPECT_EQ(game->simpleFadeOutActive, c.reshuffles);
+    EXPECT_EQ(game->animations().simpleFadeOutActive, c.reshuffles);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), c.chargesAfter);
-    EXPECT_EQ(game->weaponChargeDelta[veltrana::RESHUFFLE], c.reshuffles ? -1 : 0);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[veltrana::RESHUFFLE], c.reshuffles ? -1 : 0);
     if (!c.reshuffles) {
         EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: remaining charges for this weapon: 0"), 0u);
         return;
@@ -196,7 +198,7 @@ TEST_P(ReshuffleCardTest, TheCardCostsOneChargeAndNothingWithoutOne) {
     EXPECT_TRUE(veltrana::exitAllowed);
     EXPECT_TRUE(harness->DebugContains("[RESHUFFLE]"));
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
     for (int row = 1; row <= 6; ++row)
         for (int col = 1; col <= 8; ++col) EXPECT_EQ(board[col][row].item.sprite->GetDrawSpec().alpha, 1.0f);
     // The button shows the charges that are left.
@@ -224,9 +226,9 @@ TEST_F(MovesTest, WithoutMovesTheFreeReshuffleIsOfferedOnceAndCostsNothing) {
     EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: no more matches window called for a reshuffle"), 1u);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
-    EXPECT_EQ(game->weaponChargeDelta[veltrana::RESHUFFLE], 0);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[veltrana::RESHUFFLE], 0);
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
 }
 
 TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
@@ -243,19 +245,19 @@ TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
 
 TEST_F(MovesTest, AReshuffleIsRefusedWhileTheBoardIsBusyAndAfterTheLevel) {
     ASSERT_TRUE(OpenAndSettle());
-    game->simpleFadeInActive = true;
+    veltrana::TGameStateDoor::animations(*game).simpleFadeInActive = true;
     game->doReShuffle(true);
-    EXPECT_FALSE(game->reshufflePending);
-    game->simpleFadeInActive = false;
-    game->gameEnded = true;
+    EXPECT_FALSE(game->levelRun().reshufflePending);
+    veltrana::TGameStateDoor::animations(*game).simpleFadeInActive = false;
+    veltrana::TGameStateDoor::levelRun(*game).gameEnded = true;
     game->doReShuffle(true);
-    EXPECT_FALSE(game->reshufflePending);
+    EXPECT_FALSE(game->levelRun().reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
     // The same call on a calm board of a running level is taken: the card is spent and the fade-out starts.
-    game->gameEnded = false;
+    veltrana::TGameStateDoor::levelRun(*game).gameEnded = false;
     game->doReShuffle(true);
-    EXPECT_TRUE(game->reshufflePending);
-    EXPECT_TRUE(game->simpleFadeOutActive);
+    EXPECT_TRUE(game->levelRun().reshufflePending);
+    EXPECT_TRUE(game->animations().simpleFadeOutActive);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
 }
 

@@ -118,7 +118,7 @@ protected:
         for (int i = 0; i < limit; ++i) {
             if (Windows().GetTopModalWindow() != Windows().GetScreenWindow()) CloseTop();
             // A level that ends at once never shows its start dialogs.
-            const bool started = !game->firstFrame || game->gameEnded;
+            const bool started = !game->levelRun().firstFrame || game->levelRun().gameEnded;
             if (!game->isBoardBusy() && started && Windows().GetModalCount() == 1) return true;
             harness->Step(TGame::kStepMs);
         }
@@ -147,7 +147,7 @@ protected:
     }
 
     // Puts items on the playfield, as the board tests type them (board_test::TypeItems).
-    void SetItems(const std::vector<std::string>& rows) { board_test::TypeItems(game->itemStyles, rows); }
+    void SetItems(const std::vector<std::string>& rows) { board_test::TypeItems(game->itemStyleList(), rows); }
     static std::string ItemRow(int row) {
         std::string text;
         for (int col = 1; col <= 20; ++col) {

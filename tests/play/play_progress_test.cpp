@@ -66,19 +66,19 @@ struct motionView {
 
     static motionView Of(const TGame& game) {
         motionView v;
-        for (const fallData& f : game.falldata)
+        for (const fallData& f : game.animations().falldata)
             v.falls.emplace_back(f.place.col, f.place.row, f.currPos.x, f.currPos.y, f.speed);
         for (int col = 0; col < veltrana::kBoardCols; ++col)
             for (int row = 0; row < veltrana::kBoardRows; ++row)
                 if (const PG50::TSpriteRef& s = board[col][row].item.sprite) v.alphas.push_back(s->GetDrawSpec().alpha);
-        v.fadeIns = game.fadeInData.size();
-        v.fadeOuts = game.fadeOutData.size();
-        v.swapActive = game.swapData.active;
-        v.swapDistance = game.swapData.swapDistance;
-        v.i1 = game.swapData.i1currpos;
-        v.i2 = game.swapData.i2currpos;
-        v.idleTime = game.idleTime;
-        v.remaining = game.globe.getRemaining();
+        v.fadeIns = game.animations().fadeInData.size();
+        v.fadeOuts = game.animations().fadeOutData.size();
+        v.swapActive = game.animations().swapData.active;
+        v.swapDistance = game.animations().swapData.swapDistance;
+        v.i1 = game.animations().swapData.i1currpos;
+        v.i2 = game.animations().swapData.i2currpos;
+        v.idleTime = game.levelRun().idleTime;
+        v.remaining = game.globeGraphics().getRemaining();
         return v;
     }
 };
@@ -123,9 +123,9 @@ protected:
     }
     // Steps until the swap has been exchanged and the run's items are falling and fading.
     bool StepIntoTheCascade() {
-        for (int i = 0; i < 200 && (game->falldata.empty() || game->fadeInData.empty()); ++i)
+        for (int i = 0; i < 200 && (game->animations().falldata.empty() || game->animations().fadeInData.empty()); ++i)
             harness->Step(TGame::kStepMs);
-        return !game->falldata.empty() && !game->fadeInData.empty();
+        return !game->animations().falldata.empty() && !game->animations().fadeInData.empty();
     }
     using resourceSetView = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>;
     static resourceSetView Totals() {
@@ -140,31 +140,31 @@ protected:
 
 TEST_F(PlayProgressTest, ALevelWonByItsLastRunHandsItsEarningsAndCountsToThePlayerOnce) {
     ASSERT_TRUE(OpenLevel(OneHitTable()));
-    ASSERT_EQ(game->remainingTiles, 1);
+    ASSERT_EQ(game->levelRun().remainingTiles, 1);
     SetItems(kLastRunItems);
     const resourceSetView before = Totals();
     ASSERT_EQ(before, (resourceSetView{0, 0, 0, 0, 0})) << "a new player";
     Swap({1, 1}, {1, 2});
     for (int i = 0; i < 3000 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
-    EXPECT_EQ(game->remainingTiles, 0);
+    EXPECT_EQ(game->levelRun().remainingTiles, 0);
     EXPECT_EQ(LoggedLines("-- Level Complete! --"), 1u);
     // The last run was three food items on a level whose food counts once: 3 * 1 * 3 of each; what the
     // refill lined up after it comes on top.
-    EXPECT_GE(game->earnings.points, 9);
-    EXPECT_GE(game->earnings.food, 9);
-    EXPECT_GE(game->stats.itemsMatch3, 1);
-    EXPECT_EQ(game->stats.levelTries, 1);
+    EXPECT_GE(game->levelRun().earnings.points, 9);
+    EXPECT_GE(game->levelRun().earnings.food, 9);
+    EXPECT_GE(game->levelRun().stats.itemsMatch3, 1);
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
 
     // The player's totals grew by the level's earnings, and the level's record holds the run.
     const resourceSetView after = Totals();
-    EXPECT_EQ(after, View(game->earnings));
+    EXPECT_EQ(after, View(game->levelRun().earnings));
     const veltrana::levelRecord record = Progress().getCurrentLevelRecord(0);
-    EXPECT_EQ(View(record.earned), View(game->earnings));
-    EXPECT_EQ(View(record.stats), View(game->stats));
+    EXPECT_EQ(View(record.earned), View(game->levelRun().earnings));
+    EXPECT_EQ(View(record.stats), View(game->levelRun().stats));
     EXPECT_GT(record.stats.timeMs, 0);
     EXPECT_TRUE(Progress().isLevelFinished());
-    EXPECT_EQ(TextOf(Find("AllItemsValue")), std::to_string(game->stats.allItems));
+    EXPECT_EQ(TextOf(Find("AllItemsValue")), std::to_string(game->levelRun().stats.allItems));
 
     // Nothing more is handed over while the result is shown, nor when the player moves on.
     harness->Step(3000);
@@ -237,15 +237,15 @@ TEST_P(CoverTest, HoldsTheFallsFadesSwapsAndTheHintsIdleTime) {
     // A calm board: only the hint's idle time and the clock run.
     SetItems(WithCorner(kBlocks));
     harness->Step(500);
-    ASSERT_GT(game->idleTime, 0);
+    ASSERT_GT(game->levelRun().idleTime, 0);
     HeldWhileCovered("calm board");
 
     // A swap half way.
     SetItems(WithCorner(kCascadeItems));
     Swap({3, 6}, {4, 6});
     harness->Step(TGame::kStepMs * 3);
-    ASSERT_TRUE(game->swapData.active);
-    ASSERT_GT(game->swapData.swapDistance, 0);
+    ASSERT_TRUE(game->animations().swapData.active);
+    ASSERT_GT(game->animations().swapData.swapDistance, 0);
     HeldWhileCovered("swap");
 
     // The cascade after it: items falling, fading out and fading in.
@@ -270,8 +270,8 @@ TEST_F(PlayProgressTest, ClicksAndDragsDuringACascadeChangeNothing) {
     auto play = [&](bool withInput) {
         SetItems(WithCorner(kCascadeItems));
         harness->Platform().GetRandom().Seed(77);
-        const veltrana::resourceSet earned = game->earnings;
-        const veltrana::levelStats counted = game->stats;
+        const veltrana::resourceSet earned = game->levelRun().earnings;
+        const veltrana::levelStats counted = game->levelRun().stats;
         Swap({3, 6}, {4, 6});
         const size_t swaps = Plays("audio/sfx/swap.ogg");
         EXPECT_TRUE(StepIntoTheCascade());
@@ -280,21 +280,21 @@ TEST_F(PlayProgressTest, ClicksAndDragsDuringACascadeChangeNothing) {
                 ClickCell(1 + i % 8, 1 + i % 6);
                 if (i % 3 == 0) Drag({2, 2}, {3, 2});
                 if (i % 5 == 0) Drag({5, 1}, {5, 2});
-                EXPECT_EQ(game->selectedCell, (boardPos{0, 0})) << "click " << i;
-                EXPECT_FALSE(game->swapData.active) << "click " << i;
+                EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0})) << "click " << i;
+                EXPECT_FALSE(game->animations().swapData.active) << "click " << i;
             }
             EXPECT_EQ(Plays("audio/sfx/swap.ogg"), swaps) << "no swap started";
         }
         EXPECT_TRUE(RunUntilIdle());
-        return std::make_tuple(ItemsAndFlags(), game->earnings.points - earned.points,
-                               game->stats.allItems - counted.allItems);
+        return std::make_tuple(ItemsAndFlags(), game->levelRun().earnings.points - earned.points,
+                               game->levelRun().stats.allItems - counted.allItems);
     };
     const auto alone = play(false);
     const auto handled = play(true);
     EXPECT_EQ(std::get<0>(handled), std::get<0>(alone)) << "the board";
     EXPECT_EQ(std::get<1>(handled), std::get<1>(alone)) << "the points";
     EXPECT_EQ(std::get<2>(handled), std::get<2>(alone)) << "the items removed";
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
 }
 
 TEST_F(PlayProgressTest, RunsLinedUpByRefilledItemsCascadeAndScore) {
@@ -305,25 +305,25 @@ TEST_F(PlayProgressTest, RunsLinedUpByRefilledItemsCascadeAndScore) {
         SCOPED_TRACE(seed);
         SetItems(WithCorner(kCascadeItems));
         harness->Platform().GetRandom().Seed(seed);
-        const veltrana::resourceSet earned = game->earnings;
-        const veltrana::levelStats counted = game->stats;
+        const veltrana::resourceSet earned = game->levelRun().earnings;
+        const veltrana::levelStats counted = game->levelRun().stats;
         Swap({3, 6}, {4, 6});
         ASSERT_TRUE(RunUntilIdle());
-        const int removed = game->stats.allItems - counted.allItems;
-        const int runs = (game->stats.itemsMatch3 - counted.itemsMatch3) + (game->stats.itemsMatch4 - counted.itemsMatch4) +
-                         (game->stats.itemsMatch5p - counted.itemsMatch5p);
+        const int removed = game->levelRun().stats.allItems - counted.allItems;
+        const int runs = (game->levelRun().stats.itemsMatch3 - counted.itemsMatch3) + (game->levelRun().stats.itemsMatch4 - counted.itemsMatch4) +
+                         (game->levelRun().stats.itemsMatch5p - counted.itemsMatch5p);
         // The swap's own run: three food items, 3 * 1 * 3 points and food.
         ASSERT_GE(removed, 3);
-        ASSERT_GE(game->earnings.food - earned.food, 9);
+        ASSERT_GE(game->levelRun().earnings.food - earned.food, 9);
         if (removed == 3) {
             EXPECT_EQ(runs, 1);
-            EXPECT_EQ(game->earnings.points - earned.points, 9);
+            EXPECT_EQ(game->levelRun().earnings.points - earned.points, 9);
             continue;
         }
         cascaded = true;
         EXPECT_GE(runs, 2) << "each run of the cascade is counted";
         EXPECT_GE(removed, 6);
-        EXPECT_GT(game->earnings.points - earned.points, 9) << "the cascade's runs score";
+        EXPECT_GT(game->levelRun().earnings.points - earned.points, 9) << "the cascade's runs score";
         // The cascade's items were removed and refilled in turn: the board is whole and calm again.
         for (int col = 1; col <= 8; ++col)
             for (int row = 1; row <= 6; ++row) {
@@ -362,36 +362,36 @@ TEST_P(LeftSwapTest, ResumesToTheSameBoardAndSwap) {
     SetItems(WithCorner(c.goingBack ? kBlocks : kCascadeItems));
     const auto start = ItemsAndFlags();
     Swap(c.a, c.b);
-    ASSERT_TRUE(game->swapData.active);
-    for (int i = 0; i < 100 && game->swapData.swapBackHappens != c.goingBack; ++i) harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->animations().swapData.active);
+    for (int i = 0; i < 100 && game->animations().swapData.swapBackHappens != c.goingBack; ++i) harness->Step(TGame::kStepMs);
     harness->Step(TGame::kStepMs * 2);
-    ASSERT_TRUE(game->swapData.active);
-    ASSERT_EQ(game->swapData.swapBackHappens, c.goingBack);
-    ASSERT_GT(game->swapData.swapDistance, 0);
-    const veltrana::swapState swap = game->swapData;
+    ASSERT_TRUE(game->animations().swapData.active);
+    ASSERT_EQ(game->animations().swapData.swapBackHappens, c.goingBack);
+    ASSERT_GT(game->animations().swapData.swapDistance, 0);
+    const veltrana::swapState swap = game->animations().swapData;
     const auto left = ItemsAndFlags();
     QuitThroughThePauseMenu();
 
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
+    EXPECT_TRUE(game->levelRun().resuming);
     EXPECT_EQ(ItemsAndFlags(), left);
-    EXPECT_TRUE(game->swapData.active);
-    EXPECT_EQ(game->swapData.item1, swap.item1);
-    EXPECT_EQ(game->swapData.item2, swap.item2);
-    EXPECT_EQ(game->swapData.swapBackHappens, swap.swapBackHappens);
-    EXPECT_EQ(game->swapData.upDownSwap, swap.upDownSwap);
-    EXPECT_FLOAT_EQ(game->swapData.swapDistance, swap.swapDistance);
-    EXPECT_EQ(game->swapData.i1currpos, swap.i1currpos);
-    EXPECT_EQ(game->swapData.i2currpos, swap.i2currpos);
+    EXPECT_TRUE(game->animations().swapData.active);
+    EXPECT_EQ(game->animations().swapData.item1, swap.item1);
+    EXPECT_EQ(game->animations().swapData.item2, swap.item2);
+    EXPECT_EQ(game->animations().swapData.swapBackHappens, swap.swapBackHappens);
+    EXPECT_EQ(game->animations().swapData.upDownSwap, swap.upDownSwap);
+    EXPECT_FLOAT_EQ(game->animations().swapData.swapDistance, swap.swapDistance);
+    EXPECT_EQ(game->animations().swapData.i1currpos, swap.i1currpos);
+    EXPECT_EQ(game->animations().swapData.i2currpos, swap.i2currpos);
 
     // The swap ends as it would have: a swap without a run brings the items back where they started.
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_FALSE(game->swapData.active);
+    EXPECT_FALSE(game->animations().swapData.active);
     if (c.goingBack) {
         EXPECT_EQ(ItemsAndFlags(), start);
     } else {
-        EXPECT_GE(game->stats.itemsMatch3, 1) << "the swap's run was removed";
+        EXPECT_GE(game->levelRun().stats.itemsMatch3, 1) << "the swap's run was removed";
     }
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
 }

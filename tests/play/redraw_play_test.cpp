@@ -24,17 +24,17 @@ protected:
     };
     Count Watch(int ms) {
         Count count;
-        int32_t seconds = game->globe.getShownSeconds();
-        int picture = game->globe.getPictureIndex();
+        int32_t seconds = game->globeGraphics().getShownSeconds();
+        int picture = game->globeGraphics().getPictureIndex();
         for (int t = 0; t < ms; t += TGame::kStepMs) {
             const uint64_t before = harness->Engine().GetDrawnFrameCount();
             harness->Step(TGame::kStepMs);
             if (harness->Engine().GetDrawnFrameCount() == before) continue;
             ++count.pictures;
-            const bool ticked = game->globe.getShownSeconds() != seconds || game->globe.getPictureIndex() != picture;
+            const bool ticked = game->globeGraphics().getShownSeconds() != seconds || game->globeGraphics().getPictureIndex() != picture;
             if (!ticked) ++count.betweenTicks;
-            seconds = game->globe.getShownSeconds();
-            picture = game->globe.getPictureIndex();
+            seconds = game->globeGraphics().getShownSeconds();
+            picture = game->globeGraphics().getPictureIndex();
         }
         return count;
     }

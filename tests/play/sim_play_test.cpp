@@ -33,10 +33,10 @@ TEST_F(BotTest, TheBotTakesTheMoveThatHitsTheMostTilesNotYetCleared) {
     const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
     game->findPossibleMoves();
     ASSERT_EQ(moves.size(), 2u);
-    ASSERT_EQ(game->hint.moves.size(), 2u);
+    ASSERT_EQ(game->selection().hint.moves.size(), 2u);
     for (size_t i = 0; i < moves.size(); ++i) {
-        EXPECT_EQ(moves[i].first, game->hint.moves[i].first) << i;
-        EXPECT_EQ(moves[i].second, game->hint.moves[i].second) << i;
+        EXPECT_EQ(moves[i].first, game->selection().hint.moves[i].first) << i;
+        EXPECT_EQ(moves[i].second, game->selection().hint.moves[i].second) << i;
     }
     EXPECT_EQ(moves[0].tilesHit, 3);
     EXPECT_EQ(moves[1].tilesHit, 0);
@@ -98,18 +98,18 @@ TEST_F(BotTest, AmongMovesThatHitNothingTheOneNearestATileLeftWins) {
 TEST_F(BotTest, TheBotsMovesAndTheirRunsAreTheOnesThePlayWindowPlays) {
     Write("levels/1-new", LevelText(board_test::FullTable('2')));
     ASSERT_TRUE(OpenAndSettle());
-    std::vector<TGame::removedRun> scored;
-    game->runRemoved = [&scored](const TGame::removedRun& run) { scored.push_back(run); };
+    std::vector<veltrana::removedRun> scored;
+    const veltrana::removedRunWatch watch([&scored](const veltrana::removedRun& run) { scored.push_back(run); });
     int runsChecked = 0;
     for (int round = 0; round < 12; ++round) {
         game->fillBoard();
         ASSERT_TRUE(RunUntilIdle()) << round;
         const std::vector<veltrana::sim::botMove> moves = veltrana::sim::possibleMoves(*game);
         game->findPossibleMoves();
-        ASSERT_EQ(moves.size(), game->hint.moves.size()) << round;
+        ASSERT_EQ(moves.size(), game->selection().hint.moves.size()) << round;
         for (size_t i = 0; i < moves.size(); ++i) {
-            EXPECT_EQ(moves[i].first, game->hint.moves[i].first) << round << ", move " << i;
-            EXPECT_EQ(moves[i].second, game->hint.moves[i].second) << round << ", move " << i;
+            EXPECT_EQ(moves[i].first, game->selection().hint.moves[i].first) << round << ", move " << i;
+            EXPECT_EQ(moves[i].second, game->selection().hint.moves[i].second) << round << ", move " << i;
         }
         if (moves.empty()) continue;
         const veltrana::sim::botMove& move = moves[static_cast<size_t>(round) % moves.size()];
@@ -121,13 +121,12 @@ TEST_F(BotTest, TheBotsMovesAndTheirRunsAreTheOnesThePlayWindowPlays) {
         std::multiset<std::pair<int, int>> expected, played;
         for (const veltrana::sim::botRun& run : move.runs) expected.insert({run.item, run.length});
         for (size_t i = 0; i < move.runs.size(); ++i) {
-            const TGame::removedRun& run = scored[i];
+            const veltrana::removedRun& run = scored[i];
             played.insert({run.itemType, std::max(run.to.col - run.from.col, run.to.row - run.from.row) + 1});
         }
         EXPECT_EQ(expected, played) << "round " << round;
         runsChecked += static_cast<int>(move.runs.size());
     }
-    game->runRemoved = nullptr;
     EXPECT_GT(runsChecked, 0);
 }
 
@@ -170,7 +169,7 @@ TEST_F(BotTest, TheBotPlaysForTheRunningChallenge) {
     ASSERT_TRUE(OpenAndSettle());
     for (const row& r : rows) {
         SetItems(WithRowSix("33443343"));
-        game->quickTask.resumeTask(r.task, game->itemStyles);
+        game->resumeChallengeForTest(r.task);
         const std::optional<veltrana::sim::botMove> chosen = veltrana::sim::chooseMove(*game);
         ASSERT_TRUE(chosen) << r.what;
         bool wanted = r.wantedItem == 0, forbidden = false;

@@ -10,6 +10,7 @@
 #include "worldmap/worldmap.h"
 #include "play_fixture.h"
 #include "worldmap_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -61,14 +62,14 @@ struct gameView {
                 const veltrana::boardCell& c = board[col][row];
                 v.cells.push_back({c.tile.type.raw(), c.item.type.raw(), c.item.flag.raw(), c.pos});
             }
-        for (const fallData& f : game.falldata) v.falls.push_back({f.place, f.currPos, f.speed});
-        v.fadeIns = FadeViews(game.fadeInData);
-        v.fadeOuts = FadeViews(game.fadeOutData);
-        v.fallActive = game.fallActive;
-        v.fadeInActive = game.fadeInActive;
-        v.fadeOutActive = game.fadeOutActive;
-        v.remainingTiles = game.remainingTiles;
-        v.bgrNum = game.bgrNum;
+        for (const fallData& f : game.animations().falldata) v.falls.push_back({f.place, f.currPos, f.speed});
+        v.fadeIns = FadeViews(game.animations().fadeInData);
+        v.fadeOuts = FadeViews(game.animations().fadeOutData);
+        v.fallActive = game.animations().fallActive;
+        v.fadeInActive = game.animations().fadeInActive;
+        v.fadeOutActive = game.animations().fadeOutActive;
+        v.remainingTiles = game.levelRun().remainingTiles;
+        v.bgrNum = game.levelRun().bgrNum;
         return v;
     }
 };
@@ -101,13 +102,13 @@ protected:
         SetItems(kCascadeItems);
         ClickCell(3, 6);
         ClickCell(4, 6);
-        ASSERT_TRUE(game->swapData.active);
-        for (int i = 0; i < 200 && (game->falldata.empty() || game->fadeInData.empty()); ++i)
+        ASSERT_TRUE(game->animations().swapData.active);
+        for (int i = 0; i < 200 && (game->animations().falldata.empty() || game->animations().fadeInData.empty()); ++i)
             harness->Step(TGame::kStepMs);
         // A few steps more, so some items are between two cells.
         harness->Step(TGame::kStepMs * 3);
-        ASSERT_FALSE(game->falldata.empty());
-        ASSERT_FALSE(game->fadeInData.empty());
+        ASSERT_FALSE(game->animations().falldata.empty());
+        ASSERT_FALSE(game->animations().fadeInData.empty());
     }
 
     std::vector<std::string> GameErrors() const {
@@ -132,13 +133,13 @@ protected:
 TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades) {
     ASSERT_TRUE(OpenAndSettle());
     StartCascade();
-    game->stats.allItems += 5;   // counts of the run so far, to see them come back
-    game->earnings.money = 7;
+    veltrana::TGameStateDoor::levelRun(*game).stats.allItems += 5;   // counts of the run so far, to see them come back
+    veltrana::TGameStateDoor::levelRun(*game).earnings.money = 7;
     const gameView before = gameView::Of(*game);
-    const veltrana::levelStats stats = game->stats;
-    const int32_t remaining = game->globe.getRemaining();
+    const veltrana::levelStats stats = game->levelRun().stats;
+    const int32_t remaining = game->globeGraphics().getRemaining();
     // Where the falling items are drawn: their list positions.
-    for (const fallData& f : game->falldata)
+    for (const fallData& f : game->animations().falldata)
         ASSERT_EQ(board[f.place.col][f.place.row].item.sprite->GetDrawSpec().GetPosition(), f.currPos);
     QuitThroughThePauseMenu();
     EXPECT_EQ(LoggedLines("Game::saveAllGameData: saving Game data to disk"), 1u);
@@ -147,7 +148,7 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
     harness->ClearDebug();
 
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->resuming);
+    EXPECT_TRUE(game->levelRun().resuming);
     EXPECT_EQ(LoggedLines("Game::startup: resuming level"), 1u);
     EXPECT_TRUE(harness->DebugContains("[RESUMELEVEL]"));
     EXPECT_EQ(LoggedLines("Game::loadAllGameData: loading Game data from disk"), 1u);
@@ -161,15 +162,15 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
     EXPECT_EQ(after.fadeOutActive, before.fadeOutActive);
     EXPECT_EQ(after.remainingTiles, before.remainingTiles);
     EXPECT_EQ(after.bgrNum, before.bgrNum);
-    EXPECT_EQ(game->stats.allItems, stats.allItems);
-    EXPECT_EQ(game->stats.itemsMatch3, 1);
-    EXPECT_EQ(game->stats.levelTries, 1);
-    EXPECT_EQ(game->earnings.money, 7);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_EQ(game->levelRun().stats.allItems, stats.allItems);
+    EXPECT_EQ(game->levelRun().stats.itemsMatch3, 1);
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
+    EXPECT_EQ(game->levelRun().earnings.money, 7);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     // The falling items are drawn where they were; every item starts invisible and the board fades in.
-    for (const fallData& f : game->falldata)
+    for (const fallData& f : game->animations().falldata)
         EXPECT_EQ(board[f.place.col][f.place.row].item.sprite->GetDrawSpec().GetPosition(), f.currPos);
-    for (const fadeData& f : game->fadeInData)
+    for (const fadeData& f : game->animations().fadeInData)
         if (f.item.type.get() != veltrana::IT_NONE) {
             ASSERT_TRUE(f.item.sprite);
             EXPECT_EQ(f.item.sprite->GetDrawSpec().GetPosition(), board[f.place.col][f.place.row].pos);
@@ -179,7 +180,7 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
             if (board[col][row].item.sprite) {
                 EXPECT_EQ(board[col][row].item.sprite->GetDrawSpec().alpha, 0.0f);
             }
-    EXPECT_TRUE(game->simpleFadeInActive);
+    EXPECT_TRUE(game->animations().simpleFadeInActive);
 
     // The cascade plays on to a calm, whole board.
     ASSERT_TRUE(Settle());
@@ -215,8 +216,8 @@ TEST_F(SnapshotTest, ALevelLeftWithNothingFallingStoresNoFallsAndIgnoresOlderOne
     harness->ClearDebug();
 
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(game->falldata.empty());
-    EXPECT_FALSE(game->fallActive);
+    EXPECT_TRUE(game->animations().falldata.empty());
+    EXPECT_FALSE(game->animations().fallActive);
     EXPECT_EQ(gameView::Of(*game).cells, before.cells);
     EXPECT_TRUE(GameErrors().empty()) << GameErrors().front();
 }
@@ -227,7 +228,7 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     ClickCell(3, 6);
     ClickCell(4, 6);
     ASSERT_TRUE(RunUntilIdle());
-    const veltrana::levelStats stats = game->stats;
+    const veltrana::levelStats stats = game->levelRun().stats;
     ASSERT_GE(stats.itemsMatch3, 1);
     ASSERT_EQ(stats.levelTries, 1);
     QuitThroughThePauseMenu();
@@ -235,8 +236,8 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     Progress().loadUserData();
 
     ASSERT_TRUE(OpenAndSettle());
-    EXPECT_EQ(game->stats.levelTries, 1);
-    game->remainingTiles = 0;   // the last tile is cleared
+    EXPECT_EQ(game->levelRun().stats.levelTries, 1);
+    game->setRemainingTilesForTest(0);   // the last tile is cleared
     for (int i = 0; i < 3 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("LevelTriesValue")), "1");
@@ -250,10 +251,10 @@ TEST_F(SnapshotTest, ALevelWonAndStoredBeforeItsResultWithTheClockTimeUnroundedR
     ASSERT_TRUE(OpenAndSettle());
     // The last tiles are cleared.
     for (int col = 1; col <= 8; ++col) board[col][1].tile.type = veltrana::TT_SIMPLE;
-    game->remainingTiles = 0;
+    game->setRemainingTilesForTest(0);
     harness->Step(TGame::kStepMs);
-    ASSERT_TRUE(game->gameEnded);
-    ASSERT_FALSE(game->gameOverWindowSet);
+    ASSERT_TRUE(game->levelRun().gameEnded);
+    ASSERT_FALSE(game->levelRun().gameOverWindowSet);
     // The game closes before the result is shown; earlier builds stored the clock's 59.6 s as they were.
     game->SendGameMessage("quit");
     harness->Frame();
@@ -266,7 +267,7 @@ TEST_F(SnapshotTest, ALevelWonAndStoredBeforeItsResultWithTheClockTimeUnroundedR
     Progress().loadUserData();
 
     ASSERT_TRUE(Open());
-    EXPECT_EQ(game->stats.timeMs, 60000) << "read as the whole seconds of a 60 s level";
+    EXPECT_EQ(game->levelRun().stats.timeMs, 60000) << "read as the whole seconds of a 60 s level";
     for (int i = 0; i < 3 && TopName() != TGame::kGameOverName; ++i) harness->Step(TGame::kStepMs);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("TimePassedValue")), "01:00");
@@ -284,7 +285,7 @@ TEST_F(SnapshotTest, StartingOverOnTheMapGivesBackAChargeSpentBeforeTheQuit) {
     ASSERT_TRUE(OpenAndSettle());
     // The earthquake is used in the level.
     Progress().decWeaponCharge(EARTHQUAKE);
-    game->weaponChargeDelta[EARTHQUAKE] = -1;
+    game->setChargeChangeForTest(veltrana::WTYPE(EARTHQUAKE), -1);
     QuitThroughThePauseMenu();
     EXPECT_EQ(static_cast<int8_t>(Stored("GameFixedSizeData", 264).at(252 + EARTHQUAKE)), -1);
     std::array<int8_t, veltrana::kWeaponTypeCount> deltas{};
@@ -347,19 +348,19 @@ TEST_P(DamagedSnapshotTest, GivesOneErrorLineAndANewBoardWithTheStoredTime) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind(GetParam().error, 0), 0u) << errors[0];
     EXPECT_EQ(LoggedLines("Game::loadAllGameData: the level starts with a new board"), 1u);
-    EXPECT_TRUE(game->falldata.empty() && game->fadeInData.empty() && game->fadeOutData.empty());
-    EXPECT_FALSE(game->swapData.active);
-    EXPECT_EQ(game->remainingTiles, 8);
-    EXPECT_GE(game->bgrNum, 1);
-    EXPECT_LE(game->bgrNum, 21);
-    EXPECT_EQ(game->globe.getRemaining(), remaining);
+    EXPECT_TRUE(game->animations().falldata.empty() && game->animations().fadeInData.empty() && game->animations().fadeOutData.empty());
+    EXPECT_FALSE(game->animations().swapData.active);
+    EXPECT_EQ(game->levelRun().remainingTiles, 8);
+    EXPECT_GE(game->levelRun().bgrNum, 1);
+    EXPECT_LE(game->levelRun().bgrNum, 21);
+    EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     EXPECT_TRUE(Progress().isLevelStarted());
     EXPECT_EQ(Progress().getPoints(), points);
     game->findPossibleMoves();
-    EXPECT_GE(game->hint.moves.size(), 3u) << "a board offers at least three moves";
+    EXPECT_GE(game->selection().hint.moves.size(), 3u) << "a board offers at least three moves";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(BoardAtRest());
-    EXPECT_FALSE(game->gameEnded);
+    EXPECT_FALSE(game->levelRun().gameEnded);
 }
 
 constexpr const char* kUnusable = "!E! Game::loadAllGameData: the stored game cannot be used (";

@@ -6,6 +6,7 @@
 
 #include "board_fixture.h"
 #include "soak_command.h"
+#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -58,7 +59,7 @@ protected:
 TEST_F(SoakWatchTest, ASoundBoardPassesEveryCheck) {
     boardWatch watch;
     watch.levelStarted(*game, 0);
-    EXPECT_EQ(game->remainingTiles, 198 + 4);   // 198 double tiles and a closed lock of four hits
+    EXPECT_EQ(game->levelRun().remainingTiles, 198 + 4);   // 198 double tiles and a closed lock of four hits
     EXPECT_TRUE(Kinds(watch, 3).empty());
 }
 
@@ -69,33 +70,33 @@ TEST_F(SoakWatchTest, EachBrokenInvariantIsReportedOnce) {
         int steps = 3;
     };
     const Case cases[] = {
-        {"tile count", [](TGame& g) { g.remainingTiles += 1; }},
+        {"tile count", [](TGame& g) { TGameStateDoor::levelRun(g).remainingTiles += 1; }},
         {"item without a tile",
          [](TGame& g) {
              board[3][3].tile.type = TT_NONE;
-             g.remainingTiles -= 1;
+             TGameStateDoor::levelRun(g).remainingTiles -= 1;
          }},
         {"item without a tile",
          [](TGame& g) {
              board[3][3].tile.type = TT_BORDER;
-             g.remainingTiles -= 1;
+             TGameStateDoor::levelRun(g).remainingTiles -= 1;
          }},
         {"lock", [](TGame&) { board[4][2].item.flag = IF_IDLE; }},
         {"lock", [](TGame&) { board[6][6].item.flag = IF_LOCKED; }},
         {"idle item without a sprite", [](TGame&) { board[7][7].item.sprite.reset(); }},
         {"idle sprite off its cell",
          [](TGame&) { board[7][7].item.sprite->GetDrawSpec().SetPosition(board[7][8].pos); }},
-        {"fall list", [](TGame& g) { g.falldata.push_back(fallData{boardPos{22, 3}, {}, 0}); }},
-        {"fade list", [](TGame& g) { g.fadeInData.push_back(FadeAt(boardPos{3, -1})); }},
-        {"fade list", [](TGame& g) { g.fadeOutData.push_back(FadeAt(boardPos{3, 12})); }},
+        {"fall list", [](TGame& g) { TGameStateDoor::animations(g).falldata.push_back(fallData{boardPos{22, 3}, {}, 0}); }},
+        {"fade list", [](TGame& g) { TGameStateDoor::animations(g).fadeInData.push_back(FadeAt(boardPos{3, -1})); }},
+        {"fade list", [](TGame& g) { TGameStateDoor::animations(g).fadeOutData.push_back(FadeAt(boardPos{3, 12})); }},
         {"swap",
          [](TGame& g) {
-             g.swapData.active = true;
-             g.swapData.item1 = boardPos{-1, 4};
-             g.swapData.item2 = boardPos{1, 4};
+             TGameStateDoor::animations(g).swapData.active = true;
+             TGameStateDoor::animations(g).swapData.item1 = boardPos{-1, 4};
+             TGameStateDoor::animations(g).swapData.item2 = boardPos{1, 4};
          }},
         // Busy for longer than 30 s of steps after the last input.
-        {"rest", [](TGame& g) { g.simpleFadeInActive = true; }, 30000 / TGame::kStepMs + 2},
+        {"rest", [](TGame& g) { TGameStateDoor::animations(g).simpleFadeInActive = true; }, 30000 / TGame::kStepMs + 2},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -109,32 +110,32 @@ TEST_F(SoakWatchTest, EachBrokenInvariantIsReportedOnce) {
 TEST_F(SoakWatchTest, EarningsMayOnlyGrowAndABusyBoardAfterInputIsFine) {
     boardWatch watch;
     watch.levelStarted(*game, 0);
-    game->earnings.points = 40;
-    game->earnings.wood = 3;
+    TGameStateDoor::levelRun(*game).earnings.points = 40;
+    TGameStateDoor::levelRun(*game).earnings.wood = 3;
     EXPECT_TRUE(Kinds(watch).empty());
-    game->earnings.wood = 2;
+    TGameStateDoor::levelRun(*game).earnings.wood = 2;
     EXPECT_EQ(Kinds(watch), std::vector<std::string>{"earnings"});
 
     // Busy 20 s, input, busy 20 s more: the board came to rest within 30 s of each input.
     boardWatch busy;
     busy.levelStarted(*game, 0);
-    game->fallActive = true;
+    TGameStateDoor::animations(*game).fallActive = true;
     for (int64_t ms = TGame::kStepMs; ms <= 40000; ms += TGame::kStepMs) {
         if (ms == 20000) busy.input(ms);
         busy.check(*game, ms, false);
     }
-    game->fallActive = false;
+    TGameStateDoor::animations(*game).fallActive = false;
     EXPECT_TRUE(busy.findings().empty());
     // A covered board holds its steps: a long pause is no failure to come to rest.
-    game->fallActive = true;
+    TGameStateDoor::animations(*game).fallActive = true;
     for (int64_t ms = 40016; ms <= 100000; ms += TGame::kStepMs) busy.check(*game, ms, true);
-    game->fallActive = false;
+    TGameStateDoor::animations(*game).fallActive = false;
     EXPECT_TRUE(busy.findings().empty());
 }
 
 TEST_F(SoakWatchTest, TheLevelIsOverdueTenMinutesAfterItsTime) {
     boardWatch watch;
-    game->remainingTime = 90000;
+    TGameStateDoor::levelRun(*game).remainingTime = 90000;
     watch.levelStarted(*game, 5000);
     EXPECT_FALSE(watch.overdue(5000 + 90000 + 600000));
     EXPECT_TRUE(watch.overdue(5000 + 90000 + 600000 + TGame::kStepMs));

@@ -2,6 +2,7 @@
 // the charges taken and given back, the board closed to swaps while a power-up runs, and the run's end.
 #include "board/board_rules.h"
 #include "weapons_fixture.h"
+#include "play/game_state_door.h"
 
 using namespace play_test;
 using weapons_test::WeaponsPlayTest;
@@ -16,28 +17,28 @@ TEST_F(WeaponsPlayTest, AnEarthquakeAimedAndClickedTakesOneChargeAndTheBoardSett
     Give(EARTHQUAKE, 1);
     ASSERT_TRUE(Open());
     Press(EARTHQUAKE);
-    EXPECT_TRUE(game->weapons.active);
+    EXPECT_TRUE(game->powerUps().active);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
     EXPECT_TRUE(game->isBoardBusy());
     EXPECT_EQ(Charges(EARTHQUAKE), 1);   // nothing is spent by aiming
 
     ClickCell(3, 3);
-    ASSERT_TRUE(game->weapons.fired);
+    ASSERT_TRUE(game->powerUps().fired);
     EXPECT_EQ(Charges(EARTHQUAKE), 0);
-    EXPECT_EQ(game->weaponChargeDelta[EARTHQUAKE], -1);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[EARTHQUAKE], -1);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), 0);
     EXPECT_FALSE(veltrana::exitAllowed);
-    EXPECT_TRUE(game->globe.isPaused());
+    EXPECT_TRUE(game->globeGraphics().isPaused());
     EXPECT_EQ(LoggedLines("Game::weaponButtonPushed: remaining charges for this weapon: 0"), 1u);
 
     ASSERT_TRUE(RunUntilIdle(1200));
-    EXPECT_FALSE(game->weapons.active);
-    EXPECT_FALSE(game->weapons.done);
+    EXPECT_FALSE(game->powerUps().active);
+    EXPECT_FALSE(game->powerUps().done);
     EXPECT_TRUE(veltrana::exitAllowed);
-    EXPECT_FALSE(game->globe.isPaused());
+    EXPECT_FALSE(game->globeGraphics().isPaused());
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
     for (int col = 2; col <= 4; ++col) EXPECT_EQ(board[col][2].tile.type.raw(), veltrana::TT_SIMPLE);
-    EXPECT_EQ(game->weapons.earthquake.cells.size(), 9u);
+    EXPECT_EQ(game->powerUps().earthquake.cells.size(), 9u);
     EXPECT_EQ(LoggedLines("Weapon::Update: EARTHQUAKE stopped, active=F, done=T"), 1u);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -47,10 +48,10 @@ TEST_F(WeaponsPlayTest, AClickWithoutAMouseMoveStrikesTheClickedBlock) {
     ASSERT_TRUE(Open());
     Press(EARTHQUAKE);
     ClickWithoutMove(6, 4);
-    ASSERT_TRUE(game->weapons.fired);
-    ASSERT_FALSE(game->weapons.earthquake.cells.empty());
-    EXPECT_EQ(game->weapons.earthquake.cells.front(), (boardPos{5, 3}));
-    EXPECT_EQ(game->weapons.earthquake.cells.back(), (boardPos{7, 5}));
+    ASSERT_TRUE(game->powerUps().fired);
+    ASSERT_FALSE(game->powerUps().earthquake.cells.empty());
+    EXPECT_EQ(game->powerUps().earthquake.cells.front(), (boardPos{5, 3}));
+    EXPECT_EQ(game->powerUps().earthquake.cells.back(), (boardPos{7, 5}));
 }
 
 TEST_F(WeaponsPlayTest, ClicksOffTheTilesKeepThePowerUpWaitingAndCostNothing) {
@@ -61,11 +62,11 @@ TEST_F(WeaponsPlayTest, ClicksOffTheTilesKeepThePowerUpWaitingAndCostNothing) {
     ClickCell(12, 3);
     ClickCell(0, 0);
     harness->Click(1000, 740);
-    EXPECT_FALSE(game->weapons.fired);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_FALSE(game->powerUps().fired);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), LIGHTNING);
     EXPECT_EQ(Charges(LIGHTNING), 1);
     ClickCell(4, 4);
-    EXPECT_TRUE(game->weapons.fired);
+    EXPECT_TRUE(game->powerUps().fired);
     EXPECT_EQ(Charges(LIGHTNING), 0);
 }
 
@@ -76,13 +77,13 @@ TEST_F(WeaponsPlayTest, AnotherButtonWhileAimingSwitchesAtNoCost) {
     Press(EARTHQUAKE);
     Press(LIGHTNING);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed, change active weapon"), 1u);
-    EXPECT_EQ(game->weaponWaitingForPosition.raw(), LIGHTNING);
-    EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
+    EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), LIGHTNING);
+    EXPECT_EQ(game->powerUps().activeWeapon.raw(), LIGHTNING);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
     EXPECT_EQ(Charges(LIGHTNING), 1);
     // The same button again changes nothing.
     Press(LIGHTNING);
-    EXPECT_EQ(game->weapons.activeWeapon.raw(), LIGHTNING);
+    EXPECT_EQ(game->powerUps().activeWeapon.raw(), LIGHTNING);
     EXPECT_EQ(LoggedLines("Game: weaponButtonPushed exits, no weapon activation"), 1u);
 }
 
@@ -107,17 +108,17 @@ TEST_F(WeaponsPlayTest, TheButtonOfAPowerUpWaitingForItsTargetShowsItIsArmed) {
     Press(LIGHTNING);
     EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
     game->OnExtendedMouseEvent(CellCentre(3, 3), 0);
-    ASSERT_FALSE(game->weapons.active);
+    ASSERT_FALSE(game->powerUps().active);
     EXPECT_EQ(armed(), std::vector<int>{});
     Press(EARTHQUAKE);
     ClickCell(3, 3);
-    ASSERT_TRUE(game->weapons.fired);
+    ASSERT_TRUE(game->powerUps().fired);
     EXPECT_EQ(armed(), std::vector<int>{});
     ASSERT_TRUE(RunUntilIdle(1200));
     Press(LIGHTNING);
     EXPECT_EQ(armed(), std::vector<int>{LIGHTNING});
-    game->globe.setRemainingTime(20);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    game->setRemainingForTest(20);
+    for (int i = 0; i < 10 && !game->levelRun().timeOver; ++i) harness->Step(TGame::kStepMs);
     EXPECT_EQ(armed(), std::vector<int>{});
 }
 
@@ -127,10 +128,10 @@ TEST_F(WeaponsPlayTest, APowerUpWithoutAChargeDoesNotStart) {
     ASSERT_TRUE(Open());
     for (int w : {LIGHTNING, CHAINLIGHTNING}) {
         Press(w);
-        EXPECT_FALSE(game->weapons.active);
-        EXPECT_EQ(game->weaponWaitingForPosition.raw(), 0);
+        EXPECT_FALSE(game->powerUps().active);
+        EXPECT_EQ(game->bonuses().weaponWaitingForPosition.raw(), 0);
         EXPECT_TRUE(veltrana::exitAllowed);
-        EXPECT_EQ(game->weaponChargeDelta[w], 0);
+        EXPECT_EQ(game->bonuses().weaponChargeDelta[w], 0);
     }
 }
 
@@ -138,22 +139,22 @@ TEST_F(WeaponsPlayTest, TheChainLightningTakesItsChargeAtOnceAndARestartGivesBac
     Give(CHAINLIGHTNING, 1);
     ASSERT_TRUE(Open());
     Press(CHAINLIGHTNING);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     EXPECT_EQ(Charges(CHAINLIGHTNING), 0);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], -1);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[CHAINLIGHTNING], -1);
     // Swaps are not taken while it runs.
     ClickCell(2, 1);
     ClickCell(3, 1);
-    EXPECT_EQ(game->selectedCell, (boardPos{0, 0}));
-    EXPECT_FALSE(game->swapData.active);
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
+    EXPECT_FALSE(game->animations().swapData.active);
     ASSERT_TRUE(RunUntilIdle(1200));
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->powerUps().active);
     // Pressing again without a charge does nothing, so the restart owes exactly one charge.
     Press(CHAINLIGHTNING);
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_FALSE(game->powerUps().active);
     game->restartLevel();
     EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
-    EXPECT_EQ(game->weaponChargeDelta[CHAINLIGHTNING], 0);
+    EXPECT_EQ(game->bonuses().weaponChargeDelta[CHAINLIGHTNING], 0);
     game->restartLevel();
     EXPECT_EQ(Charges(CHAINLIGHTNING), 1);
 }
@@ -162,11 +163,11 @@ TEST_F(WeaponsPlayTest, TheTimeRunningOutWhileAimingCancelsAtNoCost) {
     Give(EARTHQUAKE, 1);
     ASSERT_TRUE(Open());
     Press(EARTHQUAKE);
-    game->globe.setRemainingTime(20);
-    for (int i = 0; i < 10 && !game->timeOver; ++i) harness->Step(TGame::kStepMs);
+    game->setRemainingForTest(20);
+    for (int i = 0; i < 10 && !game->levelRun().timeOver; ++i) harness->Step(TGame::kStepMs);
     EXPECT_EQ(LoggedLines("Game::OnTaskAnimate: weapon cancelled, weapon: 1"), 1u);
-    EXPECT_FALSE(game->weapons.active);
-    EXPECT_TRUE(game->timeOver);
+    EXPECT_FALSE(game->powerUps().active);
+    EXPECT_TRUE(game->levelRun().timeOver);
     EXPECT_EQ(Charges(EARTHQUAKE), 1);
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_BOARD);
 }
@@ -182,10 +183,10 @@ TEST_F(WeaponsPlayTest, PausingPausesThePowerUpAndShowsTheBoardCursor) {
     EXPECT_EQ(veltrana::cursorSet.kind, veltrana::CURSOR_WEAPON);
     // A running strike's sound is paused with the game.
     ClickCell(4, 4);
-    ASSERT_TRUE(game->weapons.fired);
-    game->weapons.lightning.soundInstance = nullptr;
+    ASSERT_TRUE(game->powerUps().fired);
+    veltrana::TGameStateDoor::powerUps(*game).lightning.soundInstance = nullptr;
     for (int i = 0; i < 5; ++i) harness->Step(TGame::kStepMs);
-    const PG50::TSoundInstanceRef sound = game->weapons.lightning.soundInstance;
+    const PG50::TSoundInstanceRef sound = game->powerUps().lightning.soundInstance;
     ASSERT_TRUE(sound);
     game->SendGameMessage("pause");
     EXPECT_EQ(sound->IsPaused(), !sound->IsDonePlaying());
@@ -196,14 +197,14 @@ TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
     ASSERT_TRUE(Open());
     Press(LIGHTNING);
     ClickCell(4, 4);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     // A power-up that leaves the board open (as freeze time does) while the last tile goes.
-    game->weaponWaitingForPosition = veltrana::FREEZETIME;
+    veltrana::TGameStateDoor::bonuses(*game).weaponWaitingForPosition = veltrana::FREEZETIME;
     veltrana::exitAllowed = false;
-    game->remainingTiles = 0;
+    game->setRemainingTilesForTest(0);
     harness->Step(TGame::kStepMs);
-    EXPECT_TRUE(game->gameEnded);
-    EXPECT_FALSE(game->weapons.active);
+    EXPECT_TRUE(game->levelRun().gameEnded);
+    EXPECT_FALSE(game->powerUps().active);
     EXPECT_TRUE(veltrana::exitAllowed);
 }
 
@@ -235,20 +236,20 @@ TEST_P(TileWearPlayTest, APowerUpWearsTilesWithTheSoundsAndTheCountOfAMatch) {
     // One move left open below the locks, so the board that freeze time leaves to the player asks for no
     // reshuffle.
     SetItems({"12121212", "34343434", "12121212", "34343434", "11212121", "43434343"});
-    ASSERT_EQ(game->remainingTiles, veltrana::tileHitsLeft());
+    ASSERT_EQ(game->levelRun().remainingTiles, veltrana::tileHitsLeft());
     const std::vector<int> before = Tiles();
     const size_t clicks = Played("audio/sfx/lock_click.ogg"), gone = Played("audio/sfx/lock_disappear.ogg");
     Press(w);
     // The targeted ones strike the closed lock in the corner.
     if (veltrana::Weapons::isTargeted(w)) ClickCell(w == EARTHQUAKE ? 2 : 1, w == EARTHQUAKE ? 2 : 1);
-    ASSERT_TRUE(game->weapons.active);
+    ASSERT_TRUE(game->powerUps().active);
     int steps = 0, firstMiscount = 0;
-    while (game->weapons.active && steps < 4000) {
+    while (game->powerUps().active && steps < 4000) {
         harness->Step(TGame::kStepMs);
         ++steps;
-        if (!firstMiscount && game->remainingTiles != veltrana::tileHitsLeft()) firstMiscount = steps;
+        if (!firstMiscount && game->levelRun().remainingTiles != veltrana::tileHitsLeft()) firstMiscount = steps;
     }
-    ASSERT_FALSE(game->weapons.active);
+    ASSERT_FALSE(game->powerUps().active);
     EXPECT_EQ(firstMiscount, 0) << "the count of hits went wrong at step " << firstMiscount;
 
     // What the run did to the locks, read off the board before its settling runs come.
@@ -264,7 +265,7 @@ TEST_P(TileWearPlayTest, APowerUpWearsTilesWithTheSoundsAndTheCountOfAMatch) {
     EXPECT_EQ(Played("audio/sfx/lock_click.ogg") - clicks, opened ? 1u : 0u);
     EXPECT_EQ(Played("audio/sfx/lock_disappear.ogg") - gone, removed ? 1u : 0u);
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(game->remainingTiles, veltrana::tileHitsLeft());
+    EXPECT_EQ(game->levelRun().remainingTiles, veltrana::tileHitsLeft());
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

@@ -148,7 +148,7 @@ TEST_F(EarthquakeTest, StrikingAnExtraItemCollectsTheOthers) {
 
 TEST_F(EarthquakeTest, WithoutItemStylesTheOldItemsComeBack) {
     Level(board_test::FullTable(), Repeat(kItems));
-    weapons().setClock(clock, game->tileImages, {});
+    weapons().setClock(clock, game->tileImageSet(), {});
     harness->ClearDebug();
     Fire(WTYPE(veltrana::EARTHQUAKE), boardPos{5, 5});
     EXPECT_EQ(Logged("!E! Earthquake::initAndStart: itemRefs or tileRef not loaded!"), 1u);

@@ -154,7 +154,7 @@ TEST_F(FxSpriteTest, ThreeExtraItemsForTwoSlots) {
     for (const boardPos p : {boardPos{7, 2}, boardPos{3, 5}, boardPos{1, 9}}) board[p.col][p.row].item.type = veltrana::IT_EXTRA;
     veltrana::TEarthquake effect;
     harness->ClearDebug();
-    effect.pushExtraItemsToArray(game->itemStyles);
+    effect.pushExtraItemsToArray(game->itemStyleList());
     EXPECT_EQ(effect.extraItemPos[0], (boardPos{7, 2}));
     EXPECT_EQ(effect.extraItemPos[1], (boardPos{3, 5}));
     for (const boardPos p : {boardPos{7, 2}, boardPos{3, 5}}) {
@@ -167,7 +167,7 @@ TEST_F(FxSpriteTest, ThreeExtraItemsForTwoSlots) {
 
 TEST_F(FxSpriteTest, ANewItemAlwaysDiffersAndNoneIsDrawnFromAnEmptyList) {
     Level(board_test::FullTable(), Repeat("12341234123412341234"));
-    const std::vector<veltrana::itemStyle>& styles = game->itemStyles;
+    const std::vector<veltrana::itemStyle>& styles = game->itemStyleList();
     for (int i = 0; i < 200; ++i) {
         const int old = 1 + i % 4;
         const int r = veltrana::TParticleEffect::pickOtherStyle(styles, old);

@@ -103,9 +103,9 @@ TEST_F(LightningTest, ALevelOfOneItemTypeKeepsTheStruckItem) {
     parts.itemStyle = "[ItemStyle]\r\nfoodLevel=\"1\"\r\nmoneyLevel=\"1\"\r\nstoneLevel=\"1\"\r\nwoodlevel=\"1\"\r\n"
                       "ItemFileName=\"levels/items_food\"\r\n#\r\n";
     ASSERT_TRUE(LoadLevel(board_test::FullTable(), parts));
-    ASSERT_EQ(game->itemStyles.size(), 1u);
+    ASSERT_EQ(game->itemStyleList().size(), 1u);
     SetItems(Repeat(std::string(20, '1')));
-    weapons().setClock(clock, game->tileImages, game->itemStyles);
+    weapons().setClock(clock, game->tileImageSet(), game->itemStyleList());
     Fire(WTYPE(veltrana::LIGHTNING), boardPos{6, 5});
     ASSERT_GT(RunToEnd(), 0);
     EXPECT_EQ(board[6][5].item.type.raw(), veltrana::IT_FOOD);

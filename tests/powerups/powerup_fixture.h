@@ -88,8 +88,8 @@ protected:
     void Level(const std::vector<std::string>& rows, const std::vector<std::string>& items) {
         ASSERT_TRUE(LoadLevel(rows));
         SetItems(items);
-        weapons().setClock(clock, game->tileImages, game->itemStyles);
-        services.tiles = game->tileImages;
+        weapons().setClock(clock, game->tileImageSet(), game->itemStyleList());
+        services.tiles = game->tileImageSet();
         harness->ClearDebug();
     }
 

@@ -88,7 +88,7 @@ protected:
 TEST_F(WeaponsTest, AStepThatThrowsEndsTheRunAndFreesTheGuard) {
     Level(board_test::FullTable(), Repeat("12341234123412341234"));
     throwingWeapons manager;
-    manager.setClock(clock, game->tileImages, game->itemStyles);
+    manager.setClock(clock, game->tileImageSet(), game->itemStyleList());
     manager.activateWeapon(WTYPE(veltrana::CHAINLIGHTNING));
     ASSERT_TRUE(manager.active);
     harness->ClearDebug();
@@ -130,7 +130,7 @@ TEST_F(WeaponsWithoutDataTest, MissingScriptsPicturesAndSoundsAreLoggedAndTheRun
     ASSERT_TRUE(LoadLevel(board_test::FullTable('2')));
     SetItems(Repeat("12341234123412341234"));
     harness->ClearDebug();
-    weapons().setClock(clock, game->tileImages, game->itemStyles);
+    weapons().setClock(clock, game->tileImageSet(), game->itemStyleList());
     EXPECT_EQ(Logged("!E! Weapons::setClock: Lightning clock not set!"), 1u);
     EXPECT_EQ(Logged("!E! Weapons::setClock: chainLightning clock not set!"), 1u);
 

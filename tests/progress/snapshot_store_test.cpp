@@ -181,6 +181,52 @@ TEST_F(SnapshotStoreTest, EveryFieldIsStoredAtItsPlace) {
     EXPECT_TRUE(ErrorLines().empty());
 }
 
+// The stored games of real runs that an earlier build wrote (the snapshot reader's seeds: at rest, in a swap,
+// in falls and fades) are read and written back byte for byte: a new build loads what an old one stored.
+TEST(SnapshotBytesTest, StoredGamesOfEarlierBuildsComeBackByteForByte) {
+    namespace fs = std::filesystem;
+    const fs::path seeds = fs::path(VELTRANA_SOURCE_DIR) / "fuzz/corpus/snapshot";
+    int games = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(seeds)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Eight values, each as two length bytes (little-endian) and its bytes.
+        std::vector<std::vector<uint8_t>> values;
+        for (size_t at = 0; at + 2 <= file.size() && values.size() < 8;) {
+            const size_t n = file[at] | (file[at + 1] << 8);
+            ASSERT_LE(at + 2 + n, file.size()) << entry.path();
+            values.emplace_back(file.begin() + static_cast<long>(at + 2), file.begin() + static_cast<long>(at + 2 + n));
+            at += 2 + n;
+        }
+        ASSERT_EQ(values.size(), 8u) << entry.path();
+        SCOPED_TRACE(entry.path().filename().string());
+        gameplaySnapshot record;
+        std::string problem;
+        ASSERT_TRUE(decodeSnapshotTable(values[0], record, problem)) << problem;
+        ASSERT_TRUE(decodeSnapshotState(values[1], record.state, problem)) << problem;
+        EXPECT_EQ(encodeSnapshotTable(record), values[0]);
+        EXPECT_EQ(encodeSnapshotState(record.state), values[1]);
+        int count = 0;
+        ASSERT_TRUE(decodeSnapshotCount(values[2], "GameFallCount", count, problem)) << problem;
+        EXPECT_EQ(encodeSnapshotCount(count), values[2]);
+        // An empty list leaves the records of an older one stored, unread.
+        if (count > 0) {
+            ASSERT_TRUE(decodeFallRecords(values[3], count, record.falls, problem)) << problem;
+            EXPECT_EQ(encodeFallRecords(record.falls), values[3]);
+        }
+        for (size_t list : {4u, 6u}) {
+            std::vector<fadeData> fades;
+            ASSERT_TRUE(decodeSnapshotCount(values[list], "GameFadeCount", count, problem)) << problem;
+            EXPECT_EQ(encodeSnapshotCount(count), values[list]);
+            if (count == 0) continue;
+            ASSERT_TRUE(decodeFadeRecords(values[list + 1], count, "GameFadeData", fades, problem)) << problem;
+            EXPECT_EQ(encodeFadeRecords(fades), values[list + 1]);
+        }
+        ++games;
+    }
+    EXPECT_GE(games, 10);
+}
+
 TEST_F(SnapshotStoreTest, AStoredGameReadsBackAsItWasAfterTheStoreIsOpenedAgain) {
     const gameplaySnapshot saved = SampleRecord();
     ASSERT_TRUE(Progress().saveGameplayData(saved));

@@ -45,7 +45,7 @@ bool settleLevel(const FrameFn& frame, int maxFrames) {
         TGame* game = playWindow();
         if (game && windows->GetTopModalWindow() != windows->GetScreenWindow()) {
             windows->PopModal(windows->GetTopModalWindow()->GetID());
-        } else if (game && !game->firstFrame && !game->isBoardBusy() && !game->simpleFadeInActive) {
+        } else if (game && !game->levelRun().firstFrame && !game->isBoardBusy() && !game->animations().simpleFadeInActive) {
             return true;
         }
         frame();
@@ -55,9 +55,9 @@ bool settleLevel(const FrameFn& frame, int maxFrames) {
 
 bool startMove(TGame& game) {
     game.findPossibleMoves();
-    if (game.hint.moves.empty()) return false;
+    if (game.selection().hint.moves.empty()) return false;
     // The moves of the lowest rows first: their runs bring the most of the board down after them.
-    const auto& move = game.hint.moves.back();
+    const auto& move = game.selection().hint.moves.back();
     return game.startSwap(move.first, move.second);
 }
 
@@ -92,7 +92,7 @@ bool firePowerup(TGame& game, int w) {
         if (bestDistance == 1 << 30) return false;
         game.fireAt(best);
     }
-    return game.weapons.active;
+    return game.powerUps().active;
 }
 
 const char* powerupName(int w) {

@@ -276,7 +276,7 @@ std::optional<playResult> campaignBot::playNextLevel(campaignTotals& totals) {
     play.paceMs = options.paceMs;
     play.usePowerups = true;
     play.input = options.input;
-    play.maxMs = static_cast<int64_t>(game->remainingTime) + kCampaignOvertimeMs;
+    play.maxMs = static_cast<int64_t>(game->levelRun().remainingTime) + kCampaignOvertimeMs;
     playResult result = s.playOpenLevel(*game, play);
     totals.powerupsUsed += static_cast<int>(result.powerupsUsed.size());
     if (result.testTubes.chargeGiven) totals.testTubesCollected += 1;

@@ -79,7 +79,7 @@ struct boardShot {
     int32_t remainingTiles = 0;
 };
 
-boardShot shoot(const TGame& game) { return boardShot{boardJson(), game.remainingTiles}; }
+boardShot shoot(const TGame& game) { return boardShot{boardJson(), game.levelRun().remainingTiles}; }
 
 std::string cellJson(boardPos cell) { return "[" + std::to_string(cell.col) + ", " + std::to_string(cell.row) + "]"; }
 
@@ -111,7 +111,7 @@ int runFireCommand(const std::vector<std::string>& args) {
     };
 
     // The first idle board after the opening fade-in and the start dialogs.
-    while (!stuck && (game.firstFrame || game.isBoardBusy() || session.dialog() || session.inputPending())) {
+    while (!stuck && (game.levelRun().firstFrame || game.isBoardBusy() || session.dialog() || session.inputPending())) {
         if (session.dialog() && !session.inputPending()) session.pressDialog();
         step();
     }
@@ -127,21 +127,21 @@ int runFireCommand(const std::vector<std::string>& args) {
     game.refreshWeaponButton(options.weapon);
     const int chargesBefore = progress.getWeaponCharges(w);
     const boardShot before = shoot(game);
-    const int32_t timeBefore = game.globe.getRemaining();
+    const int32_t timeBefore = game.globeGraphics().getRemaining();
 
     session.windows()->GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", options.weapon), -1, 0);
     const bool targeted = Weapons::isTargeted(options.weapon);
-    bool fired = !targeted && game.weapons.active;
+    bool fired = !targeted && game.powerUps().active;
     int64_t firedAtMs = gameMs;
-    if (targeted && game.weapons.active && options.at) {
+    if (targeted && game.powerUps().active && options.at) {
         const PG50::TVec2 at = cellCentre(options.at->col, options.at->row);
         session.click(at);
         while (session.inputPending() && step()) {
         }
-        fired = game.weapons.fired;
+        fired = game.powerUps().fired;
         firedAtMs = gameMs;
     }
-    if (targeted && game.weapons.active && !fired) {
+    if (targeted && game.powerUps().active && !fired) {
         // Nothing to strike: the power-up is put away with the right button, as a player would.
         PG50::TEvent down;
         down.type = PG50::TEvent::kMouseDown;
@@ -161,7 +161,7 @@ int runFireCommand(const std::vector<std::string>& args) {
     bool sawEnd = !fired;
     while (fired && !stuck && !sawEnd) {
         step();
-        if (game.weapons.done) {
+        if (game.powerUps().done) {
             done = shoot(game);
             effectMs = gameMs - firedAtMs;
             sawEnd = true;
@@ -183,9 +183,9 @@ int runFireCommand(const std::vector<std::string>& args) {
     json.raw("settled", settled.json);
     json.object("remainingTiles",
                 {{"before", before.remainingTiles}, {"done", done.remainingTiles}, {"settled", settled.remainingTiles}});
-    json.object("remainingTimeMs", {{"before", timeBefore}, {"settled", game.globe.getRemaining()}});
+    json.object("remainingTimeMs", {{"before", timeBefore}, {"settled", game.globeGraphics().getRemaining()}});
     std::string extra = "[";
-    for (const boardPos& cell : game.weapons.extraItemPos) {
+    for (const boardPos& cell : game.powerUps().extraItemPos) {
         if (cell == boardPos{0, 0}) continue;
         extra += (extra.size() > 1 ? ", " : "") + cellJson(cell);
     }

@@ -150,13 +150,13 @@ void keyHands::queuePath(const std::vector<int>& arrows) {
 }
 
 bool keyHands::ready(const TGame& game, bool keepChoice) {
-    if (!isPlayfieldCell(game.keys.cursor)) {
+    if (!isPlayfieldCell(game.selection().keys.cursor)) {
         key(PG50::TEvent::kRight);   // the first arrow only puts the frame on the board
         return false;
     }
     // Escape puts away a choice of the shoulders first, then a picked-up item (with neither it would pause).
-    const bool choice = !keepChoice && game.keys.chosenWeapon != NO_WEAPON;
-    if (choice || canMoveItem(game.selectedCell.col, game.selectedCell.row)) {
+    const bool choice = !keepChoice && game.selection().keys.chosenWeapon != NO_WEAPON;
+    if (choice || canMoveItem(game.selection().selectedCell.col, game.selection().selectedCell.row)) {
         key(PG50::TEvent::kEscape);
         return false;
     }
@@ -165,7 +165,7 @@ bool keyHands::ready(const TGame& game, bool keepChoice) {
 
 handsDone keyHands::swap(const TGame& game, const botMove& move) {
     // From the nearer cell, or the other one when the frame cannot get there.
-    const boardPos cursor = game.keys.cursor;
+    const boardPos cursor = game.selection().keys.cursor;
     const std::optional<std::vector<int>> toFirst = framePath(cursor, move.first);
     const std::optional<std::vector<int>> toSecond = framePath(cursor, move.second);
     if (isPlayfieldCell(cursor) && !toFirst && !toSecond) return handsDone::cannot;
@@ -179,12 +179,12 @@ handsDone keyHands::swap(const TGame& game, const botMove& move) {
 
 handsDone keyHands::fire(const TGame& game, const powerupUse& use) {
     const std::optional<std::vector<int>> path =
-        use.target ? framePath(game.keys.cursor, *use.target) : std::optional<std::vector<int>>(std::vector<int>{});
-    if (isPlayfieldCell(game.keys.cursor) && !path) return handsDone::cannot;
+        use.target ? framePath(game.selection().keys.cursor, *use.target) : std::optional<std::vector<int>>(std::vector<int>{});
+    if (isPlayfieldCell(game.selection().keys.cursor) && !path) return handsDone::cannot;
     if (!ready(game, pad_)) return handsDone::again;
     if (pad_) {
         // The shoulders step through the buttons that hold a charge; A presses the chosen one.
-        if (game.keys.chosenWeapon != use.weapon) {
+        if (game.selection().keys.chosenWeapon != use.weapon) {
             key(PG50::TEvent::kPadNext);
             return handsDone::again;
         }

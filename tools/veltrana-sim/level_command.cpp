@@ -75,18 +75,19 @@ int runLevelCommand(const std::vector<std::string>& args) {
     auto game = std::make_unique<TGame>();
     engine.startLogCapture();
     // A fresh level start: every cell reset and placed, then the level file, then the random items.
-    resetBoard(game->boardOffsetX, game->boardOffsetY);
+    resetBoard(game->animations().boardOffsetX, game->animations().boardOffsetY);
     const bool loaded = game->loadLevel(options.name.c_str());
     if (loaded && options.fill) game->fillBoard();
     const std::vector<std::string> log = engine.capturedLog();
 
     std::vector<int> styles;
-    for (const itemStyle& style : game->itemStyles) styles.push_back(style.type.raw());
+    for (const itemStyle& style : game->itemStyleList()) styles.push_back(style.type.raw());
 
     jsonWriter json;
-    json.field("remainingTime", game->remainingTime);
-    json.field("remainingTiles", game->remainingTiles);
-    json.field("resourceLevels", std::vector<int>{game->foodLevel, game->moneyLevel, game->stoneLevel, game->woodlevel});
+    json.field("remainingTime", game->levelRun().remainingTime);
+    json.field("remainingTiles", game->levelRun().remainingTiles);
+    const levelRunState& run = game->levelRun();
+    json.field("resourceLevels", std::vector<int>{run.foodLevel, run.moneyLevel, run.stoneLevel, run.woodlevel});
     json.field("itemStyles", styles);
     json.field("tiles", tileRows());
     json.field("items", itemRows());

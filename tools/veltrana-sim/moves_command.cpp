@@ -151,7 +151,7 @@ bool readItemsFile(const std::string& file, itemsTable& rows, std::string& probl
 
 // Every digit names one of the level's item types; the bonus item is the extra item controller's alone.
 bool checkItemTypes(const itemsTable& rows, const TGame& game, const std::string& file, std::string& problem) {
-    const int types = static_cast<int>(game.itemStyles.size());
+    const int types = static_cast<int>(game.itemStyleList().size());
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
             const int type = rows[row][col] - '0';
@@ -178,7 +178,7 @@ void layItems(TGame& game, const itemsTable& rows, const std::string& file) {
                          LOG_ERROR);
                 continue;
             }
-            cell.item.type = game.itemStyles[static_cast<size_t>(type - 1)].type;
+            cell.item.type = game.itemStyleList()[static_cast<size_t>(type - 1)].type;
             cell.item.flag = isLockTile(cell.tile.type.raw()) ? IF_LOCKED : IF_IDLE;
             cell.item.sprite = game.newItemSprite(type, cell.pos);
         }
@@ -207,7 +207,7 @@ int32_t resourceOf(const resourceSet& set, int itemType) {
     }
 }
 
-std::string runJson(const TGame::removedRun& run) {
+std::string runJson(const removedRun& run) {
     std::vector<std::vector<int64_t>> cells;
     for (int col = run.from.col; col <= run.to.col; ++col)
         for (int row = run.from.row; row <= run.to.row; ++row) cells.push_back({col, row});
@@ -253,7 +253,7 @@ settled settle(levelSession& session, TGame& game) {
             continue;
         }
         // The start dialogs come the step after the board has faded in: until then it is not idle yet.
-        if (!game.isBoardBusy() && !game.firstFrame) return settled::kIdle;
+        if (!game.isBoardBusy() && !game.levelRun().firstFrame) return settled::kIdle;
     }
     return settled::kStuck;
 }
@@ -311,20 +311,20 @@ int runMovesCommand(const std::vector<std::string>& args) {
     layItems(*game, items, options.itemsFile);
     const std::string start = boardJson();
 
-    std::vector<TGame::removedRun> runs;
-    game->runRemoved = [&runs](const TGame::removedRun& run) { runs.push_back(run); };
+    std::vector<removedRun> runs;
+    const removedRunWatch watch([&runs](const removedRun& run) { runs.push_back(run); });
     settled state = settle(session, *game);
     std::vector<std::string> steps;
     for (const cellSwap& swap : options.swaps) {
         if (state != settled::kIdle) break;
         runs.clear();
-        const resourceSet before = game->earnings;
+        const resourceSet before = game->levelRun().earnings;
         session.click(board[swap.first.col][swap.first.row].pos);
         session.click(board[swap.second.col][swap.second.row].pos);
         state = settle(session, *game);
         // A click the board refused can leave a cell selected, which the next swap's first click would pair with.
-        if (state == settled::kIdle && canMoveItem(game->selectedCell.col, game->selectedCell.row)) {
-            session.click(board[game->selectedCell.col][game->selectedCell.row].pos);
+        if (state == settled::kIdle && canMoveItem(game->selection().selectedCell.col, game->selection().selectedCell.row)) {
+            session.click(board[game->selection().selectedCell.col][game->selection().selectedCell.row].pos);
             state = settle(session, *game);
         }
 
@@ -333,15 +333,14 @@ int runMovesCommand(const std::vector<std::string>& args) {
                                                              {swap.second.col, swap.second.row}});
         step.flag("accepted", !runs.empty());
         std::vector<std::string> runTexts;
-        for (const TGame::removedRun& run : runs) runTexts.push_back(runJson(run));
+        for (const removedRun& run : runs) runTexts.push_back(runJson(run));
         step.json("runs", listJson(runTexts));
         step.json("after", boardJson());
-        step.object("earnings", earningsMembers(before, game->earnings));
-        step.object("stats", statsMembers(game->stats));
-        step.field("remainingTiles", game->remainingTiles);
+        step.object("earnings", earningsMembers(before, game->levelRun().earnings));
+        step.object("stats", statsMembers(game->levelRun().stats));
+        step.field("remainingTiles", game->levelRun().remainingTiles);
         steps.push_back(step.nested());
     }
-    game->runRemoved = nullptr;
 
     const std::vector<std::string> log = session.problemLog();
     jsonWriter json;

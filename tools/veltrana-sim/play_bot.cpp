@@ -156,26 +156,26 @@ class bonusWatcher {
 public:
     void note(const TGame& game, int64_t nowMs, playResult& result) {
         noteTubes(game, nowMs, result.testTubes);
-        noteChallenge(game.quickTask, nowMs, result.challenges);
+        noteChallenge(game.challenge(), nowMs, result.challenges);
     }
 
 private:
     void noteTubes(const TGame& game, int64_t nowMs, testTubeReport& report) {
-        const extraItemData& tubes = game.extraItems;
+        const extraItemData& tubes = game.testTubes();
         if (!seenOffer_) {
             seenOffer_ = true;
             if (tubes.isOffered()) {
                 report.offered = tubes.weapon.raw();
                 report.cells.assign(tubes.places.begin(), tubes.places.end());
-                chargesAtStart_ = game.weaponChargeDelta[static_cast<size_t>(report.offered)];
+                chargesAtStart_ = game.bonuses().weaponChargeDelta[static_cast<size_t>(report.offered)];
             }
         }
         if (report.offered == 0) return;
         if (tubes.iconsCreated && report.appearedAtMs < 0) report.appearedAtMs = nowMs;
         if (report.appearedAtMs >= 0 && !tubes.active && report.outcome == "none") {
-            report.chargeGiven = game.weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
+            report.chargeGiven = game.bonuses().weaponChargeDelta[static_cast<size_t>(report.offered)] > chargesAtStart_;
             // The time-out turns tubes still on the board into ordinary items.
-            report.outcome = report.chargeGiven ? "collected" : game.timeOver ? "timeOut" : "swept";
+            report.outcome = report.chargeGiven ? "collected" : game.levelRun().timeOver ? "timeOut" : "swept";
         }
     }
 
@@ -214,7 +214,7 @@ private:
 
 // A running challenge asks for the reshuffle card: its button, while it holds a card and takes a click.
 PG50::TWindow* reshuffleCardWanted(TGame& game) {
-    const quickTask& task = game.quickTask;
+    const quickTask& task = game.challenge();
     if (!task.isActive() || task.info().type.get() != QT_RESHUFFLE) return nullptr;
     const userData* progress = userData::GetInstance();
     if (!progress || progress->getWeaponCharges(WTYPE(RESHUFFLE)) == 0) return nullptr;
@@ -224,10 +224,10 @@ PG50::TWindow* reshuffleCardWanted(TGame& game) {
 
 // The level's end state, as the run leaves it.
 void finishResult(const TGame& game, playResult& result) {
-    result.timeOver = game.timeOver;
-    result.earnings = game.earnings;
-    result.stats = game.stats;
-    result.remainingTiles = game.remainingTiles;
+    result.timeOver = game.levelRun().timeOver;
+    result.earnings = game.levelRun().earnings;
+    result.stats = game.levelRun().stats;
+    result.remainingTiles = game.levelRun().remainingTiles;
 }
 
 }  // namespace
@@ -257,7 +257,7 @@ std::optional<powerupUse> choosePowerup(const TGame& game) {
                 break;
             case FREEZETIME:
                 // Worth it only while the clock is running out and earns something.
-                consider(w, std::nullopt, !game.timeOver && game.globe.getRemaining() < kFreezeWhenBelowMs ? 1 : 0);
+                consider(w, std::nullopt, !game.levelRun().timeOver && game.globeGraphics().getRemaining() < kFreezeWhenBelowMs ? 1 : 0);
                 break;
             case TSUNAMI:
             case LANDSLIDE: {
@@ -338,8 +338,8 @@ std::string boardDigest(const TGame& game) {
             mix(cell.item.flag.raw());
             mix(cell.tile.type.raw());
         }
-    mix(game.earnings.points);
-    mix(game.remainingTiles);
+    mix(game.levelRun().earnings.points);
+    mix(game.levelRun().remainingTiles);
     return PG50::str::getFormatted("%016llx", static_cast<unsigned long long>(hash)).c_str();
 }
 
@@ -393,9 +393,9 @@ std::optional<botMove> chooseMove(const TGame& game) {
             if (better(move)) kept.push_back(move);
         if (!kept.empty()) moves = std::move(kept);
     };
-    keepBest([&](const botMove& m) { return !standingOf(m, game.quickTask).forbidden; });
-    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).tubes; });
-    keepBest([&](const botMove& m) { return standingOf(m, game.quickTask).counts; });
+    keepBest([&](const botMove& m) { return !standingOf(m, game.challenge()).forbidden; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.challenge()).tubes; });
+    keepBest([&](const botMove& m) { return standingOf(m, game.challenge()).counts; });
     std::optional<botMove> best;
     int bestDistance = 0;
     for (const botMove& move : moves) {
@@ -518,7 +518,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     TGame* game = &level;
     playResult result;
     result.ran = true;
-    const int64_t maxMs = options.maxMs ? *options.maxMs : game->remainingTime + kOvertimeMs;
+    const int64_t maxMs = options.maxMs ? *options.maxMs : game->levelRun().remainingTime + kOvertimeMs;
     int64_t idleMs = 0, busyMs = 0, powerupMs = 0;
     if (options.recordClears) result.clears = tilesToClear();
     bonusWatcher bonuses;
@@ -560,7 +560,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
             idleMs = 0;
             // A power-up's own run is long by design (the lightning's cloud and bolts alone take more than
             // 8 s): it has a bound of its own, and the falls after it are timed afresh.
-            if (game->weapons.active || game->weapons.done) {
+            if (game->powerUps().active || game->powerUps().done) {
                 powerupMs += kFrameMs;
                 busyMs = 0;
             } else {
@@ -573,7 +573,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
             continue;
         }
         busyMs = powerupMs = 0;
-        if (game->gameEnded) continue;   // the score texts run out, then the result dialog comes
+        if (game->levelRun().gameEnded) continue;   // the score texts run out, then the result dialog comes
         idleMs += kFrameMs;
         if (idleMs < options.paceMs) continue;
         if (PG50::TWindow* card = reshuffleCardWanted(*game)) {
@@ -676,7 +676,7 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
             return result;
         }
         bonuses.note(game, result.gameTimeMs, result);
-        const bool swapping = game.swapData.active;
+        const bool swapping = game.animations().swapData.active;
         if (swapping && !wasSwapping) result.moves += 1;
         wasSwapping = swapping;
     }

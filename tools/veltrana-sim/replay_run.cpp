@@ -164,7 +164,7 @@ void writeReplayHeader(PG50::TReplay& replay, const playOptions& options, const 
     replay.Set("level", std::to_string(options.level));
     replay.Set("charges", chargesText());
     replay.Set("seed", std::to_string(options.engine.seed.value_or(0)));
-    replay.Set("maxms", std::to_string(options.maxMs.value_or(game.remainingTime + kOvertimeMs)));
+    replay.Set("maxms", std::to_string(options.maxMs.value_or(game.levelRun().remainingTime + kOvertimeMs)));
 }
 
 bool writeReplayFile(const std::string& path, const PG50::TReplay& replay) {

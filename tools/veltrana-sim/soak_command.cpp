@@ -95,10 +95,10 @@ void boardWatch::report(int64_t nowMs, const std::string& what) {
 
 void boardWatch::levelStarted(const TGame& game, int64_t nowMs) {
     levelStartMs_ = nowMs;
-    levelMs_ = game.remainingTime;
+    levelMs_ = game.levelRun().remainingTime;
     lastInputMs_ = nowMs;
     busySinceInputMs_ = 0;
-    earned = game.earnings;
+    earned = game.levelRun().earnings;
 }
 
 bool boardWatch::overdue(int64_t nowMs) const { return nowMs - levelStartMs_ > levelMs_ + kLevelOvertimeMs; }
@@ -106,9 +106,9 @@ bool boardWatch::overdue(int64_t nowMs) const { return nowMs - levelStartMs_ > l
 void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
     // A running power-up moves items that keep their flags and the play window settles the board when it
     // ends, so the item checks wait for that; every tile it wears is counted at once, power-up or not.
-    const bool powerUpRunning = game.weapons.active || game.weapons.done;
-    if (game.remainingTiles != tileHitsLeft())
-        report(nowMs, "tile count: " + std::to_string(game.remainingTiles) + " remaining, the tiles need " +
+    const bool powerUpRunning = game.powerUps().active || game.powerUps().done;
+    if (game.levelRun().remainingTiles != tileHitsLeft())
+        report(nowMs, "tile count: " + std::to_string(game.levelRun().remainingTiles) + " remaining, the tiles need " +
                           std::to_string(tileHitsLeft()));
     for (int col = 0; col < kBoardCols; ++col) {
         for (int row = 0; row < kBoardRows; ++row) {
@@ -130,14 +130,14 @@ void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
         }
     }
     auto outside = [](boardPos p) { return !isTableCell(p.col, p.row); };
-    for (const fallData& fall : game.falldata)
+    for (const fallData& fall : game.animations().falldata)
         if (outside(fall.place)) report(nowMs, "fall list: cell " + cellText(fall.place.col, fall.place.row));
-    for (const auto* list : {&game.fadeInData, &game.fadeOutData})
+    for (const auto* list : {&game.animations().fadeInData, &game.animations().fadeOutData})
         for (const fadeData& fade : *list)
             if (outside(fade.place)) report(nowMs, "fade list: cell " + cellText(fade.place.col, fade.place.row));
-    if (game.swapData.active && (outside(game.swapData.item1) || outside(game.swapData.item2)))
-        report(nowMs, "swap: cells " + cellText(game.swapData.item1.col, game.swapData.item1.row) + " and " +
-                          cellText(game.swapData.item2.col, game.swapData.item2.row));
+    if (game.animations().swapData.active && (outside(game.animations().swapData.item1) || outside(game.animations().swapData.item2)))
+        report(nowMs, "swap: cells " + cellText(game.animations().swapData.item1.col, game.animations().swapData.item1.row) + " and " +
+                          cellText(game.animations().swapData.item2.col, game.animations().swapData.item2.row));
 
     // A dialog over the board holds its steps, so only uncovered steps count towards coming to rest.
     if (game.isBoardBusy() && !covered) {
@@ -148,7 +148,7 @@ void boardWatch::check(const TGame& game, int64_t nowMs, bool covered) {
     }
     if (nowMs - lastInputMs_ < kFrameMs * 2) busySinceInputMs_ = 0;
 
-    const resourceSet& now = game.earnings;
+    const resourceSet& now = game.levelRun().earnings;
     const int32_t before[] = {earned.points, earned.food, earned.money, earned.stone, earned.wood};
     const int32_t after[] = {now.points, now.food, now.money, now.stone, now.wood};
     static const char* const kNames[] = {"points", "food", "money", "stone", "wood"};
@@ -250,7 +250,7 @@ private:
                     stage_ = stage::kDone;
                     return false;
                 }
-                if (!game || covered || game->gameEnded || nowMs_ - levelOpenedMs_ < plan_.actionAtMs) return false;
+                if (!game || covered || game->levelRun().gameEnded || nowMs_ - levelOpenedMs_ < plan_.actionAtMs) return false;
                 session_->windows()->GetScript()->DoLuaString("pauseButtonPressed()", -1, 0);
                 watch_.input(nowMs_);
                 stage_ = stage::kOpening;
@@ -354,7 +354,7 @@ private:
                 if (session_->pressDialog()) watch_.input(nowMs_);
                 continue;
             }
-            if (game->isBoardBusy() || game->gameEnded) {
+            if (game->isBoardBusy() || game->levelRun().gameEnded) {
                 idleMs = 0;
                 continue;
             }
@@ -385,7 +385,7 @@ private:
         const int w = held[draw_() % held.size()];
         session_->windows()->GetScript()->DoLuaString(PG50::str::getFormatted("weaponButtonPushed(%d)", w), -1, 0);
         watch_.input(nowMs_);
-        if (game.weapons.active && game.weaponWaitingForPosition.raw() == w && Weapons::isTargeted(w)) {
+        if (game.powerUps().active && game.bonuses().weaponWaitingForPosition.raw() == w && Weapons::isTargeted(w)) {
             std::vector<boardPos> cells;
             for (int col = kFirstPlayCol; col <= kLastPlayCol; ++col)
                 for (int row = kFirstPlayRow; row <= kLastPlayRow; ++row)
