@@ -28,6 +28,7 @@
 #include "board/board_types.h"
 #include "play/globe_time_graphics.h"
 #include "play/hint_data.h"
+#include "play/level_recorder.h"
 #include "challenges/quick_task.h"
 #include "progress/play_window_services.h"
 #include "gfx/assetmap.h"
@@ -251,6 +252,8 @@ public:
     // The level as the pause menu's save-and-quit keeps it: the remaining time, the progress and the stored
     // game (game_keep.cpp). False when there is nothing to keep or the store failed.
     bool keepLevelForLater();
+    // The level's replay file ends here with what the level came to (game_lifecycle.cpp).
+    void recordLevelEnd(bool completed);
     // The play window on the screen, null when none.
     static TGame* runningLevel();
     // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
@@ -410,6 +413,8 @@ public:
     veltrana::quickTask quickTask;
     WTYPE weaponWaitingForPosition;
     Weapons weapons;
+    // The level as a replay file: its stream's seed, its steps, its inputs.
+    levelRecorder recorder;
     extraItemData extraItems;
     resourceSet earnings;
     levelStats stats;

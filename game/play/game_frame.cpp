@@ -40,6 +40,7 @@ void TGame::Draw() {
 bool TGame::OnTaskAnimate() {
     // A play window that was closed waits to be destroyed; its level is over.
     if (IsClosing()) return false;
+    recorder.step();
     const int32_t now = static_cast<int32_t>(GetWindowClock()->GetTime());
     // A dialog over the play window (pause, a tutorial, the time-out message) holds the level: its clock,
     // the hint's idle time and every animation wait until the dialog has gone.

@@ -185,6 +185,11 @@ void TGame::startup(bool firstTime) {
     const int level = progress ? progress->getCurrentLevel() : 0;
     levelIndex = static_cast<int16_t>(level + station * kLevelsPerStation);
     resuming = progress && progress->isLevelStarted();
+    // Before anything of the level draws a random number: the level's stream is seeded (or put back) here.
+    if (resuming)
+        recorder.resumeLevel(station, level);
+    else
+        recorder.startLevel(station, level);
     if (resuming) {
         writeLog("Game::startup: resuming level", LOG_INFO);
         writeTrace("[RESUMELEVEL]");
@@ -206,7 +211,7 @@ void TGame::startup(bool firstTime) {
     // the stored game; without a usable one it is dealt a new board, which may get the test tubes.
     snapshotRestored = resuming && loadAllGameData();
     if (!snapshotRestored) {
-        if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
+        if (firstTime) bgrNum = PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(1, kBackgroundCount);
         generateBoard();
         offerExtraItems();
     }
@@ -266,6 +271,7 @@ void TGame::undoChargeChanges() {
 
 void TGame::restartLevel() {
     writeLog("Game::restartLevel: restarting level", LOG_INFO);
+    recordLevelEnd(false);
     startup(false);
     // The level's pictures were loaded afresh.
     weapons.setClock(GetWindowClock(), tileImages, itemStyles);
@@ -335,6 +341,7 @@ void TGame::finishLevel() {
         for (const char* name : {"pause", "reShuffle"})
             if (PG50::TWindow* child = dialog->GetChildWindow(name)) child->RemoveFlags(PG50::TWindow::kEnabled);
     }
+    recordLevelEnd(dialog != nullptr);
     for (int w = EARTHQUAKE; w <= FREEZETIME; ++w)
         windows()->DoLuaString(this, str::getFormatted("enableWeapon( %d, %d )", w, 0));
     if (!dialog) return;
@@ -345,6 +352,17 @@ void TGame::finishLevel() {
     setChildText(dialog, "ItemsMatch4Value", localNumber(stats.itemsMatch4));
     setChildText(dialog, "ItemsMatch5pValue", localNumber(stats.itemsMatch5p));
     setChildText(dialog, "LevelTriesValue", localNumber(stats.levelTries));
+}
+
+void TGame::recordLevelEnd(bool completed) {
+    levelOutcome outcome;
+    outcome.completed = completed;
+    outcome.timeOver = timeOver;
+    outcome.gameTimeMs = recorder.timeMs();
+    outcome.earnings = earnings;
+    outcome.stats = stats;
+    outcome.remainingTiles = remainingTiles;
+    recorder.finish(outcome, boardDigest(earnings.points, remainingTiles));
 }
 
 void TGame::SendGameMessage(const str& message) {
@@ -388,6 +406,7 @@ void TGame::restartButtonPressed(int choice) {
             break;
         case 1:
             writeLog("Game::restartButtonPressed: restart to map", LOG_INFO);
+            recordLevelEnd(false);
             undoChargeChanges();
             if (userData* progress = userData::GetInstance()) {
                 progress->setLevelStarted(false);

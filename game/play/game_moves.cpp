@@ -167,7 +167,9 @@ void TGame::stepIdleHint(int32_t realMs) {
     }
     findPossibleMoves();
     if (!hint.moves.empty()) {
-        const uint32_t index = PG50::TPlatform::GetInstance()->Rand() % static_cast<uint32_t>(hint.moves.size());
+        // Which move the hint shows changes nothing on the board: it comes from the looks stream.
+        const uint32_t index =
+            PG50::TPlatform::GetInstance()->GetLooksRandom().Next() % static_cast<uint32_t>(hint.moves.size());
         hint.hintCell1 = hint.moves[index].first;
         hint.hintCell2 = hint.moves[index].second;
         hint.rising = false;

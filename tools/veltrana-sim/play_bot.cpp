@@ -321,37 +321,7 @@ void firePowerup(botSession& session, const powerupUse& use) {
     if (use.target) session.click(board[use.target->col][use.target->row].pos);
 }
 
-std::string boardDigest(const TGame& game) {
-    // FNV-1a over the cells and the score: cheap, and any one changed value changes it.
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](int64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= static_cast<uint64_t>(value >> (i * 8)) & 0xff;
-            hash *= 1099511628211ull;
-        }
-    };
-    for (int col = 0; col < kBoardCols; ++col)
-        for (int row = 0; row < kBoardRows; ++row) {
-            const boardCell& cell = board[col][row];
-            mix(cell.item.type.raw());
-            mix(cell.item.flag.raw());
-            mix(cell.tile.type.raw());
-        }
-    mix(game.earnings.points);
-    mix(game.remainingTiles);
-    return PG50::str::getFormatted("%016llx", static_cast<unsigned long long>(hash)).c_str();
-}
-
-std::string chargesText() {
-    const userData* progress = userData::GetInstance();
-    std::string text;
-    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
-        if (!progress || !progress->isWeaponUnlocked(WTYPE(w))) continue;
-        if (!text.empty()) text += ",";
-        text += std::to_string(w) + "=" + std::to_string(progress->getWeaponCharges(WTYPE(w)));
-    }
-    return text;
-}
+std::string boardDigest(const TGame& game) { return veltrana::boardDigest(game.earnings.points, game.remainingTiles); }
 
 void giveCharges(userData& progress, const std::map<int, int>& charges) {
     for (const auto& [w, count] : charges) {
@@ -523,6 +493,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         if (record && !pending_.empty())
             for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
         frame();
+        for (int i = 0; i < options.extraDraws; ++i) windows_->DrawStack();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);

@@ -45,6 +45,7 @@ struct playOptions {
     bool usePowerups = false;         // fire a power-up when no move hits a tile not yet cleared
     int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
+    int extraDraws = 0;               // the screen drawn this many more times each frame (looks only)
 };
 
 // A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
@@ -257,8 +258,6 @@ void firePowerup(botSession& session, const powerupUse& use);
 // lower-case hex: two runs whose digests agree stand the same.
 std::string boardDigest(const TGame& game);
 
-// The player's power-ups before the level, as "W=N" for each unlocked one, comma-separated.
-std::string chargesText();
 // Unlocks the power-ups of `charges` and gives each its charges, as a player who holds them starts.
 void giveCharges(userData& progress, const std::map<int, int>& charges);
 
