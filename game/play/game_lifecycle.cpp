@@ -230,13 +230,13 @@ void TGame::startup(bool firstTime) {
 }
 
 void TGame::Init(PG50::TWindowStyle& style) {
-    lastClock = static_cast<int32_t>(GetWindowClock()->GetTime());
+    lastClock = static_cast<int32_t>(recorder.clock()->GetTime());
     for (size_t i = 0; i < std::size(kLuaFunctions); ++i) RegisterLuaFunction(kLuaFunctionNames[i], kLuaFunctions[i]);
     createPointLabels();
     updatePointLabels();
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
-    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
+    weapons.setClock(recorder.clock(), tileImages, itemStyles);
     TWindow::Init(style);
 }
 
@@ -274,7 +274,7 @@ void TGame::restartLevel() {
     recordLevelEnd(false);
     startup(false);
     // The level's pictures were loaded afresh.
-    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
+    weapons.setClock(recorder.clock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(pointLabel::kRunningColour);
     showArmedButton(NO_WEAPON);

@@ -26,6 +26,7 @@ namespace {
 // An input handled after n steps is stamped n * 16 ms: a replay posts what is stamped with a time before the
 // frame that takes the clock past it, and that frame runs step n + 1.
 constexpr int64_t kStampOffset = 0;
+static_assert(levelRecorder::kStepMs == TGame::kStepMs);
 
 // A power-up's push as a replay's record of its own (the simulator's kReplayPowerupPush): the button's
 // command also comes from outside any input (a tool, a script), which the file must hold too.
@@ -128,8 +129,9 @@ std::optional<levelTape> readTape() {
     in >> tape.station >> tape.level >> tape.steps >> tape.seed >> tape.file;
     for (uint32_t& word : tape.stream.words) in >> word;
     if (!in || tape.steps < 0 || tape.steps > levelRecorder::kMaxMs / TGame::kStepMs) {
-        writeLog("!E! levelRecorder: the tape of the level left for later cannot be read; the level's replay starts anew",
-                 LOG_ERROR);
+        writeLogShownElsewhere(
+            "!W! levelRecorder: the tape of the level left for later cannot be read; the level's replay starts anew",
+            LOG_WARNING);
         return std::nullopt;
     }
     if (tape.file == "-") tape.file.clear();
@@ -304,9 +306,11 @@ void levelRecorder::dropOldFiles() {
 }
 
 void levelRecorder::fail(const std::string& why) {
-    writeLog(PG50::str::getFormatted("!E! levelRecorder: %s; this level is not recorded, the game goes on",
-                                     why.c_str()),
-             LOG_ERROR);
+    // In the log only: a logged problem is otherwise told to the player in a message over the level, and a
+    // replay is not worth stopping the level for.
+    writeLogShownElsewhere(
+        PG50::str::getFormatted("!W! levelRecorder: %s; this level is not recorded, the game goes on", why.c_str()),
+        LOG_WARNING);
     if (file_) file_->Close();
     file_.reset();
 }
@@ -386,8 +390,9 @@ void levelRecorder::leave() {
     text += "\n";
     PG50::TFileRef tape = PG50::pf_open(kTapeName, PG50::kPfNew);
     if (!tape->IsValid() || PG50::pf_write(tape, text.data(), text.size()) != text.size() || !PG50::pf_flush(tape))
-        writeLog("!E! levelRecorder: the tape of the level left for later cannot be written; its replay starts anew",
-                 LOG_ERROR);
+        writeLogShownElsewhere(
+            "!W! levelRecorder: the tape of the level left for later cannot be written; its replay starts anew",
+            LOG_WARNING);
     close();
 }
 

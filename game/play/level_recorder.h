@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "base/event.h"
 #include "base/file.h"
 #include "base/random.h"
@@ -64,6 +65,8 @@ public:
     static constexpr int64_t kMaxMs = 2 * 3600 * 1000;
     // The header's "by" for a level the game recorded (a bot's run has none): its end line is levelOutcomeLine.
     static constexpr const char* kByGame = "game";
+    // The play window's step.
+    static constexpr uint32_t kStepMs = 16;
 
     // A level starts afresh (its first start or a restart): the level stream is seeded and, when recording,
     // a new file begins. Call before anything of the level draws a random number.
@@ -72,8 +75,23 @@ public:
     // the same file goes on, when the stored tape fits this level; otherwise as startLevel. Call before
     // anything draws.
     void resumeLevel(int station, int level);
-    // One animation step of the play window.
-    void step() { ++steps_; }
+    // One animation step of the play window: counted when it begins, and the level's clock moves on by the
+    // step when it ends (when the scope step() hands back goes).
+    struct stepScope {
+        explicit stepScope(levelRecorder& r) : recorder(r) {}
+        ~stepScope() { recorder.clock_->Step(kStepMs); }
+        stepScope(const stepScope&) = delete;
+        stepScope& operator=(const stepScope&) = delete;
+        levelRecorder& recorder;
+    };
+    [[nodiscard]] stepScope step() {
+        ++steps_;
+        return stepScope(*this);
+    }
+    // The level's own time: the play window's steps, 16 ms each, whatever the frames were. A step reads the
+    // time it began at, an input between steps the time of the next step. The power-ups and the challenge
+    // run on it, so a replay meets them at the same steps.
+    const PG50::TClockRef& clock() const { return clock_; }
     // The level's game time, as the stamps give it.
     int64_t timeMs() const;
     int64_t steps() const { return steps_; }
@@ -109,6 +127,7 @@ private:
     void fail(const std::string& why);
     void dropOldFiles();
 
+    PG50::TClockRef clock_ = PG50::TClock::CreateStepped(kStepMs);
     PG50::TFileRef file_;
     std::string name_;
     int64_t steps_ = 0;

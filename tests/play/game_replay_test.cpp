@@ -179,6 +179,7 @@ TEST(GameReplay, AFolderThatCannotBeWrittenCostsTheReplayOnly) {
     int recorderLines = 0;
     for (const std::string& line : run.log) recorderLines += line.find("levelRecorder:") != std::string::npos;
     EXPECT_EQ(recorderLines, 1);
+    // Told in the log only: the level went on as if nothing had happened (no message stopped it).
     // The level's result reached the player's progress all the same.
     userFolder other("unwritable-compare");
     const levelRun plain = PlayRecorded(other, 0, 0, 5, "", false, false);
