@@ -244,13 +244,15 @@ void levelRecorder::startLevel(int station, int level) {
 void levelRecorder::resumeLevel(int station, int level) {
     std::optional<levelTape> tape = readTape();
     PG50::pfRemoveFile(kTapeName);
+    close();
     if (!tape || tape->station != station || tape->level != level ||
         !PG50::TPlatform::GetInstance()->GetRandom().SetState(tape->stream)) {
-        startLevel(station, level);
-        mark("resumed");
+        // Without its tape the level goes on from its stored board on a fresh stream, and no file could
+        // start it again: it is not recorded.
+        PG50::TPlatform::GetInstance()->GetRandom().Seed(seed_ = chooseSeed());
+        steps_ = 0;
         return;
     }
-    close();
     steps_ = tape->steps;
     seed_ = tape->seed;
     if (!recordingWanted() || tape->file.empty()) return;
@@ -263,7 +265,7 @@ void levelRecorder::resumeLevel(int station, int level) {
         bytes_ = 0;
         if (!file_->IsValid()) fail("cannot open " + name_ + " again");
     }
-    mark("resumed");
+    mark(kResumedMark);
 }
 
 void levelRecorder::beginFile(int station, int level) {
@@ -373,14 +375,14 @@ void levelRecorder::finish(const levelOutcome& outcome, const std::string& diges
     append(PG50::TReplay::WriteRecord(check));
     PG50::TReplayRecord ended = check;
     ended.kind = PG50::TReplayRecord::kMark;
-    ended.text = "ended";
+    ended.text = kEndedMark;
     append(PG50::TReplay::WriteRecord(ended));
     append(PG50::TReplay::WriteEnd(levelOutcomeLine(outcome)));
     close();
 }
 
 void levelRecorder::leave() {
-    mark("left");
+    mark(kLeftMark);
     const PG50::TRandom::State stream = PG50::TPlatform::GetInstance()->GetRandom().GetState();
     std::string text = std::to_string(-1) + " ";
     if (const userData* progress = userData::GetInstance())

@@ -65,6 +65,10 @@ public:
     static constexpr int64_t kMaxMs = 2 * 3600 * 1000;
     // The header's "by" for a level the game recorded (a bot's run has none): its end line is levelOutcomeLine.
     static constexpr const char* kByGame = "game";
+    // The marks: the level's end, a level left for later, and the same level resumed.
+    static constexpr const char* kEndedMark = "ended";
+    static constexpr const char* kLeftMark = "left";
+    static constexpr const char* kResumedMark = "resumed";
     // The play window's step.
     static constexpr uint32_t kStepMs = 16;
 

@@ -150,6 +150,55 @@ TEST(GameReplay, TheGameRecordsItsLevelAndTheReplayEndsTheSame) {
     }
 }
 
+TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
+    VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
+    userFolder folder("resume");
+    veltrana::sim::engineOptions engine;
+    engine.dataDir = BuiltData();
+    engine.seed = 11;
+    engine.userDir = folder.path.string();
+    playResult second;
+    {
+        levelSession session(engine, 0, 0);
+        ASSERT_EQ(session.error(), "");
+        PG50::TPlatform::GetInstance()->SetConfig(levelRecorder::kRecordConfig, "1");
+        ASSERT_TRUE(session.open());
+        session.recordDraws(false);
+        playOptions options;
+        options.maxMs = 20000;
+        session.bot().playOpenLevel(*session.game(), options);
+        // The pause menu's save-and-quit, as a player leaves: Escape, then its last button.
+        PG50::TEvent escape;
+        escape.type = PG50::TEvent::kKeyDown;
+        escape.param1 = PG50::TEvent::kEscape;
+        PG50::TEvent escapeUp = escape;
+        escapeUp.type = PG50::TEvent::kKeyUp;
+        session.queue({escape});
+        session.queue({escapeUp});
+        for (int i = 0; i < 30; ++i) session.frame();
+        ASSERT_NE(session.dialog(), nullptr);
+        session.click(PG50::TVec2(512, 430 + 246 + 25));
+        for (int i = 0; i < 200 && session.gameOnScreen(); ++i) session.frame();
+        ASSERT_EQ(session.gameOnScreen(), nullptr);
+        for (int i = 0; i < 60; ++i) session.frame();
+        ASSERT_TRUE(session.open());
+        EXPECT_TRUE(session.game()->resuming);
+        second = session.bot().playOpenLevel(*session.game(), playOptions{});
+        PG50::TPlatform::GetInstance()->SetConfig(levelRecorder::kRecordConfig, "0");
+    }
+    ASSERT_TRUE(second.completed) << second.error;
+    const std::vector<fs::path> files = folder.replays();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = ReadText(files[0]);
+    EXPECT_NE(text.find(" m left\n"), std::string::npos);
+    EXPECT_NE(text.find(" m resumed\n"), std::string::npos);
+    std::string errors;
+    const board_test::simResult replayed = RunSim("replay " + files[0].string() + " --data " + BuiltData(), &errors);
+    EXPECT_EQ(replayed.code, 0) << errors;
+    EXPECT_EQ(board_test::FieldOf(replayed.out, "earnings"),
+              board_test::FieldOf(veltrana::sim::playJson(second, false), "earnings"));
+}
+
 TEST(GameReplay, TheFolderKeepsTheNewestTwentyAndNothingElseIsTouched) {
     VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
     userFolder folder("keep");

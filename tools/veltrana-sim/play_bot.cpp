@@ -567,20 +567,28 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
                                        std::optional<replayDivergence>& diverged) {
     playResult result;
     result.ran = true;
+    TGame* level = &game;
     bonusWatcher bonuses;
-    bonuses.note(game, 0, result);
+    bonuses.note(*level, 0, result);
     const std::vector<PG50::TReplayRecord>& records = replay.GetRecords();
     size_t next = 0;
     int checks = 0;
     bool wasSwapping = false;
+    auto resumedMark = [&records](size_t i) {
+        return i < records.size() && records[i].kind == PG50::TReplayRecord::kMark &&
+               records[i].text == kReplayResumedMark;
+    };
     while (result.gameTimeMs <= endMs) {
-        // Everything recorded at this time happened between the frame that ended then and the next one.
+        // Everything recorded at this time happened between the frame that ended then and the next one. A
+        // level left for later comes back only once the recorded inputs have led out of it.
         std::vector<PG50::TEvent> events;
-        for (; next < records.size() && static_cast<int64_t>(records[next].timeMs) <= result.gameTimeMs; ++next) {
+        for (; next < records.size() && static_cast<int64_t>(records[next].timeMs) <= result.gameTimeMs &&
+               !resumedMark(next);
+             ++next) {
             const PG50::TReplayRecord& r = records[next];
             if (r.kind == PG50::TReplayRecord::kCheck) {
                 ++checks;
-                const std::string found = boardDigest(game);
+                const std::string found = boardDigest(*level);
                 if (!diverged && found != r.text)
                     diverged = replayDivergence{checks, static_cast<int64_t>(r.timeMs), r.text, found};
             } else if (r.kind == PG50::TReplayRecord::kInput && r.event.type == kReplayPowerupPush) {
@@ -603,19 +611,37 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         // Inputs other than the recorded ones can lead out of the level (the pause menu's quit): the play
-        // window is gone then, and nothing of it may be read.
-        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != &game || game.IsClosing()) {
-            result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
-            return result;
+        // window is gone then, and nothing of it may be read. A recording that left the level there resumes it.
+        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != level || level->IsClosing()) {
+            if (!resumedMark(next) || !resumeLevel(level)) {
+                result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
+                return result;
+            }
+            // The level's time stood still while it was away.
+            result.gameTimeMs = static_cast<int64_t>(records[next].timeMs);
+            ++next;
         }
-        bonuses.note(game, result.gameTimeMs, result);
-        const bool swapping = game.swapData.active;
+        bonuses.note(*level, result.gameTimeMs, result);
+        const bool swapping = level->swapData.active;
         if (swapping && !wasSwapping) result.moves += 1;
         wasSwapping = swapping;
     }
     if (PG50::TModalWindow* top = dialog(); top && top->GetName() == TGame::kGameOverName) result.completed = true;
-    finishResult(game, result);
+    finishResult(*level, result);
     return result;
+}
+
+bool botSession::resumeLevel(TGame*& level) {
+    // The screens after the level (the main menu) settle first, as a player reaches Continue only then.
+    int frames = 0;
+    while (frames < kStartFrames && (findWindowOf<TGame>(windows_->GetScreenWindow()) || !idle())) {
+        frame();
+        ++frames;
+    }
+    if (frames >= kStartFrames) return false;
+    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    level = findWindowOf<TGame>(windows_->GetScreenWindow());
+    return level != nullptr && level->resuming;
 }
 
 playResult playLevel(const playOptions& options) {

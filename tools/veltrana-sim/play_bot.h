@@ -14,6 +14,7 @@
 #include "base/engine.h"
 #include "base/event.h"
 #include "base/replay.h"
+#include "play/level_recorder.h"
 #include "board/board_types.h"
 #include "progress/task_types.h"
 #include "progress/records.h"
@@ -53,7 +54,9 @@ struct playOptions {
 // the player then aims at (column * 256 + row) or -1.
 constexpr int32_t kReplayPowerupPush = 200;
 // The mark at the game time a recorded run stopped.
-constexpr const char* kReplayEndedMark = "ended";
+constexpr const char* kReplayEndedMark = levelRecorder::kEndedMark;
+// The mark of a level that was left for later and is played on (the game writes it as it resumes the level).
+constexpr const char* kReplayResumedMark = levelRecorder::kResumedMark;
 
 // Where a replay first found the board other than the recording had it: the check's number (from 1) and its
 // game time; none when every check agreed.
@@ -186,6 +189,9 @@ public:
                                std::optional<replayDivergence>& diverged);
 
     PG50::TWindowManager& windows() const { return *windows_; }
+    // After a recorded leave: waits until the level is off the screen, then opens the play screen again as
+    // the map's Continue does; `level` is the resumed play window. False when it did not come back resumed.
+    bool resumeLevel(TGame*& level);
     // Whether the frames' draws are recorded (on at the start); a run that never reads them back turns it
     // off and spends its time on the game. The session turns it on again when it ends.
     void recordDraws(bool on);
