@@ -1,6 +1,8 @@
 // The game's own replays: a level played with recording on leaves one file in user:replays/ holding the inputs
 // the game got at the times the player gave them, `veltrana-sim replay` plays it to the same end, the folder
 // keeps the newest 20, a folder that cannot be written costs the replay only, and looks never move the level.
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,6 +235,38 @@ TEST(GameReplay, AFolderThatCannotBeWrittenCostsTheReplayOnly) {
     userFolder other("unwritable-compare");
     const levelRun plain = PlayRecorded(other, 0, 0, 5, "", false, false);
     EXPECT_EQ(veltrana::sim::playJson(run.result, false), veltrana::sim::playJson(plain.result, false));
+}
+
+TEST(GameReplay, ADiskThatFillsUpWhileRecordingCostsTheReplayOnly) {
+    VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
+    // A folder of one page on a file system of its own, in a mount namespace of this test's process alone:
+    // the header and the first inputs fit, then the disk is full in the middle of the level.
+    userFolder folder("full");
+    fs::create_directories(folder.path / "replays");
+    const bool ownMounts = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                           ::mount("tmpfs", (folder.path / "replays").c_str(), "tmpfs", 0, "size=4k") == 0;
+    VELTRANA_REQUIRE(ownMounts, "a mount namespace of the test's own (root)");
+    const levelRun run = PlayRecorded(folder, 0, 0, 5, "", false);
+    EXPECT_TRUE(run.result.completed) << run.result.error;
+    int recorderLines = 0;
+    for (const std::string& line : run.log) {
+        recorderLines += line.find("levelRecorder:") != std::string::npos;
+        if (line.find("levelRecorder:") != std::string::npos) EXPECT_NE(line.find("is the disk full?"), std::string::npos) << line;
+    }
+    EXPECT_EQ(recorderLines, 1);
+    // What was written before the disk filled is a replay cut short, which reads (and is refused as cut).
+    const std::vector<fs::path> files = folder.replays();
+    ASSERT_EQ(files.size(), 1u);
+    PG50::TReplay cut;
+    std::string error;
+    const std::string text = ReadText(files[0]);
+    EXPECT_TRUE(PG50::TReplay::Parse(text.substr(0, text.rfind('\n') + 1), cut, error)) << error;
+    EXPECT_EQ(cut.GetResult(), "");
+    // The level went on as it does with nothing recorded.
+    userFolder other("full-compare");
+    const levelRun plain = PlayRecorded(other, 0, 0, 5, "", false, false);
+    EXPECT_EQ(veltrana::sim::playJson(run.result, false), veltrana::sim::playJson(plain.result, false));
+    ::umount((folder.path / "replays").c_str());
 }
 
 TEST(GameReplay, DrawingMoreOrLessChangesNothingInTheLevel) {
