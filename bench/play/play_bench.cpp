@@ -47,6 +47,14 @@ std::pair<int, int> levelOfLength(int seconds) {
     return {0, 0};
 }
 
+// The headless engine on the data tree, with a fixed seed.
+veltrana::sim::engineOptions fixedEngine() {
+    veltrana::sim::engineOptions engine;
+    engine.dataDir = dataRoot();
+    engine.seed = 7;
+    return engine;
+}
+
 void BM_BotPlaysAThreeMinuteLevel(benchmark::State& state) {
     const auto [station, level] = levelOfLength(kThreeMinutes);
     veltrana::sim::playOptions options;
@@ -81,10 +89,7 @@ BENCHMARK(BM_BotPlaysAThreeMinuteLevel)
 // the board is calm, dialogs closed, the level started again before its time runs out; only the steps are
 // timed.
 void BM_OnTaskAnimateStep(benchmark::State& state) {
-    veltrana::sim::engineOptions engine;
-    engine.dataDir = dataRoot();
-    engine.seed = 7;
-    veltrana::sim::simEngine sim(engine);
+    veltrana::sim::simEngine sim(fixedEngine());
     if (!sim.ok()) {
         state.SkipWithError(sim.error().c_str());
         return;
@@ -131,10 +136,7 @@ BENCHMARK(BM_OnTaskAnimateStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 
 // One input written to the level's replay file as the game writes it: a line, handed to the system at once.
 void BM_RecordInput(benchmark::State& state) {
-    veltrana::sim::engineOptions engine;
-    engine.dataDir = dataRoot();
-    engine.seed = 7;
-    veltrana::sim::simEngine sim(engine);
+    veltrana::sim::simEngine sim(fixedEngine());
     if (!sim.ok()) {
         state.SkipWithError(sim.error().c_str());
         return;
