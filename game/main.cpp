@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     veltrana::setupEngineConfig();
     // A screen where nothing moves is not drawn again: an idle menu or map costs next to nothing.
     PG50::TPlatform::GetInstance()->SetConfig(PG50::TPlatform::kDrawOnDemand, "1");
+    // Every level the player plays is kept as a replay in user:replays/.
+    PG50::TPlatform::GetInstance()->SetConfig(veltrana::levelRecorder::kRecordConfig, "1");
     const int status = PG50::pfEngineExec(nullptr, nullptr, commandLine.c_str(), 0, veltrana::pfInit, Main::pfEvent,
                                           veltrana::pfDraw, veltrana::pfUpdate, veltrana::pfShutdown,
                                           pf_portable::kBrowser);   // the page's own button gives full screen

@@ -9,7 +9,10 @@
 
 #include "../bench_data.h"
 #include "board/board.h"
+#include "base/file.h"
+#include "base/platform.h"
 #include "play/game.h"
+#include "play/level_recorder.h"
 #include "headless/headless_backend.h"
 #include "play_bot.h"
 #include "app/entry.h"
@@ -42,6 +45,14 @@ std::pair<int, int> levelOfLength(int seconds) {
         }
     }
     return {0, 0};
+}
+
+// The headless engine on the data tree, with a fixed seed.
+veltrana::sim::engineOptions fixedEngine() {
+    veltrana::sim::engineOptions engine;
+    engine.dataDir = dataRoot();
+    engine.seed = 7;
+    return engine;
 }
 
 void BM_BotPlaysAThreeMinuteLevel(benchmark::State& state) {
@@ -78,10 +89,7 @@ BENCHMARK(BM_BotPlaysAThreeMinuteLevel)
 // the board is calm, dialogs closed, the level started again before its time runs out; only the steps are
 // timed.
 void BM_OnTaskAnimateStep(benchmark::State& state) {
-    veltrana::sim::engineOptions engine;
-    engine.dataDir = dataRoot();
-    engine.seed = 7;
-    veltrana::sim::simEngine sim(engine);
+    veltrana::sim::simEngine sim(fixedEngine());
     if (!sim.ok()) {
         state.SkipWithError(sim.error().c_str());
         return;
@@ -125,5 +133,36 @@ void BM_OnTaskAnimateStep(benchmark::State& state) {
     state.counters["moves"] = benchmark::Counter(static_cast<double>(moves));
 }
 BENCHMARK(BM_OnTaskAnimateStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One input written to the level's replay file as the game writes it: a line, handed to the system at once.
+void BM_RecordInput(benchmark::State& state) {
+    veltrana::sim::simEngine sim(fixedEngine());
+    if (!sim.ok()) {
+        state.SkipWithError(sim.error().c_str());
+        return;
+    }
+    PG50::TPlatform::GetInstance()->SetConfig(veltrana::levelRecorder::kRecordConfig, "1");
+    veltrana::levelRecorder recorder;
+    recorder.startLevel(0, 0);
+    if (!recorder.recording()) {
+        state.SkipWithError("the recording did not start");
+        return;
+    }
+    PG50::TEvent move;
+    move.type = PG50::TEvent::kMouseMove;
+    int64_t n = 0;
+    for (auto _ : state) {
+        move.position = PG50::TVec2(static_cast<float>(100 + n % 800), static_cast<float>(100 + n % 500));
+        if (n++ % 4 == 0) { const auto step = recorder.step(); }
+        recorder.input(move);
+    }
+    state.counters["bytes"] = benchmark::Counter(
+        static_cast<double>(std::filesystem::file_size(PG50::pfResolvePath(recorder.fileName().c_str()).value_or(""))) /
+            static_cast<double>(n),
+        benchmark::Counter::kDefaults);
+    recorder.close();
+    PG50::TPlatform::GetInstance()->SetConfig(veltrana::levelRecorder::kRecordConfig, "0");
+}
+BENCHMARK(BM_RecordInput)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

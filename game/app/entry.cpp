@@ -163,9 +163,9 @@ void showDisplayStateInOptions() {
 
 }  // namespace
 
-bool Main::pfEvent(const PG50::TEvent& event) {
+bool Main::pfEvent(const PG50::TEvent& received) {
     using veltrana::LOG_INFO;
-    if (isFullScreenKey(event)) {
+    if (isFullScreenKey(received)) {
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance()) {
             const bool accepted = settings->ToggleFullScreen();
             veltrana::writeLog(accepted ? "Main::pfEvent: full screen switched by key"
@@ -175,6 +175,10 @@ bool Main::pfEvent(const PG50::TEvent& event) {
         }
         return true;   // the key is the game's own; no window sees it
     }
+    // A running level keeps every input it gets in its replay, as the replay will give it back.
+    PG50::TEvent event = received;
+    veltrana::TGame* level = veltrana::TGame::runningLevel();
+    if (level) level->recorder.input(event);
     switch (event.type) {
     case PG50::TEvent::kActivate:
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance())
@@ -209,6 +213,9 @@ bool Main::pfEvent(const PG50::TEvent& event) {
     default:
         break;
     }
+    if (level) level->recorder.beginDispatch();
     if (!veltrana::luaConsole().HandleEvent(event)) veltrana::windows()->HandleEvent(event);
+    // The level may have closed meanwhile (quit to the menu): only one still on the screen is told.
+    if (level && veltrana::TGame::runningLevel() == level) level->recorder.endDispatch();
     return true;
 }

@@ -31,6 +31,7 @@
 #include "board/board_types.h"
 #include "play/globe_time_graphics.h"
 #include "play/hint_data.h"
+#include "play/level_recorder.h"
 #include "challenges/quick_task.h"
 #include "progress/play_window_services.h"
 #include "gfx/assetmap.h"
@@ -345,6 +346,8 @@ public:
     // The level as the pause menu's save-and-quit keeps it: the remaining time, the progress and the stored
     // game (game_keep.cpp). False when there is nothing to keep or the store failed.
     bool keepLevelForLater();
+    // The level's replay file ends here with what the level came to (game_lifecycle.cpp).
+    void recordLevelEnd(bool completed);
     // The play window on the screen, null when none.
     static TGame* runningLevel();
     // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
@@ -477,6 +480,7 @@ public:
     const selectionState& selection() const { return input; }
     const bonusState& bonuses() const { return bonus; }
     const globeTimeGraphics& globeGraphics() const { return globe; }
+    const levelRecorder& recording() const { return recorder; }
     const veltrana::quickTask& challenge() const { return quickTask; }
     const Weapons& powerUps() const { return weapons; }
     const extraItemData& testTubes() const { return extraItems; }
@@ -509,6 +513,8 @@ private:
     globeTimeGraphics globe;
     veltrana::quickTask quickTask;
     Weapons weapons;
+    // The level as a replay file: its stream's seed, its steps, its inputs.
+    levelRecorder recorder;
     extraItemData extraItems;
     // The board's shadow, made once for the window.
     PG50::TTextureRef boardPanel;

@@ -41,7 +41,8 @@ void TGame::Draw() {
 bool TGame::OnTaskAnimate() {
     // A play window that was closed waits to be destroyed; its level is over.
     if (IsClosing()) return false;
-    const int32_t now = static_cast<int32_t>(GetWindowClock()->GetTime());
+    const levelRecorder::stepScope step = recorder.step();
+    const int32_t now = static_cast<int32_t>(recorder.clock()->GetTime());
     // A dialog over the play window (pause, a tutorial, the time-out message) holds the level: its clock,
     // the hint's idle time and every animation wait until the dialog has gone.
     if (isCovered()) {

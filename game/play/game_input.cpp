@@ -200,6 +200,7 @@ void TGame::refreshWeaponButton(int w) {
 
 void TGame::weaponButtonPushed(int w) {
     writeLog("Game: weaponButtonPushed started", LOG_INFO);
+    recorder.powerupPushed(w);
     if (w < EARTHQUAKE || w > FREEZETIME) {
         writeLog("!E! Unhandled weapon number", LOG_ERROR);
         writeLog("Game: weaponButtonPushed exits", LOG_INFO);

@@ -14,6 +14,7 @@ bool TGame::keepLevelForLater() {
     // A finished level has handed its result over already; one that never started has nothing to keep.
     if (run.gameOverWindowSet || !progress || !progress->isLevelStarted()) return false;
     progress->setLevelRemainingTime(globe.getRemaining());
+    recorder.leave();
     const bool progressStored = progress->saveUserData();
     const bool boardStored = saveAllGameData();
     return progressStored && boardStored;

@@ -142,6 +142,11 @@ void TGame::startup(bool firstTime) {
     const int level = progress ? progress->getCurrentLevel() : 0;
     run.levelIndex = static_cast<int16_t>(level + station * kLevelsPerStation);
     run.resuming = progress && progress->isLevelStarted();
+    // Before anything of the level draws a random number: the level's stream is seeded (or put back) here.
+    if (run.resuming)
+        recorder.resumeLevel(station, level);
+    else
+        recorder.startLevel(station, level);
     if (run.resuming) {
         writeLog("Game::startup: resuming level", LOG_INFO);
         writeTrace("[RESUMELEVEL]");
@@ -163,7 +168,7 @@ void TGame::startup(bool firstTime) {
     // the stored game; without a usable one it is dealt a new board, which may get the test tubes.
     run.snapshotRestored = run.resuming && loadAllGameData();
     if (!run.snapshotRestored) {
-        if (firstTime) run.bgrNum = PG50::TPlatform::GetInstance()->RandRange(1, kBackgroundCount);
+        if (firstTime) run.bgrNum = PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(1, kBackgroundCount);
         generateBoard();
         offerExtraItems();
     }
@@ -188,13 +193,13 @@ void TGame::loadSounds() {
 }
 
 void TGame::Init(PG50::TWindowStyle& style) {
-    lastClock = static_cast<int32_t>(GetWindowClock()->GetTime());
+    lastClock = static_cast<int32_t>(recorder.clock()->GetTime());
     for (size_t i = 0; i < std::size(kLuaFunctions); ++i) RegisterLuaFunction(kLuaFunctionNames[i], kLuaFunctions[i]);
     createPointLabels();
     updatePointLabels();
     StartWindowAnimation(kAnimationMs, kAnimationRepeat);
     FindParentModal()->SetDefaultFocus(this);
-    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
+    weapons.setClock(recorder.clock(), tileImages, itemStyles);
     TWindow::Init(style);
 }
 
@@ -229,9 +234,10 @@ void TGame::undoChargeChanges() {
 
 void TGame::restartLevel() {
     writeLog("Game::restartLevel: restarting level", LOG_INFO);
+    recordLevelEnd(false);
     startup(false);
     // The level's pictures were loaded afresh.
-    weapons.setClock(GetWindowClock(), tileImages, itemStyles);
+    weapons.setClock(recorder.clock(), tileImages, itemStyles);
     for (pointLabel& label : pointLabels)
         if (label.text) label.text->SetColor(pointLabel::kRunningColour);
     showArmedButton(NO_WEAPON);
@@ -295,6 +301,7 @@ void TGame::finishLevel() {
         for (const char* name : {"pause", "reShuffle"})
             if (PG50::TWindow* child = dialog->GetChildWindow(name)) child->RemoveFlags(PG50::TWindow::kEnabled);
     }
+    recordLevelEnd(dialog != nullptr);
     for (int w = EARTHQUAKE; w <= FREEZETIME; ++w)
         windows()->DoLuaString(this, str::getFormatted("enableWeapon( %d, %d )", w, 0));
     if (!dialog) return;
@@ -306,6 +313,17 @@ void TGame::finishLevel() {
     setChildText(dialog, "ItemsMatch4Value", localNumber(run.stats.itemsMatch4));
     setChildText(dialog, "ItemsMatch5pValue", localNumber(run.stats.itemsMatch5p));
     setChildText(dialog, "LevelTriesValue", localNumber(run.stats.levelTries));
+}
+
+void TGame::recordLevelEnd(bool completed) {
+    levelOutcome outcome;
+    outcome.completed = completed;
+    outcome.timeOver = run.timeOver;
+    outcome.gameTimeMs = recorder.timeMs();
+    outcome.earnings = run.earnings;
+    outcome.stats = run.stats;
+    outcome.remainingTiles = run.remainingTiles;
+    recorder.finish(outcome, boardDigest(run.earnings.points, run.remainingTiles));
 }
 
 void TGame::SendGameMessage(const str& message) {
@@ -349,6 +367,7 @@ void TGame::restartButtonPressed(int choice) {
             break;
         case 1:
             writeLog("Game::restartButtonPressed: restart to map", LOG_INFO);
+            recordLevelEnd(false);
             undoChargeChanges();
             if (userData* progress = userData::GetInstance()) {
                 progress->setLevelStarted(false);

@@ -167,7 +167,9 @@ void TGame::stepIdleHint(int32_t realMs) {
     }
     findPossibleMoves();
     if (!input.hint.moves.empty()) {
-        const uint32_t index = PG50::TPlatform::GetInstance()->Rand() % static_cast<uint32_t>(input.hint.moves.size());
+        // Which move the hint shows changes nothing on the board: it comes from the looks stream.
+        const uint32_t index =
+            PG50::TPlatform::GetInstance()->GetLooksRandom().Next() % static_cast<uint32_t>(input.hint.moves.size());
         input.hint.hintCell1 = input.hint.moves[index].first;
         input.hint.hintCell2 = input.hint.moves[index].second;
         input.hint.rising = false;

@@ -140,7 +140,7 @@ void TChainLightning::drawBolts() {
 }
 
 void TChainLightning::Draw() {
-    const bool behind = PG50::TPlatform::GetInstance()->RandRange(0, 1) == 0;
+    const bool behind = PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(0, 1) == 0;
     if (behind) drawBolts();
     if (particle) particle->Draw(defaultDrawSpec(), -1);
     if (!behind) drawBolts();
@@ -175,7 +175,7 @@ void TChainLightning::strike() {
 bool TChainLightning::updatePosition() {
     const uint32_t t = now() - startTime;
     if (state.get() == EffectStateTag::WORKING_S1 && t > kFlickerMs) {
-        flicker.boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->RandRange(0, 2));
+        flicker.boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(0, 2));
         state = EffectStateTag::WORKING_S2;
         writeLog("ChainLightning::updatePosition: WORKING_S2", LOG_INFO);
     }

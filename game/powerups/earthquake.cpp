@@ -19,11 +19,11 @@ constexpr float kTileShrink = 0.97f, kTileSpin = 0.01f;
 constexpr float kItemShrink = 0.98f, kItemSpin = 0.04f;
 constexpr float kTileAlphaCap = kSimpleTileAlpha;
 
-// A small random turn to one side or the other, below `limit` radians.
+// A small random turn to one side or the other, below `limit` radians: a look only, from the looks stream.
 float wobble(float limit) {
-    PG50::TPlatform* platform = PG50::TPlatform::GetInstance();
-    const float sign = platform->RandRange(0, 1) != 0 ? 1.0f : -1.0f;
-    return std::fmod(platform->RandFloat(), limit) * sign;
+    PG50::TRandom& random = PG50::TPlatform::GetInstance()->GetLooksRandom();
+    const float sign = random.RandRange(0, 1) != 0 ? 1.0f : -1.0f;
+    return std::fmod(random.RandFloat(), limit) * sign;
 }
 
 }  // namespace

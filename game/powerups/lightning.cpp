@@ -33,7 +33,7 @@ void boltFlicker::step() {
     if (brightness <= 0) {
         brightness = 0;
         brightening = true;
-        boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->RandRange(0, 2));
+        boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(0, 2));
     }
 }
 
@@ -206,7 +206,7 @@ bool TLightning::updatePosition() {
     if (state.get() == EffectStateTag::WORKING_S1) {
         startSound();
         if (t > kFlickerMs) {
-            flicker.boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->RandRange(0, 2));
+            flicker.boltIndex = static_cast<int8_t>(PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(0, 2));
             state = EffectStateTag::WORKING_S2;
             writeLog("Lightning::updatePosition: WORKING_S2", LOG_INFO);
         }
@@ -251,7 +251,7 @@ void TLightning::drawBolt() {
 }
 
 void TLightning::Draw() {
-    const bool behind = PG50::TPlatform::GetInstance()->RandRange(0, 1) == 0;
+    const bool behind = PG50::TPlatform::GetInstance()->GetLooksRandom().RandRange(0, 1) == 0;
     if (behind) drawBolt();
     if (state.get() != EffectStateTag::HIGHLIGHT) {
         TParticleEffect::Draw();

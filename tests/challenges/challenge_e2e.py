@@ -23,8 +23,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gamerun import (MAP_PLAY, MENU_PLAY, Session, check, e2e_args, picture_size, pixels, run_main,  # noqa: E402
                      store_values, wait_until)
 
-# The seed of the run: its first challenge starts about 60.4 s into the level, near the earliest time there is.
-SEED = 101
+# The seed of the run: its first challenge starts about 61.6 s into the level, near the earliest time there is
+# (the level's stream is seeded from the engine's when the level starts; veltrana-sim play --seed 341 --pace
+# 1000000 on this level shows the same start).
+SEED = 341
 STATION, LEVEL = 2, 0              # the third station's first level, levels/13-new
 STEP_WAIT_S = 40
 AWAY = (1000, 740)                 # the play window's bottom right corner, off the board and the bubble

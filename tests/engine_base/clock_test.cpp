@@ -149,3 +149,18 @@ TEST_F(ClockTest, ATaskMayAdoptAnotherWhileRunning) {
     harness->Step(160);
     EXPECT_EQ(spawner->child->runs, 10);
 }
+
+TEST_F(ClockTest, ASteppedClockMovesOnlyByItsStepsWhateverTheEngineTime) {
+    TClockRef clock = TClock::CreateStepped(16);
+    EXPECT_EQ(clock->GetTime(), 16u);
+    harness->Step(1000, 100);   // engine time passes, in late frames too
+    EXPECT_EQ(clock->GetTime(), 16u);
+    clock->Step(16);
+    clock->Step(16);
+    EXPECT_EQ(clock->GetTime(), 48u);
+    // Pausing and resetting are for clocks of engine time; this one keeps its count.
+    clock->Pause(true);
+    clock->Step(16);
+    clock->Reset();
+    EXPECT_EQ(clock->GetTime(), 64u);
+}

@@ -86,3 +86,19 @@ TEST(Random, RandFloatStaysBelowOne) {
     EXPECT_LT(lowest, 0.01f);
     EXPECT_GT(highest, 0.99f);
 }
+
+TEST(Random, StoredStateGoesOnWhereItStopped) {
+    TRandom r(123);
+    for (int i = 0; i < 37; ++i) r.Next();
+    const TRandom::State state = r.GetState();
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 50; ++i) expected.push_back(r.Next());
+    TRandom other(9);
+    ASSERT_TRUE(other.SetState(state));
+    for (uint32_t value : expected) EXPECT_EQ(other.Next(), value);
+    // The all-zero state would give zeros for ever: refused, and the stream kept as it was.
+    const TRandom::State before = other.GetState();
+    EXPECT_FALSE(other.SetState(TRandom::State{{0, 0, 0, 0}}));
+    const TRandom::State after = other.GetState();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after.words[i], before.words[i]);
+}

@@ -212,8 +212,10 @@ protected:
         return file.string();
     }
 
+    // A seed whose refills line up no run of their own after the swaps below, so each step shows only the runs
+    // its swap made (the level's stream is seeded from it when the level starts).
     simResult Moves(const std::string& items, const std::string& swaps, std::string* errors = nullptr) {
-        return RunSim("moves --station 0 --level 0 --seed 7 --data " + work_.string() + " --items " + items + " " + swaps,
+        return RunSim("moves --station 0 --level 0 --seed 9 --data " + work_.string() + " --items " + items + " " + swaps,
                       errors);
     }
 

@@ -322,37 +322,7 @@ void firePowerup(botSession& session, const powerupUse& use) {
     if (use.target) session.click(board[use.target->col][use.target->row].pos);
 }
 
-std::string boardDigest(const TGame& game) {
-    // FNV-1a over the cells and the score: cheap, and any one changed value changes it.
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](int64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= static_cast<uint64_t>(value >> (i * 8)) & 0xff;
-            hash *= 1099511628211ull;
-        }
-    };
-    for (int col = 0; col < kBoardCols; ++col)
-        for (int row = 0; row < kBoardRows; ++row) {
-            const boardCell& cell = board[col][row];
-            mix(cell.item.type.raw());
-            mix(cell.item.flag.raw());
-            mix(cell.tile.type.raw());
-        }
-    mix(game.levelRun().earnings.points);
-    mix(game.levelRun().remainingTiles);
-    return PG50::str::getFormatted("%016llx", static_cast<unsigned long long>(hash)).c_str();
-}
-
-std::string chargesText() {
-    const userData* progress = userData::GetInstance();
-    std::string text;
-    for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
-        if (!progress || !progress->isWeaponUnlocked(WTYPE(w))) continue;
-        if (!text.empty()) text += ",";
-        text += std::to_string(w) + "=" + std::to_string(progress->getWeaponCharges(WTYPE(w)));
-    }
-    return text;
-}
+std::string boardDigest(const TGame& game) { return veltrana::boardDigest(game.levelRun().earnings.points, game.levelRun().remainingTiles); }
 
 void giveCharges(userData& progress, const std::map<int, int>& charges) {
     for (const auto& [w, count] : charges) {
@@ -536,6 +506,7 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
         if (record && !pending_.empty())
             for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
         frame();
+        for (int i = 0; i < options.extraDraws; ++i) windows_->DrawStack();
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         if (options.recordClears) noteClears(result.clears, result.gameTimeMs);
@@ -634,20 +605,28 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
                                        std::optional<replayDivergence>& diverged) {
     playResult result;
     result.ran = true;
+    TGame* level = &game;
     bonusWatcher bonuses;
-    bonuses.note(game, 0, result);
+    bonuses.note(*level, 0, result);
     const std::vector<PG50::TReplayRecord>& records = replay.GetRecords();
     size_t next = 0;
     int checks = 0;
     bool wasSwapping = false;
+    auto resumedMark = [&records](size_t i) {
+        return i < records.size() && records[i].kind == PG50::TReplayRecord::kMark &&
+               records[i].text == kReplayResumedMark;
+    };
     while (result.gameTimeMs <= endMs) {
-        // Everything recorded at this time happened between the frame that ended then and the next one.
+        // Everything recorded at this time happened between the frame that ended then and the next one. A
+        // level left for later comes back only once the recorded inputs have led out of it.
         std::vector<PG50::TEvent> events;
-        for (; next < records.size() && static_cast<int64_t>(records[next].timeMs) <= result.gameTimeMs; ++next) {
+        for (; next < records.size() && static_cast<int64_t>(records[next].timeMs) <= result.gameTimeMs &&
+               !resumedMark(next);
+             ++next) {
             const PG50::TReplayRecord& r = records[next];
             if (r.kind == PG50::TReplayRecord::kCheck) {
                 ++checks;
-                const std::string found = boardDigest(game);
+                const std::string found = boardDigest(*level);
                 if (!diverged && found != r.text)
                     diverged = replayDivergence{checks, static_cast<int64_t>(r.timeMs), r.text, found};
             } else if (r.kind == PG50::TReplayRecord::kInput && r.event.type == kReplayPowerupPush) {
@@ -670,19 +649,37 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
         result.gameTimeMs += kFrameMs;
         result.steps += 1;
         // Inputs other than the recorded ones can lead out of the level (the pause menu's quit): the play
-        // window is gone then, and nothing of it may be read.
-        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != &game || game.IsClosing()) {
-            result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
-            return result;
+        // window is gone then, and nothing of it may be read. A recording that left the level there resumes it.
+        if (findWindowOf<TGame>(windows_->GetScreenWindow()) != level || level->IsClosing()) {
+            if (!resumedMark(next) || !resumeLevel(level)) {
+                result.error = "the play window closed at " + std::to_string(result.gameTimeMs) + " ms";
+                return result;
+            }
+            // The level's time stood still while it was away.
+            result.gameTimeMs = static_cast<int64_t>(records[next].timeMs);
+            ++next;
         }
-        bonuses.note(game, result.gameTimeMs, result);
-        const bool swapping = game.animations().swapData.active;
+        bonuses.note(*level, result.gameTimeMs, result);
+        const bool swapping = level->animations().swapData.active;
         if (swapping && !wasSwapping) result.moves += 1;
         wasSwapping = swapping;
     }
     if (PG50::TModalWindow* top = dialog(); top && top->GetName() == TGame::kGameOverName) result.completed = true;
-    finishResult(game, result);
+    finishResult(*level, result);
     return result;
+}
+
+bool botSession::resumeLevel(TGame*& level) {
+    // The screens after the level (the main menu) settle first, as a player reaches Continue only then.
+    int frames = 0;
+    while (frames < kStartFrames && (findWindowOf<TGame>(windows_->GetScreenWindow()) || !idle())) {
+        frame();
+        ++frames;
+    }
+    if (frames >= kStartFrames) return false;
+    windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
+    level = findWindowOf<TGame>(windows_->GetScreenWindow());
+    return level != nullptr && level->resuming;
 }
 
 playResult playLevel(const playOptions& options) {

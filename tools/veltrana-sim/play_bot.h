@@ -16,6 +16,7 @@
 #include "base/event.h"
 #include "base/replay.h"
 #include "key_hands.h"
+#include "play/level_recorder.h"
 #include "board/board_types.h"
 #include "progress/task_types.h"
 #include "progress/records.h"
@@ -48,6 +49,7 @@ struct playOptions {
     int32_t frameWallUs = 0;          // wall time a frame takes at least (0: as fast as it runs)
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
     inputKind input = inputKind::mouse;   // keys or pad: the whole level without a mouse event
+    int extraDraws = 0;               // the screen drawn this many more times each frame (looks only)
 };
 
 // A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
@@ -55,7 +57,9 @@ struct playOptions {
 // the player then aims at (column * 256 + row) or -1.
 constexpr int32_t kReplayPowerupPush = 200;
 // The mark at the game time a recorded run stopped.
-constexpr const char* kReplayEndedMark = "ended";
+constexpr const char* kReplayEndedMark = levelRecorder::kEndedMark;
+// The mark of a level that was left for later and is played on (the game writes it as it resumes the level).
+constexpr const char* kReplayResumedMark = levelRecorder::kResumedMark;
 
 // Where a replay first found the board other than the recording had it: the check's number (from 1) and its
 // game time; none when every check agreed.
@@ -191,6 +195,10 @@ public:
     // The mouse events and the key events (from the keyboard or the pad) posted so far.
     int64_t mouseEventsPosted() const { return mouseEvents_; }
     int64_t keyEventsPosted() const { return keyEvents_; }
+
+    // After a recorded leave: waits until the level is off the screen, then opens the play screen again as
+    // the map's Continue does; `level` is the resumed play window. False when it did not come back resumed.
+    bool resumeLevel(TGame*& level);
     // Whether the frames' draws are recorded (on at the start); a run that never reads them back turns it
     // off and spends its time on the game. The session turns it on again when it ends.
     void recordDraws(bool on);
@@ -264,8 +272,6 @@ void firePowerup(botSession& session, const powerupUse& use);
 // lower-case hex: two runs whose digests agree stand the same.
 std::string boardDigest(const TGame& game);
 
-// The player's power-ups before the level, as "W=N" for each unlocked one, comma-separated.
-std::string chargesText();
 // Unlocks the power-ups of `charges` and gives each its charges, as a player who holds them starts.
 void giveCharges(userData& progress, const std::map<int, int>& charges);
 

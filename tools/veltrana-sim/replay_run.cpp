@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/file.h"
+#include "base/platform.h"
 #include "play/game.h"
 #include "play_json.h"
 #include "progress/records.h"
@@ -16,32 +17,6 @@ namespace veltrana::sim {
 namespace {
 
 constexpr const char* kVersion = VELTRANA_VERSION;
-
-// The names of the files a level file points at: the values of its "...FileName" keys.
-std::vector<std::string> namedFiles(const std::string& levelText) {
-    std::vector<std::string> names;
-    size_t at = 0;
-    while ((at = levelText.find("FileName=\"", at)) != std::string::npos) {
-        at += 10;
-        const size_t end = levelText.find('"', at);
-        if (end == std::string::npos) break;
-        names.push_back(levelText.substr(at, end - at));
-        at = end;
-    }
-    return names;
-}
-
-void mixText(uint64_t& hash, const std::string& text) {
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    // The length too, so that text moved from one file to the next still changes it.
-    for (int i = 0; i < 8; ++i) {
-        hash ^= (text.size() >> (i * 8)) & 0xff;
-        hash *= 1099511628211ull;
-    }
-}
 
 // One of the header's values as a whole number from `low` to `high`.
 bool headerNumber(const PG50::TReplay& replay, const char* name, int64_t low, int64_t high, int64_t& value,
@@ -59,22 +34,11 @@ bool headerNumber(const PG50::TReplay& replay, const char* name, int64_t low, in
     return true;
 }
 
-// An input the play window can be given: the mouse, keys, typed text, focus, and the power-up buttons.
+// An input the play window can be given: what the game records, and the power-up buttons.
 bool usableInput(const PG50::TEvent& e) {
-    switch (e.type) {
-        case PG50::TEvent::kMouseDown:
-        case PG50::TEvent::kMouseUp:
-        case PG50::TEvent::kMouseMove:
-        case PG50::TEvent::kKeyDown:
-        case PG50::TEvent::kKeyUp:
-        case PG50::TEvent::kChar:
-        case PG50::TEvent::kMouseWheel:
-        case PG50::TEvent::kMouseLeave:
-        case PG50::TEvent::kActivate: return true;
-        case kReplayPowerupPush:
-            return e.param1 >= EARTHQUAKE && e.param1 <= FREEZETIME && e.param2 >= -1 && e.param2 < 256 * 256;
-        default: return false;
-    }
+    if (e.type == kReplayPowerupPush)
+        return e.param1 >= EARTHQUAKE && e.param1 <= FREEZETIME && e.param2 >= -1 && e.param2 < 256 * 256;
+    return replayable(e);
 }
 
 // What the header asks for, read and checked before anything is played.
@@ -84,6 +48,7 @@ struct replayStart {
     int64_t endMs = 0;
     std::map<int, int> charges;
     std::string dataHash;
+    std::string shown;   // the one-time dialogs the player had seen (a game's recording)
 };
 
 bool readStart(const PG50::TReplay& replay, replayStart& start, std::string& error) {
@@ -119,6 +84,7 @@ bool readStart(const PG50::TReplay& replay, replayStart& start, std::string& err
         return false;
     }
     start.dataHash = *data;
+    if (const std::string* shown = replay.Find("shown")) start.shown = *shown;
     // The run plays whole frames, so it stops at the first frame that reaches its limit.
     maxMs = (maxMs + TGame::kStepMs - 1) / TGame::kStepMs * TGame::kStepMs;
     start.endMs = maxMs;
@@ -141,29 +107,13 @@ bool readStart(const PG50::TReplay& replay, replayStart& start, std::string& err
 
 }  // namespace
 
-std::optional<std::string> levelDataHash(int station, int level) {
-    const int index = station * kLevelsPerStation + level + 1;
-    const std::optional<std::string> levelText = PG50::pfReadFile(PG50::str::getFormatted("levels/%d-new", index));
-    if (!levelText) return std::nullopt;
-    uint64_t hash = 14695981039346656037ull;
-    mixText(hash, *levelText);
-    for (const std::string& name : namedFiles(*levelText)) {
-        mixText(hash, name);
-        const std::optional<std::string> text = PG50::pfReadFile(PG50::str(name.c_str()));
-        mixText(hash, text ? *text : std::string());
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string(hex);
-}
-
 void writeReplayHeader(PG50::TReplay& replay, const playOptions& options, const TGame& game) {
     replay.Set("game", kVersion);
     replay.Set("data", levelDataHash(options.station, options.level).value_or("none"));
     replay.Set("station", std::to_string(options.station));
     replay.Set("level", std::to_string(options.level));
     replay.Set("charges", chargesText());
-    replay.Set("seed", std::to_string(options.engine.seed.value_or(0)));
+    replay.Set("seed", std::to_string(game.recording().seed()));
     replay.Set("maxms", std::to_string(options.maxMs.value_or(game.levelRun().remainingTime + kOvertimeMs)));
 }
 
@@ -214,8 +164,18 @@ replayOutcome replayText(const std::string& text, const std::string& dataDir) {
                           hash.value_or("none: the level file is missing") + ")";
         return outcome;
     }
-    if (!session.open([&start](userData& progress) { giveCharges(progress, start.charges); })) {
+    // The level's stream starts from the recorded seed, whatever the boot before it drew.
+    PG50::TPlatform::GetInstance()->SetConfig(levelRecorder::kSeedConfig, std::to_string(start.seed).c_str());
+    bool shownFits = true;
+    if (!session.open([&](userData& progress) {
+            giveCharges(progress, start.charges);
+            shownFits = markDialogsShown(start.shown);
+        })) {
         outcome.message = "the play screen did not open: " + session.error();
+        return outcome;
+    }
+    if (!shownFits) {
+        outcome.message = "the header's \"shown\" is not a list of dialog numbers";
         return outcome;
     }
     session.recordDraws(false);
@@ -223,7 +183,13 @@ replayOutcome replayText(const std::string& text, const std::string& dataDir) {
     outcome.run = session.bot().replayOpenLevel(*session.game(), replay, start.endMs, diverged);
     outcome.run.log = session.problemLog();
     outcome.played = true;
-    const std::string result = playResultLine(outcome.run);
+    // A level the game recorded ends with what the play window itself knows; a bot's run with its report.
+    const std::string* by = replay.Find("by");
+    const bool byGame = by && *by == levelRecorder::kByGame;
+    const std::string result = byGame ? levelOutcomeLine(levelOutcome{outcome.run.completed, outcome.run.timeOver,
+                                                                      outcome.run.gameTimeMs, outcome.run.earnings,
+                                                                      outcome.run.stats, outcome.run.remainingTiles})
+                                      : playResultLine(outcome.run);
     if (!outcome.run.error.empty()) {
         outcome.code = kReplayDiverged;
         outcome.message = "the level went another way: " + outcome.run.error;

@@ -16,10 +16,6 @@ namespace veltrana::sim {
 // for hours.
 constexpr int64_t kMaxReplayMs = 2 * 3600 * 1000;
 
-// A hash of the level's data files (its level file and the style files that names), in lower-case hex; none
-// when the level file cannot be read. Needs the engine's data folder set.
-std::optional<std::string> levelDataHash(int station, int level);
-
 // The header a recording of `options` starts with; called once the play window stands, charges given.
 void writeReplayHeader(PG50::TReplay& replay, const playOptions& options, const TGame& game);
 

@@ -18,13 +18,25 @@ TClockRef TClock::Create() {
     return clock;
 }
 
+TClockRef TClock::CreateStepped(uint32_t start) {
+    auto clock = std::make_shared<TClock>();
+    clock->stepped_ = true;
+    clock->steppedTime_ = start;
+    return clock;
+}
+
+void TClock::Step(uint32_t milliseconds) {
+    if (stepped_) steppedTime_ += milliseconds;
+}
+
 uint32_t TClock::GetTime() const {
+    if (stepped_) return steppedTime_;
     const uint64_t now = paused_ ? pausedAt_ : engineNow();
     return now > started_ ? static_cast<uint32_t>(now - started_) : 0;
 }
 
 void TClock::Pause(bool paused) {
-    if (paused == paused_) return;
+    if (paused == paused_ || stepped_) return;
     const uint64_t now = engineNow();
     if (paused) {
         pausedAt_ = now;
@@ -35,6 +47,7 @@ void TClock::Pause(bool paused) {
 }
 
 void TClock::Reset() {
+    if (stepped_) return;
     started_ = engineNow();
     pausedAt_ = started_;
 }

@@ -15,6 +15,10 @@ using TClockRef = std::shared_ptr<TClock>;
 class TClock {
 public:
     static TClockRef Create();   // starts running at 0
+    // A clock that reads `start` and moves only by Step: a game's own time, counted in its fixed steps, which
+    // no frame rate or late frame changes. Pause and Reset do not apply to it.
+    static TClockRef CreateStepped(uint32_t start);
+    void Step(uint32_t milliseconds);
 
     uint32_t GetTime() const;    // milliseconds since the clock started, not counting pauses
     void Pause(bool paused);
@@ -25,6 +29,8 @@ private:
     uint64_t started_ = 0;       // engine time at 0 on this clock
     uint64_t pausedAt_ = 0;
     bool paused_ = false;
+    bool stepped_ = false;
+    uint32_t steppedTime_ = 0;
 };
 
 // A task the engine runs every `delay` milliseconds of its clock. A late frame runs the missed steps,

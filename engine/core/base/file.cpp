@@ -1,6 +1,8 @@
 // Files: the data and user roots, name checks, and the small stdio layer the game reads and writes through.
 #include "file.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -235,6 +237,41 @@ size_t pf_write(const TFileRef& file, const void* bytes, size_t length) {
     size_t written = std::fwrite(bytes, 1, length, file->Handle());
     if (written != length) pfWriteDbg("!E! pf_write: short write (disk full?)");
     return written;
+}
+
+bool pf_flush(const TFileRef& file) {
+    if (!file || !file->IsValid()) return false;
+    return std::fflush(file->Handle()) == 0 && !std::ferror(file->Handle());
+}
+
+bool pfMakeFolder(const str& name) {
+    const auto path = pfResolvePath(name);
+    if (!path) return false;
+    std::error_code ec;
+    fs::create_directories(*path, ec);
+    if (ec || !fs::is_directory(*path, ec)) {
+        pfWriteDbg("!E! pfMakeFolder: cannot make '" + name + "': " + str(ec ? ec.message() : "not a folder"));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> pfListFolder(const str& name) {
+    std::vector<std::string> names;
+    const auto path = pfResolvePath(name);
+    if (!path) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool pfRemoveFile(const str& name) {
+    const auto path = pfResolvePath(name);
+    if (!path) return false;
+    std::error_code ec;
+    return fs::remove(*path, ec) && !ec;
 }
 
 void pf_close(const TFileRef& file) {

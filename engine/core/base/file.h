@@ -43,6 +43,8 @@ char* pf_gets(char* buffer, int size, const TFileRef& file);
 int pf_getc(const TFileRef& file);
 size_t pf_write(const TFileRef& file, const void* bytes, size_t length);
 void pf_close(const TFileRef& file);
+// Hands what pf_write buffered to the system; false when it could not (a full disk shows here).
+bool pf_flush(const TFileRef& file);
 
 // Where names resolve. The game finds its data tree next to itself or through VELTRANA_DATA.
 void pfSetDataRoot(const std::string& folder);
@@ -71,6 +73,12 @@ std::optional<std::string> pfResolvePath(const str& name);
 bool pfFileExists(const str& name);
 // A whole file, or nothing when it cannot be read.
 std::optional<std::string> pfReadFile(const str& name);
+// A "user:" folder made with its parents; false (logged) when it cannot be.
+bool pfMakeFolder(const str& name);
+// The names of the plain files in a folder, sorted by byte order; empty when it cannot be read.
+std::vector<std::string> pfListFolder(const str& name);
+// Deletes a file; false when it was not there or could not be deleted.
+bool pfRemoveFile(const str& name);
 
 // UTF-8 helpers the text readers use.
 namespace pf_utf8 {

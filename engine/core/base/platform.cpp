@@ -98,7 +98,15 @@ std::vector<std::string> pfDataPlaces() {
     return places;
 }
 
-TPlatform::TPlatform() : random_(chooseSeed()), fallbackStartMs_(steadyMs()) {}
+namespace {
+// Any fixed odd number: the looks stream starts somewhere else than the main one from the same seed.
+constexpr uint64_t kLooksSeedMix = 0x6c6f6f6b73ull;
+}  // namespace
+
+TPlatform::TPlatform() : random_(chooseSeed()), fallbackStartMs_(steadyMs()) {
+    const TRandom::State state = random_.GetState();
+    looksRandom_.Seed((static_cast<uint64_t>(state.words[0]) << 32 | state.words[1]) ^ kLooksSeedMix);
+}
 
 TPlatform* TPlatform::GetInstance() { return gPlatform; }
 

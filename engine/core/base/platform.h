@@ -67,11 +67,16 @@ public:
     // The same for a moment given in seconds since 1970 (UTC), shown in local time.
     str FormatTime(const str& format, int64_t secondsSinceEpoch) const;
 
-    // The one generator of the engine.
+    // The engine's generator: the one stream that decides what happens (a game reseeds it when a level
+    // starts, so the level can be played again from its seed).
     uint32_t Rand();
     int32_t RandRange(int32_t low, int32_t high);   // both bounds included
     float RandFloat();                               // [0, 1)
     TRandom& GetRandom() { return random_; }
+    // A second stream for looks only (which sound of a set plays, a spark's drift, a bolt's shape): drawing
+    // from it never moves the stream above, so whether a picture is drawn or a sound played changes nothing
+    // that happens. Seeded from the same seed as the first.
+    TRandom& GetLooksRandom() { return looksRandom_; }
 
     TStringTable* GetStringTable() { return &strings_; }
 
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<TBackend> backend_;
     TDisplayMode displayMode_;
     TRandom random_;
+    TRandom looksRandom_;
     TStringTable strings_;
     std::vector<TAnimTaskRef> tasks_;
     bool displayOpen_ = false;

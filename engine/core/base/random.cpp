@@ -27,6 +27,12 @@ void TRandom::Seed(uint64_t seed) {
     if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
+bool TRandom::SetState(const State& state) {
+    if ((state.words[0] | state.words[1] | state.words[2] | state.words[3]) == 0) return false;
+    for (int i = 0; i < 4; ++i) s_[i] = state.words[i];
+    return true;
+}
+
 uint32_t TRandom::Next() {
     const uint32_t result = rotl(s_[1] * 5, 7) * 9;
     const uint32_t t = s_[1] << 9;
