@@ -178,7 +178,7 @@ bool Main::pfEvent(const PG50::TEvent& received) {
     // A running level keeps every input it gets in its replay, as the replay will give it back.
     PG50::TEvent event = received;
     veltrana::TGame* level = veltrana::TGame::runningLevel();
-    if (level) level->recorder.input(event);
+    if (level) level->inputRecorder().input(event);
     switch (event.type) {
     case PG50::TEvent::kActivate:
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance())
@@ -213,9 +213,9 @@ bool Main::pfEvent(const PG50::TEvent& received) {
     default:
         break;
     }
-    if (level) level->recorder.beginDispatch();
+    if (level) level->inputRecorder().beginDispatch();
     if (!veltrana::luaConsole().HandleEvent(event)) veltrana::windows()->HandleEvent(event);
     // The level may have closed meanwhile (quit to the menu): only one still on the screen is told.
-    if (level && veltrana::TGame::runningLevel() == level) level->recorder.endDispatch();
+    if (level && veltrana::TGame::runningLevel() == level) level->inputRecorder().endDispatch();
     return true;
 }

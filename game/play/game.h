@@ -350,6 +350,9 @@ public:
     void recordLevelEnd(bool completed);
     // The play window on the screen, null when none.
     static TGame* runningLevel();
+    // The level's replay, for the application's event path: every input the level gets is written to it
+    // before any window sees it.
+    levelRecorder& inputRecorder() { return recorder; }
     // The level file of the player's current level ("levels/%d-new") can be read (game_keep.cpp); false with
     // a log line naming it when it cannot, and the play window is then not made.
     static bool currentLevelReadable();

@@ -184,7 +184,7 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         ASSERT_EQ(session.gameOnScreen(), nullptr);
         for (int i = 0; i < 60; ++i) session.frame();
         ASSERT_TRUE(session.open());
-        EXPECT_TRUE(session.game()->resuming);
+        EXPECT_TRUE(session.game()->levelRun().resuming);
         second = session.bot().playOpenLevel(*session.game(), playOptions{});
         PG50::TPlatform::GetInstance()->SetConfig(levelRecorder::kRecordConfig, "0");
     }

@@ -679,7 +679,7 @@ bool botSession::resumeLevel(TGame*& level) {
     if (frames >= kStartFrames) return false;
     windows_->GetScript()->DoLuaString("swapToGame()", -1, 0);
     level = findWindowOf<TGame>(windows_->GetScreenWindow());
-    return level != nullptr && level->resuming;
+    return level != nullptr && level->levelRun().resuming;
 }
 
 playResult playLevel(const playOptions& options) {
