@@ -484,8 +484,10 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    // The window system threw the picture away or shows it anew: it is drawn again.
+                    // The window system threw the picture away or shows it anew: it is drawn again (whole,
+                    // where the window's own buffer keeps the picture).
                     pictureLost_ = true;
+                    if (direct_) keptValid_ = false;
                     return false;
                 default:
                     return false;
@@ -747,7 +749,7 @@ void TSdlBackend::EndFrame() {
         }
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
-        SDL_RenderPresent(renderer_);
+        PresentPicture();
         if (!presented_) {
             // How long the player looked at nothing: start-up measurements read this line.
             presented_ = true;
