@@ -11,6 +11,7 @@
 
 #include "base/backend.h"
 #include "gfx/damage.h"
+#include "gfx/quadtrim.h"
 #include "sdl_gamepad.h"
 
 struct SDL_Window;
@@ -100,7 +101,7 @@ public:
     bool KeepsPicture() const { return keep_; }
     // Whether the kept picture is the window's own back buffer (a driver found to keep it between presents),
     // so that only the changed rectangles are drawn and nothing is copied.
-    bool DrawsInWindow() const { return keep_ && direct_; }
+    bool DrawsInWindow() const { return keep_ && direct_ && directProven_; }
     double LastRedrawnShare() const { return lastRedrawnShare_; }
     // The check of the kept picture against the same frame drawn whole (PG50_CHECK_KEPT_PICTURE=1): frames
     // compared, and the worst one's pixels that differ by more than the blend's rounding, and by how much.
@@ -260,7 +261,10 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        TVisibleBox visible;   // where its texels can show
     };
+    static TVisibleBox VisibleBoxOfSurface(SDL_Surface* surface);
+    bool trimQuads_ = true;   // PG50_TRIM_QUADS=0 draws every quad whole, to compare
     std::unordered_map<BackendTextureId, Texture> textures_;
     BackendTextureId nextTexture_ = 1;
 
