@@ -675,15 +675,23 @@ void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const ui
     batch_.texture = texture;
     batch_.blend = blend;
     const int base = batch_.vertices;
-    for (int i = 0; i < 4; ++i) {
-        batch_.xy.push_back(drawingKept_ ? quad.corners[i].x * keptScaleX_ : quad.corners[i].x);
-        batch_.xy.push_back(drawingKept_ ? quad.corners[i].y * keptScaleY_ : quad.corners[i].y);
+    // A soft round picture is drawn without the transparent corners of its box.
+    TVec2 corners[8], uv[8];
+    const auto found = textures_.find(texture);
+    const int n = found == textures_.end() ? 0 : VisiblePolygon(quad, found->second.visible, corners, uv);
+    for (int i = 0; i < n; ++i) {
+        batch_.xy.push_back(drawingKept_ ? corners[i].x * keptScaleX_ : corners[i].x);
+        batch_.xy.push_back(drawingKept_ ? corners[i].y * keptScaleY_ : corners[i].y);
         batch_.colors.insert(batch_.colors.end(), rgba, rgba + 4);
-        batch_.uv.push_back(quad.uv[i].x);
-        batch_.uv.push_back(quad.uv[i].y);
+        batch_.uv.push_back(uv[i].x);
+        batch_.uv.push_back(uv[i].y);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
-    batch_.vertices += 4;
+    for (int i = 1; i + 1 < n; ++i) {
+        batch_.indices.push_back(base);
+        batch_.indices.push_back(base + i);
+        batch_.indices.push_back(base + i + 1);
+    }
+    batch_.vertices += n;
 }
 
 void TSdlBackend::Flush() {

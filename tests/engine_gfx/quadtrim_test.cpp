@@ -2,6 +2,8 @@
 // drawing the same texels at the same places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "gfx/quadtrim.h"
@@ -146,6 +148,76 @@ TEST(TrimQuad, AQuadOfOnlyTransparentTexelsIsInvisible) {
     none.empty = true;
     TQuad q = Upright(0, 0, 20, 20);
     EXPECT_EQ(TrimQuad(q, none), TTrim::kInvisible);
+}
+
+}  // namespace
+
+namespace {
+
+// A disc of radius `r` texels in the middle of a `w` x `h` picture.
+std::vector<uint8_t> Disc(int w, int h, float r) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f) < r) rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = 100;
+    return rgba;
+}
+
+// Twice the signed area of triangle (a, b, p): which side of a->b the point lies on.
+float Side(TVec2 a, TVec2 b, TVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+TEST(VisiblePolygon, CutsTheCornersOfADiscYetKeepsEverySampleThatCanSeeIt) {
+    const int w = 64, h = 64;
+    const std::vector<uint8_t> rgba = Disc(w, h, 32);
+    const TVisibleBox box = VisibleBoxOf(rgba.data(), w, h, w * 4);
+    ASSERT_TRUE(box.Whole());   // the disc nearly fills its picture: no box to cut to, only the corners
+    TQuad q = Upright(100, 100, 128, 128);   // two output pixels a texel
+    TVec2 corners[8], uv[8];
+    const int n = VisiblePolygon(q, box, corners, uv);
+    ASSERT_EQ(n, 8);
+    // Convex, in the quad's turning order, and each point where the quad put its texture coordinate.
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GE(Side(corners[i], corners[(i + 1) % n], corners[(i + 2) % n]), 0) << i;
+        const TVec2 want = Place(q, uv[i].x, uv[i].y);
+        EXPECT_NEAR(corners[i].x, want.x, 1e-3f);
+        EXPECT_NEAR(corners[i].y, want.y, 1e-3f);
+    }
+    // Every sample on the picture whose linear filter reads a visible texel lies inside the polygon.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] == 0) continue;
+            for (float dx : {-0.99f, 0.99f})
+                for (float dy : {-0.99f, 0.99f}) {
+                    const float sx = std::clamp(x + 0.5f + dx, 0.0f, float(w)), sy = std::clamp(y + 0.5f + dy, 0.0f, float(h));
+                    const TVec2 p = Place(q, sx / w, sy / h);
+                    for (int i = 0; i < n; ++i) ASSERT_GE(Side(corners[i], corners[(i + 1) % n], p), -1e-3f) << x << "," << y;
+                }
+        }
+    // The corners are gone: the polygon is well under the square.
+    float area = 0;
+    for (int i = 1; i + 1 < n; ++i) area += Side(corners[0], corners[i], corners[i + 1]) / 2;
+    EXPECT_LT(area, 0.9f * 128 * 128);
+}
+
+TEST(VisiblePolygon, GivesOtherQuadsBackAsTheyAre) {
+    const std::vector<uint8_t> rgba = Disc(32, 32, 14);
+    const TVisibleBox disc = VisibleBoxOf(rgba.data(), 32, 32, 32 * 4);
+    TQuad skewed = Upright(0, 0, 50, 50);
+    skewed.corners[2] = TVec2(70, 60);
+    struct Case {
+        const char* what;
+        TQuad quad;
+        TVisibleBox box;
+    } cases[] = {{"a picture without cuts", Upright(3, 4, 50, 60), TVisibleBox()}, {"not a parallelogram", skewed, disc}};
+    for (const Case& c : cases) {
+        TVec2 corners[8], uv[8];
+        ASSERT_EQ(VisiblePolygon(c.quad, c.box, corners, uv), 4) << c.what;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(corners[i].x, c.quad.corners[i].x) << c.what;
+            EXPECT_EQ(corners[i].y, c.quad.corners[i].y) << c.what;
+            EXPECT_EQ(uv[i].x, c.quad.uv[i].x) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ TVisibleBox VisibleBoxOf(const uint8_t* rgba, int width, int height, int pitch) 
     TVisibleBox box;
     if (!rgba || width <= 0 || height <= 0) return box;
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    int sum0 = width + height, sum1 = -1, diff0 = width, diff1 = -height;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         for (int x = 0; x < width; ++x) {
@@ -17,6 +18,10 @@ TVisibleBox VisibleBoxOf(const uint8_t* rgba, int width, int height, int pitch) 
             x1 = std::max(x1, x);
             y0 = std::min(y0, y);
             y1 = std::max(y1, y);
+            sum0 = std::min(sum0, x + y);
+            sum1 = std::max(sum1, x + y);
+            diff0 = std::min(diff0, x - y);
+            diff1 = std::max(diff1, x - y);
         }
     }
     if (x1 < 0) {
@@ -28,6 +33,14 @@ TVisibleBox VisibleBoxOf(const uint8_t* rgba, int width, int height, int pitch) 
     box.v0 = static_cast<float>(std::max(y0 - 1, 0)) / static_cast<float>(height);
     box.u1 = static_cast<float>(std::min(x1 + 2, width)) / static_cast<float>(width);
     box.v1 = static_cast<float>(std::min(y1 + 2, height)) / static_cast<float>(height);
+    // Linear filtering reads the texels within one texel of a sample in each direction: texel (i, j), centred
+    // at (i + 0.5, j + 0.5), reaches samples whose x + y lies within 2 of i + j + 1, and x - y within 2 of i - j.
+    box.width = width;
+    box.height = height;
+    box.sumMin = static_cast<float>(sum0) - 1;
+    box.sumMax = static_cast<float>(sum1) + 3;
+    box.diffMin = static_cast<float>(diff0) - 2;
+    box.diffMax = static_cast<float>(diff1) + 2;
     return box;
 }
 
@@ -38,18 +51,25 @@ namespace {
 bool Near(float a, float b, float within = 1e-5f) { return std::fabs(a - b) <= within; }
 constexpr float kCornerSlack = 0.01f;
 
-}  // namespace
-
-TTrim TrimQuad(TQuad& quad, const TVisibleBox& box) {
-    if (box.Whole()) return TTrim::kUnchanged;
+// Only such a quad is cut: its two triangles share one mapping, so any part of it draws the same pixels.
+bool UprightParallelogram(const TQuad& quad) {
     const TVec2* c = quad.corners;
     const TVec2* uv = quad.uv;
     // Upright texture coordinates, in the corners' order: top-left, top-right, bottom-right, bottom-left.
     const float ua = uv[0].x, ub = uv[1].x, va = uv[0].y, vb = uv[3].y;
     if (!(ua < ub && va < vb) || !Near(uv[2].x, ub) || !Near(uv[3].x, ua) || !Near(uv[1].y, va) || !Near(uv[2].y, vb))
-        return TTrim::kUnchanged;
-    if (!Near(c[0].x + c[2].x, c[1].x + c[3].x, kCornerSlack) || !Near(c[0].y + c[2].y, c[1].y + c[3].y, kCornerSlack))
-        return TTrim::kUnchanged;
+        return false;
+    return Near(c[0].x + c[2].x, c[1].x + c[3].x, kCornerSlack) && Near(c[0].y + c[2].y, c[1].y + c[3].y, kCornerSlack);
+}
+
+}  // namespace
+
+TTrim TrimQuad(TQuad& quad, const TVisibleBox& box) {
+    if (box.Whole()) return TTrim::kUnchanged;
+    if (!UprightParallelogram(quad)) return TTrim::kUnchanged;
+    const TVec2* c = quad.corners;
+    const TVec2* uv = quad.uv;
+    const float ua = uv[0].x, ub = uv[1].x, va = uv[0].y, vb = uv[3].y;
     if (box.empty) return TTrim::kInvisible;
     const float s0 = std::max(0.0f, (box.u0 - ua) / (ub - ua)), s1 = std::min(1.0f, (box.u1 - ua) / (ub - ua));
     const float t0 = std::max(0.0f, (box.v0 - va) / (vb - va)), t1 = std::min(1.0f, (box.v1 - va) / (vb - va));
@@ -65,6 +85,50 @@ TTrim TrimQuad(TQuad& quad, const TVisibleBox& box) {
         quad.uv[i] = uvs[i];
     }
     return TTrim::kTrimmed;
+}
+
+namespace {
+
+struct TPoint {
+    TVec2 at, uv;
+};
+
+// Keeps the part of a convex polygon where a * u + b * v >= c.
+int ClipPolygon(const TPoint* in, int n, float a, float b, float c, TPoint* out) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const TPoint& p = in[i];
+        const TPoint& q = in[(i + 1) % n];
+        const float dp = a * p.uv.x + b * p.uv.y - c, dq = a * q.uv.x + b * q.uv.y - c;
+        if (dp >= 0) out[m++] = p;
+        if ((dp >= 0) != (dq >= 0)) {
+            const float t = dp / (dp - dq);
+            out[m++] = TPoint{p.at + (q.at - p.at) * t, p.uv + (q.uv - p.uv) * t};
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+int VisiblePolygon(const TQuad& quad, const TVisibleBox& box, TVec2 corners[8], TVec2 uv[8]) {
+    TPoint a[8], b[8];
+    for (int i = 0; i < 4; ++i) a[i] = TPoint{quad.corners[i], quad.uv[i]};
+    int n = 4;
+    if (box.width > 0 && box.height > 0 && !box.empty && UprightParallelogram(quad)) {
+        const float w = static_cast<float>(box.width), h = static_cast<float>(box.height);
+        // In texture coordinates: x = u * w, y = v * h.
+        n = ClipPolygon(a, n, w, h, box.sumMin, b);
+        n = ClipPolygon(b, n, -w, -h, -box.sumMax, a);
+        n = ClipPolygon(a, n, w, -h, box.diffMin, b);
+        n = ClipPolygon(b, n, -w, h, -box.diffMax, a);
+    }
+    if (n < 3) return 0;
+    for (int i = 0; i < n; ++i) {
+        corners[i] = a[i].at;
+        uv[i] = a[i].uv;
+    }
+    return n;
 }
 
 }  // namespace PG50
