@@ -206,6 +206,8 @@ bool TSdlBackend::OpenDisplay(const std::string& title, const TDisplayMode& mode
     videoReady_ = true;
     // Sprites turn and scale: linear filtering keeps their edges smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const char* trim = std::getenv("PG50_TRIM_QUADS");
+    trimQuads_ = !(trim && std::strcmp(trim, "0") == 0);
     // Under a window manager, showing a window that is to fill the screen waits for the manager to place it
     // (about 100 ms); a window shown at its own size does not. So the first picture is shown in a window
     // and the switch to full screen follows it (PG50_FULLSCREEN_BEFORE_SHOWN=1 makes it full screen before
@@ -484,8 +486,10 @@ bool TSdlBackend::Translate(const SDL_Event& in, TEvent& out) {
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    // The window system threw the picture away or shows it anew: it is drawn again.
+                    // The window system threw the picture away or shows it anew: it is drawn again (whole,
+                    // where the window's own buffer keeps the picture).
                     pictureLost_ = true;
+                    if (direct_) keptValid_ = false;
                     return false;
                 default:
                     return false;
@@ -568,6 +572,7 @@ BackendTextureId TSdlBackend::AdoptSurface(SDL_Surface* surface, int& width, int
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     width = surface->w;
     height = surface->h;
+    const TVisibleBox visible = trimQuads_ && texture ? VisibleBoxOfSurface(surface) : TVisibleBox();
     SDL_FreeSurface(surface);
     if (!texture) {
         pfWriteDbg(SdlError("SDL_CreateTextureFromSurface"));
@@ -576,8 +581,23 @@ BackendTextureId TSdlBackend::AdoptSurface(SDL_Surface* surface, int& width, int
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const BackendTextureId id = nextTexture_++;
-    textures_[id] = Texture{texture, width, height};
+    textures_[id] = Texture{texture, width, height, visible};
     return id;
+}
+
+TVisibleBox TSdlBackend::VisibleBoxOfSurface(SDL_Surface* surface) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) return TVisibleBox();
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return TVisibleBox();
+    TVisibleBox box;
+    if (SDL_LockSurface(rgba) == 0) {
+        box = VisibleBoxOf(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+        SDL_UnlockSurface(rgba);
+    }
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    return box;
 }
 
 BackendTextureId TSdlBackend::LoadTexture(const std::string& path, int& width, int& height) {
@@ -604,7 +624,7 @@ BackendTextureId TSdlBackend::CreateTexture(const uint8_t* rgba, int width, int 
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const BackendTextureId id = nextTexture_++;
-    textures_[id] = Texture{texture, width, height};
+    textures_[id] = Texture{texture, width, height, TVisibleBox()};
     return id;
 }
 
@@ -640,10 +660,14 @@ void TSdlBackend::BeginFrame() {
 
 void TSdlBackend::DrawQuad(BackendTextureId texture, const TQuad& quad, const TColor& color, BlendMode blend) {
     if (!renderer_) return;
-    if (textures_.find(texture) == textures_.end()) return;
+    const auto found = textures_.find(texture);
+    if (found == textures_.end()) return;
+    // The transparent margin of a particle or a glow is left out: the rasterizer would blend it for nothing.
+    TQuad drawn = quad;
+    if (TrimQuad(drawn, found->second.visible) == TTrim::kInvisible) return;
     const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    if (keep_) RecordQuad(texture, quad, rgba, blend);
-    else EmitQuad(texture, quad, rgba, blend);
+    if (keep_) RecordQuad(texture, drawn, rgba, blend);
+    else EmitQuad(texture, drawn, rgba, blend);
 }
 
 void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const uint8_t rgba[4], BlendMode blend) {
@@ -651,15 +675,23 @@ void TSdlBackend::EmitQuad(BackendTextureId texture, const TQuad& quad, const ui
     batch_.texture = texture;
     batch_.blend = blend;
     const int base = batch_.vertices;
-    for (int i = 0; i < 4; ++i) {
-        batch_.xy.push_back(drawingKept_ ? quad.corners[i].x * keptScaleX_ : quad.corners[i].x);
-        batch_.xy.push_back(drawingKept_ ? quad.corners[i].y * keptScaleY_ : quad.corners[i].y);
+    // A soft round picture is drawn without the transparent corners of its box.
+    TVec2 corners[8], uv[8];
+    const auto found = textures_.find(texture);
+    const int n = found == textures_.end() ? 0 : VisiblePolygon(quad, found->second.visible, corners, uv);
+    for (int i = 0; i < n; ++i) {
+        batch_.xy.push_back(drawingKept_ ? corners[i].x * keptScaleX_ : corners[i].x);
+        batch_.xy.push_back(drawingKept_ ? corners[i].y * keptScaleY_ : corners[i].y);
         batch_.colors.insert(batch_.colors.end(), rgba, rgba + 4);
-        batch_.uv.push_back(quad.uv[i].x);
-        batch_.uv.push_back(quad.uv[i].y);
+        batch_.uv.push_back(uv[i].x);
+        batch_.uv.push_back(uv[i].y);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
-    batch_.vertices += 4;
+    for (int i = 1; i + 1 < n; ++i) {
+        batch_.indices.push_back(base);
+        batch_.indices.push_back(base + i);
+        batch_.indices.push_back(base + i + 1);
+    }
+    batch_.vertices += n;
 }
 
 void TSdlBackend::Flush() {
@@ -747,7 +779,7 @@ void TSdlBackend::EndFrame() {
         }
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
-        SDL_RenderPresent(renderer_);
+        PresentPicture();
         if (!presented_) {
             // How long the player looked at nothing: start-up measurements read this line.
             presented_ = true;

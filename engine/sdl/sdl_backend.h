@@ -11,6 +11,7 @@
 
 #include "base/backend.h"
 #include "gfx/damage.h"
+#include "gfx/quadtrim.h"
 #include "sdl_gamepad.h"
 
 struct SDL_Window;
@@ -99,6 +100,9 @@ public:
     // Whether the picture is kept between frames (sdl_kept_picture.cpp), and what the last frame drew again:
     // its share of the display's pixels, 0..1.
     bool KeepsPicture() const { return keep_; }
+    // Whether the kept picture is the window's own back buffer (a driver found to keep it between presents),
+    // so that only the changed rectangles are drawn and nothing is copied.
+    bool DrawsInWindow() const { return keep_ && direct_ && directProven_; }
     double LastRedrawnShare() const { return lastRedrawnShare_; }
     // The check of the kept picture against the same frame drawn whole (PG50_CHECK_KEPT_PICTURE=1): frames
     // compared, and the worst one's pixels that differ by more than the blend's rounding, and by how much.
@@ -151,6 +155,14 @@ private:
     void ReplayWhole();
     // Copies the kept texture to the window, pixel for pixel.
     void ShowKept();
+    // Whether the OpenGL driver is one that draws on the processor (whose present copies the back buffer).
+    bool SoftwareGl() const;
+    // Presents the frame; the first picture drawn into the window finds out whether the back buffer is kept.
+    void PresentPicture();
+    // The picture goes to a texture from here on, drawn whole at the next frame.
+    void StopDrawingInWindow(const char* why);
+    // Puts pixels read back from the window (RGBA8, output pixels) onto it again.
+    void PutOutputPixels(const std::vector<uint8_t>& rgba, int width, int height);
     void SetOutputPixels();
     // With PG50_CHECK_KEPT_PICTURE set, each frame is also drawn whole and the two are compared.
     void CheckKept();
@@ -163,6 +175,12 @@ private:
     SDL_Texture* kept_ = nullptr;
     int keptWidth_ = 0, keptHeight_ = 0;
     bool keptValid_ = false;          // the kept texture holds the picture of shownItems_
+    // The kept picture is the window's back buffer (no texture, no copy): asked for on a software driver,
+    // and proven by the first picture's present.
+    bool direct_ = false;
+    bool directProven_ = false;
+    int directProbes_ = 0;
+    int keptViewport_[4] = {};        // the window mapping the kept picture was drawn with
     std::vector<Command> commands_;
     std::vector<TDrawItem> items_;
     std::vector<TDrawItem> shownItems_;
@@ -244,7 +262,10 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        TVisibleBox visible;   // where its texels can show
     };
+    static TVisibleBox VisibleBoxOfSurface(SDL_Surface* surface);
+    bool trimQuads_ = true;   // PG50_TRIM_QUADS=0 draws every quad whole, to compare
     std::unordered_map<BackendTextureId, Texture> textures_;
     BackendTextureId nextTexture_ = 1;
 

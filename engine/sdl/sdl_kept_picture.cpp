@@ -1,6 +1,8 @@
 // The SDL backend's kept picture: a frame's draws are recorded, compared with the last frame's, and only the
 // rectangles where they differ are drawn again into a texture of the window's size that keeps the picture;
-// the texture is then copied to the window. Drawing one rectangle means clearing it and drawing every
+// the texture is then copied to the window. Where the driver keeps the window's back buffer between presents
+// (a software one, which copies it to the window), the back buffer itself keeps the picture: the rectangles
+// are drawn straight into it and nothing is copied. Drawing one rectangle means clearing it and drawing every
 // recorded call that reaches into it, in order, clipped to it: the same pixels as drawing the frame whole.
 #include <SDL.h>
 
@@ -26,6 +28,8 @@ constexpr int kBoundsMargin = 1;
 // Calls are drawn again when they reach within this distance of a rectangle: a scissor that rounds outward
 // by part of a pixel finds them drawn there too.
 constexpr int kSelectionMargin = 2;
+// Whole pictures presented to find out whether the driver keeps the window's back buffer.
+constexpr int kDirectProbes = 3;
 
 const TRect kScreen(0, 0, kDisplayWidth, kDisplayHeight);
 
@@ -72,6 +76,40 @@ void TSdlBackend::ReadKeepSettings() {
         keep_ = false;
     }
     checkKept_ = keep_ && Environment("PG50_CHECK_KEPT_PICTURE", false);
+    // Copying the kept texture to the window costs a software rasterizer a whole picture's pixels each
+    // frame. Such a driver copies its back buffer to the window on present and keeps it, so the picture can
+    // be kept there instead; a driver that flips would hand back another buffer, so it keeps the texture.
+    direct_ = keep_ && Environment("PG50_DRAW_IN_WINDOW", true) && SoftwareGl();
+    directProven_ = false;
+    directProbes_ = 0;
+}
+
+bool TSdlBackend::SoftwareGl() const {
+    // On X11 a software driver's present copies its one back buffer to the window; elsewhere (a Wayland
+    // compositor's shared buffers) it may take turns between buffers, whose pixels a probe can mistake.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::strcmp(video, "x11") != 0) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software)) {
+            pfWriteDbg(str::getFormatted("SDL: OpenGL by %s, on the processor", name));
+            return true;
+        }
+    return false;
+}
+
+void TSdlBackend::StopDrawingInWindow(const char* why) {
+    pfWriteDbg(str::getFormatted("SDL: %s; the picture is kept in a texture", why));
+    direct_ = false;
+    keptValid_ = false;
+    pictureLost_ = true;
 }
 
 // ---- recording ----
@@ -150,7 +188,16 @@ bool TSdlBackend::EnsureKeptTarget() {
 }
 
 void TSdlBackend::ComposeKept() {
-    if (!EnsureKeptTarget()) {
+    if (direct_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        // A window of another size has a new back buffer, its pixels undefined: drawn whole.
+        if (w != keptWidth_ || h != keptHeight_) keptValid_ = false;
+        keptWidth_ = w;
+        keptHeight_ = h;
+        // Until the first present has shown that the driver keeps the back buffer, every picture is whole.
+        if (!directProven_) keptValid_ = false;
+    } else if (!EnsureKeptTarget()) {
         // No texture to keep the picture in: this frame and every later one is drawn whole, as it comes.
         keep_ = false;
         checkKept_ = false;
@@ -162,7 +209,12 @@ void TSdlBackend::ComposeKept() {
     UpdateScaling();
     float sx = 1, sy = 1;
     const SDL_Rect viewport = WindowMapping(sx, sy);
-    if (SDL_SetRenderTarget(renderer_, kept_) != 0) {
+    // Another mapping (the letterbox switched at the same size) puts every pixel elsewhere.
+    const int mapping[4] = {viewport.x, viewport.y, viewport.w, viewport.h};
+    if (keptValid_ && (!std::equal(mapping, mapping + 4, keptViewport_) || sx != keptScaleX_ || sy != keptScaleY_))
+        keptValid_ = false;
+    std::copy(mapping, mapping + 4, keptViewport_);
+    if (!direct_ && SDL_SetRenderTarget(renderer_, kept_) != 0) {
         pfWriteDbg(KeptError("SDL_SetRenderTarget"));
         DropKeptTarget();
         keep_ = false;
@@ -197,7 +249,7 @@ void TSdlBackend::ComposeKept() {
     Flush();
     drawingKept_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!direct_) SDL_SetRenderTarget(renderer_, nullptr);
     UpdateScaling();
     shownItems_ = items_;
     keptValid_ = true;
@@ -298,7 +350,7 @@ void TSdlBackend::SetOutputPixels() {
 }
 
 void TSdlBackend::ShowKept() {
-    if (!kept_ || !keptValid_) return;
+    if (direct_ || !kept_ || !keptValid_) return;   // drawn in the window, the picture is already there
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != keptWidth_ || h != keptHeight_) {
         // The window changed its size since the picture was drawn: the next frame draws it whole, at the new size.
@@ -312,14 +364,24 @@ void TSdlBackend::ShowKept() {
 }
 
 void TSdlBackend::CheckKept() {
-    // The frame drawn whole straight onto the window, as without the kept picture...
-    ReplayWhole();
     std::vector<uint8_t> whole, kept;
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const bool readWhole = ReadOutputPixels(whole, w1, h1);
-    // ... and the kept picture shown over it.
-    ShowKept();
-    const bool readKept = ReadOutputPixels(kept, w2, h2);
+    bool readWhole = false, readKept = false;
+    if (direct_) {
+        // The kept picture is the window's: read, then drawn over whole, read again, and put back, so that
+        // the next frames build on the kept pixels and not on the whole ones.
+        readKept = ReadOutputPixels(kept, w2, h2);
+        ReplayWhole();
+        readWhole = ReadOutputPixels(whole, w1, h1);
+        if (readKept) PutOutputPixels(kept, w2, h2);
+    } else {
+        // The frame drawn whole straight onto the window, as without the kept picture...
+        ReplayWhole();
+        readWhole = ReadOutputPixels(whole, w1, h1);
+        // ... and the kept picture shown over it.
+        ShowKept();
+        readKept = ReadOutputPixels(kept, w2, h2);
+    }
     // A window that changed its size meanwhile has no kept picture to compare yet.
     if (!readWhole || !readKept || w1 != w2 || h1 != h2 || !keptValid_) return;
     uint64_t differing = 0;
@@ -341,6 +403,45 @@ void TSdlBackend::CheckKept() {
         pfWriteDbg(str::getFormatted("!W! SDL: the kept picture differs from the whole one in %llu pixels (by up to %d) "
                                      "within %d,%d - %d,%d of the window",
                                      static_cast<unsigned long long>(differing), worst, where.x1, where.y1, where.x2, where.y2));
+}
+
+void TSdlBackend::PutOutputPixels(const std::vector<uint8_t>& rgba, int width, int height) {
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!copy) {
+        pfWriteDbg(KeptError("the checked picture cannot be put back"));
+        keptValid_ = false;
+        return;
+    }
+    SDL_UpdateTexture(copy, nullptr, rgba.data(), width * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+    SetOutputPixels();
+    SDL_RenderCopy(renderer_, copy, nullptr, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(copy);
+    UpdateScaling();
+}
+
+void TSdlBackend::PresentPicture() {
+    // The first pictures drawn into the window are read before and after their present: a driver that keeps
+    // the back buffer gives the same pixels back; one that flips gives another buffer's (or none).
+    const bool probe = direct_ && !directProven_ && keptValid_;
+    std::vector<uint8_t> before, after;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const bool readBefore = probe && ReadOutputPixels(before, w1, h1);
+    SDL_RenderPresent(renderer_);
+    if (!probe) return;
+    if (readBefore && ReadOutputPixels(after, w2, h2) && w1 == w2 && h1 == h2 && before == after) {
+        directProven_ = true;
+        pfWriteDbg("SDL: the driver keeps the window's picture between presents; only what changes is drawn into it");
+        return;
+    }
+    // The window's first present may still be given a new buffer; a few whole pictures are tried.
+    if (++directProbes_ < kDirectProbes) {
+        keptValid_ = false;
+        return;
+    }
+    StopDrawingInWindow("the driver does not keep the window's picture between presents");
 }
 
 }  // namespace PG50

@@ -4,6 +4,8 @@
 // tour must match within the rasterizer's rounding: a channel may differ by TSdlBackend::kBlendRounding, and a
 // few single pixels on a triangle's edge by more, where the scissor of a redrawn rectangle sends the
 // triangle down another of the software rasterizer's paths.
+// The virtual display's OpenGL is a software one, so the picture is kept in the window's own back buffer;
+// with PG50_DRAW_IN_WINDOW=0 (the second run of this test) it is kept in a texture and copied, as with a GPU.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,6 +69,10 @@ TEST_F(KeptPictureTest, EveryScreenAndEffectLooksAsWhenDrawnWhole) {
         tour::openMainMenu();
         Frames(60);
     });
+    // By now the first pictures have found out where the picture is kept.
+    const char* inWindow = std::getenv("PG50_DRAW_IN_WINDOW");
+    const bool wantWindow = !(inWindow && std::string(inWindow) == "0");
+    ASSERT_EQ(backend->DrawsInWindow(), wantWindow) << "the picture is kept in the wrong place";
     Expect("world map", [&] {
         tour::openWorldMap();
         Frames(60);

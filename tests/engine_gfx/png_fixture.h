@@ -36,16 +36,12 @@ inline void PutChunk(std::string& out, const char* type, const std::string& data
 }
 
 // An RGBA PNG of one colour.
-inline std::string MakePng(int width, int height, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255) {
+// An RGBA picture of the given pixels (width * height * 4 bytes, rows top to bottom).
+inline std::string MakePngOf(int width, int height, const std::vector<uint8_t>& rgba) {
     std::string raw;
     for (int y = 0; y < height; ++y) {
         raw += '\0';   // filter: none
-        for (int x = 0; x < width; ++x) {
-            raw += static_cast<char>(r);
-            raw += static_cast<char>(g);
-            raw += static_cast<char>(b);
-            raw += static_cast<char>(a);
-        }
+        raw.append(reinterpret_cast<const char*>(rgba.data()) + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
     }
     // zlib stream of stored blocks.
     std::string z = "\x78\x01";
@@ -77,6 +73,12 @@ inline std::string MakePng(int width, int height, uint8_t r = 255, uint8_t g = 2
     PutChunk(png, "IDAT", z);
     PutChunk(png, "IEND", "");
     return png;
+}
+
+inline std::string MakePng(int width, int height, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+    return MakePngOf(width, height, rgba);
 }
 
 // A mono 16-bit WAV of a quiet square wave, `ms` long.

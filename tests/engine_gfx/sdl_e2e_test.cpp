@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -188,10 +190,24 @@ TEST_F(SdlTest, TheKeptPictureRedrawsOnlyChangesAndIsMadeAgainWholeWhenLost) {
         std::function<void()> before;
         bool whole;
     };
+    // The first picture is whole; where the driver draws on the processor, so are the next ones, until a
+    // present has shown that the window's back buffer keeps the picture.
+    EXPECT_DOUBLE_EQ(frame(), 1.0);
+    uint64_t frames = 1;
+    const bool software = std::any_of(gDebug.begin(), gDebug.end(),
+                                      [](const std::string& line) { return line.find("on the processor") != std::string::npos; });
+    for (int i = 0; software && !backend->DrawsInWindow() && i < 5; ++i, ++frames) EXPECT_DOUBLE_EQ(frame(), 1.0);
+    EXPECT_EQ(backend->DrawsInWindow(), software);
     const std::vector<Step> steps = {
-        {"the first frame", [] {}, true},
         {"the same frame again", [] {}, false},
         {"the square moved", [&] { squareX = 110; }, false},
+        {"the window was shown anew", [&] {
+             SDL_Event shown{};
+             shown.type = SDL_WINDOWEVENT;
+             shown.window.event = SDL_WINDOWEVENT_EXPOSED;
+             shown.window.windowID = SDL_GetWindowID(backend->GetWindow());
+             Pump({shown});
+         }, software},   // only the window's own buffer is drawn again whole; a texture keeps its pixels
         {"the render targets were lost", [&] {
              SDL_Event lost{};
              lost.type = SDL_RENDER_TARGETS_RESET;
@@ -218,13 +234,68 @@ TEST_F(SdlTest, TheKeptPictureRedrawsOnlyChangesAndIsMadeAgainWholeWhenLost) {
             EXPECT_LT(share, 0.05);
         }
     }
-    EXPECT_EQ(backend->GetKeptCheck().frames, steps.size());
+    EXPECT_EQ(backend->GetKeptCheck().frames, frames + steps.size());
     EXPECT_EQ(backend->GetKeptCheck().worstPixels, 0u);
     // What the window shows at its new size is the whole picture: the square and the ground round it.
     ASSERT_TRUE(backend->ReadPixels(pixels, width, height));
     ASSERT_EQ(width, 512);
     EXPECT_GT(At(80, 75).r, 200);   // the square, at half the size
     EXPECT_LT(At(10, 10).r, 80);
+}
+
+TEST_F(SdlTest, APictureWithATransparentMarginDrawsTheSamePixelsCutToItsVisiblePart) {
+    // A soft disc in the middle of a 64 x 48 picture, the rest fully transparent: loaded from a file it is
+    // drawn cut to its visible box; made from the same pixels in memory it is drawn whole.
+    const int w = 64, h = 48;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::hypot(x - 31.5f, y - 23.5f);
+            if (d >= 14) continue;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = 250, p[1] = static_cast<uint8_t>(4 * x), p[2] = static_cast<uint8_t>(5 * y);
+            p[3] = static_cast<uint8_t>(255 * (1 - d / 14));
+        }
+    int lw = 0, lh = 0;
+    const auto loaded = backend->LoadTexture(WriteFile("pics/puff.png", MakePngOf(w, h, rgba)), lw, lh);
+    const auto made = backend->CreateTexture(rgba.data(), w, h);
+    ASSERT_NE(loaded, 0u);
+    ASSERT_NE(made, 0u);
+    // Upright, scaled, turned and sheared about many places, in both blend modes, over a patterned ground.
+    auto draw = [&](PG50::BackendTextureId texture) {
+        backend->BeginFrame();
+        backend->FillRect(TRect(0, 0, 1024, 768), TColor(0.1f, 0.2f, 0.3f, 1));
+        backend->FillRect(TRect(300, 0, 700, 768), TColor(0.6f, 0.5f, 0.2f, 1));
+        for (int i = 0; i < 40; ++i) {
+            const float cx = 60.0f + 23.7f * static_cast<float>(i), cy = 100.0f + 13.3f * static_cast<float>(i % 37);
+            const float angle = 0.37f * static_cast<float>(i), scale = 0.7f + 0.11f * static_cast<float>(i % 9);
+            const TVec2 ax(std::cos(angle) * w * scale, std::sin(angle) * w * scale);
+            const TVec2 ay(-std::sin(angle) * h * scale * 1.3f, std::cos(angle) * h * scale * 1.3f);
+            TQuad q = Rect(0, 0, 1, 1);
+            q.corners[0] = TVec2(cx, cy) - ax * 0.5f - ay * 0.5f;
+            q.corners[1] = q.corners[0] + ax;
+            q.corners[2] = q.corners[0] + ax + ay;
+            q.corners[3] = q.corners[0] + ay;
+            backend->DrawQuad(texture, q, TColor(1, 1, 1, 0.9f), i % 3 == 0 ? PG50::BlendMode::kAdditive : PG50::BlendMode::kAlpha);
+        }
+        Read();
+        backend->EndFrame();
+    };
+    draw(made);
+    const std::vector<uint8_t> whole = pixels;
+    draw(loaded);
+    ASSERT_EQ(whole.size(), pixels.size());
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(int(whole[i + c]) - int(pixels[i + c]));
+            worst = std::max(worst, d);
+            if (d > TSdlBackend::kBlendRounding) ++differing;
+        }
+    EXPECT_EQ(differing, 0u) << "by up to " << worst;
+    // The discs are there at all: the middle of the first one is lit.
+    EXPECT_GT(At(60, 100).r, 200);
 }
 
 TEST_F(SdlTest, PicturesLoadFromFilesAndMissingOnesGiveZeroWithALine) {
