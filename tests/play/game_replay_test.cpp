@@ -17,6 +17,7 @@
 #include "base/replay.h"
 #include "play/game.h"
 #include "play/level_recorder.h"
+#include "ui/modalwindow.h"
 #include "play_bot.h"
 #include "play_json.h"
 #include "progress/userdata.h"
@@ -179,7 +180,10 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         session.queue({escapeUp});
         for (int i = 0; i < 30; ++i) session.frame();
         ASSERT_NE(session.dialog(), nullptr);
-        session.click(PG50::TVec2(512, 430 + 246 + 25));
+        PG50::TWindow* quit = session.dialog()->GetChildWindow("quit", -1);
+        ASSERT_NE(quit, nullptr);
+        const PG50::TRect at = quit->GetScreenRect();
+        session.click(PG50::TVec2((at.x1 + at.x2) / 2.0f, (at.y1 + at.y2) / 2.0f));
         for (int i = 0; i < 200 && session.gameOnScreen(); ++i) session.frame();
         ASSERT_EQ(session.gameOnScreen(), nullptr);
         for (int i = 0; i < 60; ++i) session.frame();
