@@ -461,6 +461,14 @@ public:
     // The level clock: `remainingMs` left (setRemainingForTest), or a level `lengthMs` long from its start.
     void setRemainingForTest(int32_t remainingMs) { globe.setRemainingTime(remainingMs); }
     void setLevelLengthForTest(int32_t lengthMs) { globe.setProperties(lengthMs); }
+    // The clock of a level `lengthMs` long held still at `elapsedMs`, as a freeze holds it; a clock past the
+    // length has had its time-out handled. The level's end reads its time from there.
+    void holdClockForTest(int32_t elapsedMs, int32_t lengthMs) {
+        globe.setProperties(lengthMs);
+        globe.setRemainingTime(lengthMs - elapsedMs);
+        globe.setPaused(true);
+        run.timeOver = elapsedMs > lengthMs;
+    }
     // The tile hits the level still needs (0: the next step completes it).
     void setRemainingTilesForTest(int32_t tiles) { run.remainingTiles = tiles; }
     // A charge of power-up `w` won (+1) or spent (-1) in this level, of which the player's store was told.
