@@ -12,8 +12,8 @@
 // Its state is its own: four private values (the board's animations, the level run, the selection and input,
 // the power-up and challenge state) that startup assigns fresh and the stored game reads and writes whole.
 // Tests and tools read them through the const view below and drive the window through its handlers; the few
-// set-ups a test needs are named here, and game_state_door.h is the one door for tests and benchmarks that set
-// a state by hand. The power-ups and the quick challenge work on the same board the play window animates.
+// set-ups a test needs are named here. game_damage.h builds the damaged states the game never reaches, for the
+// tests that must see them caught, and holds a power-up still for its benchmark. The power-ups and the quick challenge work on the same board the play window animates.
 #pragma once
 
 #include <array>
@@ -477,6 +477,9 @@ public:
     void resumeChallengeForTest(const quickTaskRecord& task) { quickTask.resumeTask(task, itemStyles); }
     // Test tubes of power-up `w` on offer, with their pictures, as once a new board's offer has placed them.
     void offerTestTubesForTest(WTYPE w);
+    // Every item style of the level that of `itemType`: whatever style a random pick chooses from here on
+    // (a tube turned at the time-out, a new item), the item it makes is of that type.
+    void useOneItemStyleForTest(int itemType) { itemStyles.assign(itemStyles.size(), itemStyles.at(itemType - 1)); }
 
     // What tests and tools read of the window: its state, read-only. They drive it through its handlers and the
     // few set-ups below.
@@ -495,8 +498,9 @@ public:
     const PG50::TSoundInstanceRef& music() const { return musicInstance; }
 
 private:
-    // Tests and benchmarks that set a state by hand (game_state_door.h).
-    friend struct TGameStateDoor;
+    // The damaged states of the tests and the power-up the benchmark holds (game_damage.h).
+    friend struct TGameDamage;
+    friend struct TPowerUpHold;
 
     // --- state, in the order the play window keeps it ---
     boardAnimations anim;

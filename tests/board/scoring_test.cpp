@@ -7,7 +7,7 @@
 #include "board_fixture.h"
 #include "ui/image.h"
 #include "ui/windowscript.h"
-#include "play/game_state_door.h"
+#include "play/game_damage.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -149,7 +149,7 @@ TEST_F(BoardTest, TheLabelsShowTheEarnings) {
     EXPECT_EQ(LabelText(*game, ID_MONEY), "333");
     EXPECT_EQ(LabelText(*game, ID_STONE), "4,444");   // grouped as English writes it
     EXPECT_EQ(LabelText(*game, ID_WOOD), "-5");
-    TGameStateDoor::pointLabelList(*game)[0].id.set(5);
+    TGameDamage::relabel(*game, 0, 5);   // a label of no resource
     game->updatePointLabels();
     EXPECT_EQ(LoggedLines("!E! Game::updatePointLabels: It is not a basic item: 5"), 1u);
 }
