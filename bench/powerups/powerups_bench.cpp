@@ -8,7 +8,7 @@
 
 #include "../bench_data.h"
 #include "play/game.h"
-#include "play/game_state_door.h"
+#include "play/game_damage.h"
 #include "gfx/renderer.h"
 #include "headless/headless_backend.h"
 #include "play_bot.h"
@@ -69,7 +69,7 @@ void BusiestStep(benchmark::State& state, int w, int intoRunMs,
     level.press(w);
     if (veltrana::Weapons::isTargeted(w)) level.session.click(veltrana::board[10][5].pos);
     level.frames(intoRunMs);
-    veltrana::Weapons& weapons = veltrana::TGameStateDoor::powerUps(*level.game);
+    veltrana::Weapons& weapons = veltrana::TPowerUpHold::powerUps(*level.game);
     while (reached && weapons.active && !reached(weapons)) level.session.frame();
     if (!weapons.active) {
         state.SkipWithError("the power-up did not run");

@@ -12,8 +12,8 @@
 // Its state is its own: four private values (the board's animations, the level run, the selection and input,
 // the power-up and challenge state) that startup assigns fresh and the stored game reads and writes whole.
 // Tests and tools read them through the const view below and drive the window through its handlers; the few
-// set-ups a test needs are named here, and game_state_door.h is the one door for tests and benchmarks that set
-// a state by hand. The power-ups and the quick challenge work on the same board the play window animates.
+// set-ups a test needs are named here. game_damage.h builds the damaged states the game never reaches, for the
+// tests that must see them caught, and holds a power-up still for its benchmark. The power-ups and the quick challenge work on the same board the play window animates.
 #pragma once
 
 #include <array>
@@ -467,6 +467,14 @@ public:
     // The level clock: `remainingMs` left (setRemainingForTest), or a level `lengthMs` long from its start.
     void setRemainingForTest(int32_t remainingMs) { globe.setRemainingTime(remainingMs); }
     void setLevelLengthForTest(int32_t lengthMs) { globe.setProperties(lengthMs); }
+    // The clock of a level `lengthMs` long held still at `elapsedMs`, as a freeze holds it; a clock past the
+    // length has had its time-out handled. The level's end reads its time from there.
+    void holdClockForTest(int32_t elapsedMs, int32_t lengthMs) {
+        globe.setProperties(lengthMs);
+        globe.setRemainingTime(lengthMs - elapsedMs);
+        globe.setPaused(true);
+        run.timeOver = elapsedMs > lengthMs;
+    }
     // The tile hits the level still needs (0: the next step completes it).
     void setRemainingTilesForTest(int32_t tiles) { run.remainingTiles = tiles; }
     // A charge of power-up `w` won (+1) or spent (-1) in this level, of which the player's store was told.
@@ -475,6 +483,9 @@ public:
     void resumeChallengeForTest(const quickTaskRecord& task) { quickTask.resumeTask(task, itemStyles); }
     // Test tubes of power-up `w` on offer, with their pictures, as once a new board's offer has placed them.
     void offerTestTubesForTest(WTYPE w);
+    // Every item style of the level that of `itemType`: whatever style a random pick chooses from here on
+    // (a tube turned at the time-out, a new item), the item it makes is of that type.
+    void useOneItemStyleForTest(int itemType) { itemStyles.assign(itemStyles.size(), itemStyles.at(itemType - 1)); }
 
     // What tests and tools read of the window: its state, read-only. They drive it through its handlers and the
     // few set-ups below.
@@ -494,8 +505,9 @@ public:
     const PG50::TSoundInstanceRef& music() const { return musicInstance; }
 
 private:
-    // Tests and benchmarks that set a state by hand (game_state_door.h).
-    friend struct TGameStateDoor;
+    // The damaged states of the tests and the power-up the benchmark holds (game_damage.h).
+    friend struct TGameDamage;
+    friend struct TPowerUpHold;
 
     // --- state, in the order the play window keeps it ---
     boardAnimations anim;

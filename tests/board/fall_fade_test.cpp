@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -175,9 +174,10 @@ TEST_F(BoardTest, AFadeInWaitsWhileItsCellIsTaken) {
     board[3][1].item.flag = IF_FALLING;   // still on its way out of the top cell
     fadeData element;
     element.place = boardPos{3, 1};
-    element.caller = TC_MATCH;
-    TGameStateDoor::animations(*game).fadeInData.push_back(element);
-    TGameStateDoor::animations(*game).fadeInActive = true;
+    element.caller = TC_MATCH;   // a new item for the column's top cell
+    game->addToFadeInList(element);
+    ASSERT_EQ(game->animations().fadeInData.size(), 1u);
+    ASSERT_EQ(game->animations().fadeInData[0].place, (boardPos{3, 1}));
     const PG50::TSpriteRef occupant = board[3][1].item.sprite;
     game->stepFadeInAnim(TGame::kStepMs);
     EXPECT_FALSE(game->animations().fadeInData.at(0).fadeStarted);
@@ -219,11 +219,9 @@ TEST_F(BoardTest, ItemsFadeAtTheirSpeedAndFallWithAcceleration) {
 TEST_F(BoardTest, AnItemWithAWrongFlagIsDroppedFromTheFadeOutList) {
     ASSERT_TRUE(LoadLevel(FullTable('1')));
     SetItems(PatternItems());
-    fadeData element;
-    element.place = boardPos{4, 4};
-    element.caller = TC_MATCH;
-    TGameStateDoor::animations(*game).fadeOutData.push_back(element);
-    TGameStateDoor::animations(*game).fadeOutActive = true;
+    game->addToFadeOutVector(4, 4, false, TC_MATCH);
+    ASSERT_EQ(game->animations().fadeOutData.size(), 1u);
+    board[4][4].item.flag = IF_IDLE;   // no longer the queued flag its entry expects
     game->stepFadeOutAnim(TGame::kStepMs);
     EXPECT_EQ(LoggedLines("!E! Game::stepFadeOutAnim: stepFadeOut received an item what has wrong flag! flag: 0"), 1u);
     EXPECT_TRUE(game->animations().fadeOutData.empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -194,17 +193,27 @@ TEST_F(BoardTest, ATruncatedTableKeepsTheRowsItHas) {
 }
 
 TEST_F(BoardTest, AMissingLevelFileChangesNothing) {
-    TGameStateDoor::levelRun(*game).remainingTime = 1234;
-    TGameStateDoor::levelRun(*game).foodLevel = 2;
+    levelParts before;
+    before.common = "[Common]\r\nremainingTime=\"75\"\r\n#\r\n";
+    before.itemStyle.replace(before.itemStyle.find("foodLevel=\"1\""), 13, "foodLevel=\"2\"");
+    ASSERT_TRUE(LoadLevel(EmptyTable(), before));
+    ASSERT_EQ(game->levelRun().remainingTime, 75000);
+    ASSERT_EQ(game->levelRun().foodLevel, 2);
+    userData::GetInstance()->setLevelStarted(false);   // that level was left
     EXPECT_FALSE(game->loadLevel("levels/not-there"));
-    EXPECT_EQ(game->levelRun().remainingTime, 1234);
+    EXPECT_EQ(game->levelRun().remainingTime, 75000);
     EXPECT_EQ(game->levelRun().foodLevel, 2);
     EXPECT_EQ(LoggedLines("!E! Game::loadLevel: can't open the level file: levels/not-there"), 1u);
     EXPECT_FALSE(userData::GetInstance()->isLevelStarted());
 }
 
 TEST_F(BoardTest, AFreshStartIsRegisteredWithTheProgress) {
-    TGameStateDoor::levelRun(*game).stats.levelTries = 2;
+    // Two earlier tries of the level, each left before the next start.
+    for (int tries = 1; tries <= 2; ++tries) {
+        ASSERT_TRUE(LoadLevel(EmptyTable()));
+        ASSERT_EQ(game->levelRun().stats.levelTries, tries);
+        userData::GetInstance()->setLevelStarted(false);
+    }
     ASSERT_TRUE(LoadLevel(EmptyTable()));
     userData& progress = *userData::GetInstance();
     EXPECT_TRUE(progress.isLevelStarted());

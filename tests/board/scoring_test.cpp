@@ -7,7 +7,7 @@
 #include "board_fixture.h"
 #include "ui/image.h"
 #include "ui/windowscript.h"
-#include "play/game_state_door.h"
+#include "play/game_damage.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -76,12 +76,12 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
                  {'7', 4, 0, 16}};
     for (const auto& c : cases) {
         SetItems(ItemsWith({{2, 2, c.item}}));
-        TGameStateDoor::levelRun(*game).earnings = resourceSet();
+        const resourceSet before = game->levelRun().earnings;
         game->addPointsLocal(2, 2, 2 + c.length - 1, 2);
-        const resourceSet& earned = game->levelRun().earnings;
+        const resourceSet earned = game->levelRun().earnings - before;
         const int32_t resources[] = {0, earned.food, earned.money, earned.stone, earned.wood};
         const int type = c.item - '0';
-        EXPECT_EQ(game->levelRun().earnings.points, c.points) << c.item << " x" << c.length;
+        EXPECT_EQ(earned.points, c.points) << c.item << " x" << c.length;
         if (isBasicItem(type)) {
             EXPECT_EQ(resources[type], c.resource) << c.item << " x" << c.length;
         }
@@ -89,9 +89,9 @@ TEST_F(BoardTest, PointsGrowWithTheSquareOfTheLengthAndTheResourceLevel) {
     }
     // A column run counts its length the same way, whichever end is given first.
     SetItems(ItemsWith({{4, 6, '2'}}));
-    TGameStateDoor::levelRun(*game).earnings = resourceSet();
+    const int32_t moneyBefore = game->levelRun().earnings.money;
     game->addPointsLocal(4, 6, 4, 3);
-    EXPECT_EQ(game->levelRun().earnings.money, 4 * 2 * 4);
+    EXPECT_EQ(game->levelRun().earnings.money - moneyBefore, 4 * 2 * 4);
 }
 
 TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
@@ -114,10 +114,13 @@ TEST_F(BoardTest, RunLengthsAreCountedAndEachSoundPlaysOncePerClockValue) {
 }
 
 TEST_F(BoardTest, AfterTheTimeOutRunsClearTilesButEarnNothing) {
+    // A level resumed with no time left: its time-out has been handled before it was left.
+    userData::GetInstance()->setLevelStarted(true);
+    userData::GetInstance()->setLevelRemainingTime(0);
     ASSERT_TRUE(LoadLevel(FullTable('2'), Levels(1, 1, 1, 1)));
+    ASSERT_TRUE(game->levelRun().timeOver);
     game->createPointLabels();
     SetItems(ItemsWith({{5, 5, '1'}, {6, 5, '1'}, {7, 5, '1'}}));
-    TGameStateDoor::levelRun(*game).timeOver = true;
     const int tiles = game->levelRun().remainingTiles;
     ASSERT_TRUE(game->checkMatchesAt(6, 5, true));
     EXPECT_EQ(game->levelRun().remainingTiles, tiles - 3);
@@ -140,14 +143,13 @@ TEST_F(BoardTest, TheLabelsShowTheEarnings) {
         EXPECT_EQ(game->pointLabelList()[i].id.raw(), i);
         EXPECT_EQ(game->pointLabelList()[i].text->GetText().std_str(), "0");
     }
-    TGameStateDoor::levelRun(*game).earnings = resourceSet{1, 22, 333, 4444, -5};
-    game->updatePointLabels();
+    game->addEarnings(resourceSet{1, 22, 333, 4444, -5});   // the labels follow the earnings at once
     EXPECT_EQ(LabelText(*game, ID_POINTS), "1");
     EXPECT_EQ(LabelText(*game, ID_FOOD), "22");
     EXPECT_EQ(LabelText(*game, ID_MONEY), "333");
     EXPECT_EQ(LabelText(*game, ID_STONE), "4,444");   // grouped as English writes it
     EXPECT_EQ(LabelText(*game, ID_WOOD), "-5");
-    TGameStateDoor::pointLabelList(*game)[0].id.set(5);
+    TGameDamage::relabel(*game, 0, 5);   // a label of no resource
     game->updatePointLabels();
     EXPECT_EQ(LoggedLines("!E! Game::updatePointLabels: It is not a basic item: 5"), 1u);
 }
@@ -167,8 +169,20 @@ TEST_F(BoardTest, TheResourcePicturesShowTheLevelsItems) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(pictures[i]->GetTexture(), game->itemStyleList()[i].itemImageNormal) << names[i];
     EXPECT_EQ(pictures[0]->GetTexture()->GetName(), PG50::str("pics/i/food2"));
     EXPECT_FALSE(lua.GetGlobalBool("gLockShown", true));
+}
 
-    TGameStateDoor::itemStyleList(*game).resize(3);
+// A level whose item file describes only the first three items has no picture for the fourth resource.
+TEST_F(BoardTest, TooFewItemStylesAreLoggedAndLeaveTheLockShown) {
+    const std::string four = board_test::FixtureFile("items_other4");
+    size_t end = 0;
+    for (int i = 0; i < 3; ++i) end = four.find("$", end) + 1;
+    harness->WriteDataFile("levels/items_three", four.substr(0, end) + "\r\n");
+    levelParts three = Levels(2, 1, 3, 1);
+    three.itemStyle.replace(three.itemStyle.find("items_other4"), 12, "items_three");
+    ASSERT_TRUE(LoadLevel(FullTable('0'), three));
+    ASSERT_EQ(game->itemStyleList().size(), 3u);
+    PG50::TWindowScript& lua = *PG50::TWindowManager::GetInstance()->GetScript();
+    ASSERT_TRUE(lua.DoLuaString("function setLockVisible(on) gLockShown = on end"));
     lua.SetGlobalBool("gLockShown", true);
     game->setResourcePics();
     EXPECT_EQ(LoggedLines("!E! Game::setResourcePics: itemref size is too small: 3"), 1u);

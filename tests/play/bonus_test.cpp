@@ -7,7 +7,6 @@
 #include "play_fixture.h"
 #include "powerup_fixture.h"
 #include "task_record.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using namespace veltrana;
@@ -255,15 +254,12 @@ TEST_F(BonusTest, TubesStillOnTheBoardAtTheTimeOutBecomeItemsAndTheirRunsGo) {
     ASSERT_TRUE(RunUntilIdle());
     // No run anywhere; the tube at (3, 1) stands after two food items.
     SetItems({"11821122", "11221122", "33443344", "33483344", "11221122", "11221128"});
-    TGameStateDoor::testTubes(*game).places = {boardPos{3, 1}, boardPos{4, 4}, boardPos{8, 6}};
     ASSERT_GT(game->globeGraphics().getRemaining(), 0);
     while (game->globeGraphics().getRemaining() > 3 * TGame::kStepMs) harness->Step(TGame::kStepMs);
     const int32_t points = game->levelRun().earnings.points;
     // Every style of the level is food's for the steps of the time-out, so the turned tubes are food.
-    const std::vector<itemStyle> styles = game->itemStyleList();
-    TGameStateDoor::itemStyleList(*game).assign(styles.size(), styles[0]);
+    game->useOneItemStyleForTest(IT_FOOD);
     for (int i = 0; i < 10 && !game->levelRun().timeOver; ++i) harness->Step(TGame::kStepMs);
-    TGameStateDoor::itemStyleList(*game) = styles;
     ASSERT_TRUE(game->levelRun().timeOver);
     EXPECT_EQ(TubesOnBoard(), 0);
     EXPECT_FALSE(game->testTubes().active);

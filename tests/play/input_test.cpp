@@ -1,7 +1,6 @@
 // The player's hands on the board: hover, selection, swaps by a second click and by a drag, the clicks that
 // change nothing, the power-up buttons and their states, the cancel gesture and the keys.
 #include "play_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -152,19 +151,22 @@ TEST_F(InputTest, ClicksOffTheItemsChangeNothing) {
 }
 
 TEST_F(InputTest, TheBoardTakesNoClicksWhileBusyOrAfterTheLevel) {
-    ASSERT_TRUE(OpenAndSettle());
+    ASSERT_TRUE(Open());   // the level's opening fade-in is still running
     SetItems(kBlocks);
     const PG50::TVec2 at = CellCentre(2, 1);
-    veltrana::TGameStateDoor::animations(*game).simpleFadeOutActive = true;
+    ASSERT_TRUE(game->animations().simpleFadeInActive);
     game->OnMouseDown(at);
     EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
-    veltrana::TGameStateDoor::animations(*game).simpleFadeOutActive = false;
-    veltrana::TGameStateDoor::levelRun(*game).gameEnded = true;
-    game->OnMouseDown(at);
-    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
-    veltrana::TGameStateDoor::levelRun(*game).gameEnded = false;
+    ASSERT_TRUE(Settle());
     game->OnMouseDown(at);
     EXPECT_EQ(game->selection().selectedCell, (boardPos{2, 1}));
+    game->OnMouseDown(at);   // put down again
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
+    game->setRemainingTilesForTest(0);   // the next step completes the level
+    harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->levelRun().gameEnded);
+    game->OnMouseDown(at);
+    EXPECT_EQ(game->selection().selectedCell, (boardPos{0, 0}));
 }
 
 struct ButtonCase {

@@ -3,7 +3,6 @@
 // and the dumps.
 #include "base/gamestate.h"
 #include "play_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -21,12 +20,11 @@ protected:
     // The last tile cleared when the level clock of `lengthMs` has run `timeMs` (a time-out already handled
     // when that is past its length): one step completes the level, the next ends it.
     void FinishWith(int32_t timeMs, int32_t lengthMs) {
-        game->setLevelLengthForTest(lengthMs);
-        game->setRemainingForTest(lengthMs - timeMs);
-        veltrana::TGameStateDoor::globe(*game).setPaused(true);   // the completing step adds nothing to the clock
-        veltrana::TGameStateDoor::levelRun(*game).timeOver = timeMs > lengthMs;
+        // The score texts of earlier runs rise to their end first: a level ends once they are gone.
+        for (int i = 0; i < 1000 && game->matchGraphics().hasTexts(); ++i) harness->Step(TGame::kStepMs);
+        ASSERT_FALSE(game->matchGraphics().hasTexts());
+        game->holdClockForTest(timeMs, lengthMs);   // the completing step adds nothing to the clock
         game->setRemainingTilesForTest(0);
-        veltrana::TGameStateDoor::matchGraphics(*game).clear();
         harness->Step(TGame::kStepMs);
         ASSERT_TRUE(game->levelRun().gameEnded);
         completedMs = game->levelRun().stats.timeMs;
@@ -159,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Times, RoundingTest,
 
 TEST_F(LifecycleTest, TheResultsContinueLeavesForTheWorldMap) {
     ASSERT_TRUE(OpenAndSettle());
-    veltrana::TGameStateDoor::levelRun(*game).stats.allItems = 12;
-    veltrana::TGameStateDoor::levelRun(*game).stats.itemsMatch3 = 4;
+    for (int row = 1; row <= 4; ++row) game->addPointsLocal(1, row, 3, row);   // four runs of three scored
     FinishWith(42000, 60000);
     ASSERT_EQ(TopName(), TGame::kGameOverName);
     EXPECT_EQ(TextOf(Find("AllItemsValue")), "12");
@@ -299,7 +296,7 @@ TEST_F(LifecycleTest, RestartingGivesBackTheSpentChargesAndTakesTheWonOnesAway) 
     game->setChargeChangeForTest(veltrana::WTYPE(EARTHQUAKE), -1);
     p.addWeaponCharge(LIGHTNING);
     game->setChargeChangeForTest(veltrana::WTYPE(LIGHTNING), 1);
-    veltrana::TGameStateDoor::levelRun(*game).earnings.points = 500;
+    game->addEarnings(veltrana::resourceSet{500, 0, 0, 0, 0});
     const int tries = game->levelRun().stats.levelTries;
 
     harness->Key(PG50::TEvent::kEscape);
@@ -388,7 +385,10 @@ TEST_F(LifecycleTest, KeepingTheRunningLevelStoresItWithoutLeaving) {
     EXPECT_EQ(Progress().getLevelRemainingTime(), remaining);
     EXPECT_TRUE(Progress().isLevelStarted());
 
-    veltrana::TGameStateDoor::levelRun(*game).gameOverWindowSet = true;
+    FinishWith(30000, 60000);   // the result dialog is up
+    ASSERT_TRUE(game->levelRun().gameOverWindowSet);
+    // The result has been handed over; even a progress that still held the level as started keeps nothing.
+    Progress().setLevelStarted(true);
     EXPECT_FALSE(game->keepLevelForLater());
 }
 

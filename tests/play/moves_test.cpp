@@ -3,7 +3,6 @@
 #include <set>
 
 #include "play_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::IT_NONE;
@@ -151,8 +150,8 @@ TEST_F(MovesTest, TheHintComesAfterTenIdleSecondsAndGoesWithTheNextSwap) {
 
 TEST_F(MovesTest, ThePulseRunsFromWhiteDownToDarkGreyAndBack) {
     ASSERT_TRUE(OpenAndSettle());
-    veltrana::TGameStateDoor::selection(*game).hint.hintCell1 = boardPos{1, 1};
-    veltrana::TGameStateDoor::selection(*game).hint.hintCell2 = boardPos{2, 1};
+    game->showHintNow();   // the hint key
+    ASSERT_TRUE(game->selection().hint.hasHint());
     int down = 0;
     while (!game->selection().hint.rising && down < 100) {
         game->stepHint();
@@ -244,20 +243,24 @@ TEST_F(MovesTest, TheNoMoreMatchesDialogComesBackOnlyAfterItWasClosed) {
 }
 
 TEST_F(MovesTest, AReshuffleIsRefusedWhileTheBoardIsBusyAndAfterTheLevel) {
-    ASSERT_TRUE(OpenAndSettle());
-    veltrana::TGameStateDoor::animations(*game).simpleFadeInActive = true;
-    game->doReShuffle(true);
-    EXPECT_FALSE(game->levelRun().reshufflePending);
-    veltrana::TGameStateDoor::animations(*game).simpleFadeInActive = false;
-    veltrana::TGameStateDoor::levelRun(*game).gameEnded = true;
+    ASSERT_TRUE(Open());   // the level's opening fade-in is still running
+    ASSERT_TRUE(game->animations().simpleFadeInActive);
     game->doReShuffle(true);
     EXPECT_FALSE(game->levelRun().reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 2);
     // The same call on a calm board of a running level is taken: the card is spent and the fade-out starts.
-    veltrana::TGameStateDoor::levelRun(*game).gameEnded = false;
+    ASSERT_TRUE(Settle());
     game->doReShuffle(true);
     EXPECT_TRUE(game->levelRun().reshufflePending);
     EXPECT_TRUE(game->animations().simpleFadeOutActive);
+    EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
+    // Once the level is over, a calm board takes none either.
+    ASSERT_TRUE(Settle());
+    game->setRemainingTilesForTest(0);   // the next step completes the level
+    harness->Step(TGame::kStepMs);
+    ASSERT_TRUE(game->levelRun().gameEnded);
+    game->doReShuffle(true);
+    EXPECT_FALSE(game->levelRun().reshufflePending);
     EXPECT_EQ(Progress().getWeaponCharges(veltrana::RESHUFFLE), 1);
 }
 

@@ -10,7 +10,6 @@
 #include "worldmap/worldmap.h"
 #include "play_fixture.h"
 #include "worldmap_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using veltrana::EARTHQUAKE;
@@ -133,10 +132,12 @@ protected:
 TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades) {
     ASSERT_TRUE(OpenAndSettle());
     StartCascade();
-    veltrana::TGameStateDoor::levelRun(*game).stats.allItems += 5;   // counts of the run so far, to see them come back
-    veltrana::TGameStateDoor::levelRun(*game).earnings.money = 7;
+    game->addEarnings(veltrana::resourceSet{0, 0, 7, 0, 0});   // a prize on top of the run's own, to see it come back
+    const int32_t money = game->levelRun().earnings.money;
+    ASSERT_GE(money, 7);
     const gameView before = gameView::Of(*game);
     const veltrana::levelStats stats = game->levelRun().stats;
+    ASSERT_GT(stats.allItems, 0) << "the counts of the run so far, to see them come back";
     const int32_t remaining = game->globeGraphics().getRemaining();
     // Where the falling items are drawn: their list positions.
     for (const fallData& f : game->animations().falldata)
@@ -165,7 +166,7 @@ TEST_F(SnapshotTest, ALevelLeftInTheMiddleOfACascadeComesBackWithItsFallAndFades
     EXPECT_EQ(game->levelRun().stats.allItems, stats.allItems);
     EXPECT_EQ(game->levelRun().stats.itemsMatch3, 1);
     EXPECT_EQ(game->levelRun().stats.levelTries, 1);
-    EXPECT_EQ(game->levelRun().earnings.money, 7);
+    EXPECT_EQ(game->levelRun().earnings.money, money);
     EXPECT_EQ(game->globeGraphics().getRemaining(), remaining);
     // The falling items are drawn where they were; every item starts invisible and the board fades in.
     for (const fallData& f : game->animations().falldata)
@@ -229,6 +230,7 @@ TEST_F(SnapshotTest, AResumedLevelThatIsWonShowsTheCountsOfTheWholeRun) {
     ClickCell(4, 6);
     ASSERT_TRUE(RunUntilIdle());
     const veltrana::levelStats stats = game->levelRun().stats;
+    ASSERT_GT(stats.allItems, 0) << "the counts of the run so far, to see them come back";
     ASSERT_GE(stats.itemsMatch3, 1);
     ASSERT_EQ(stats.levelTries, 1);
     QuitThroughThePauseMenu();

@@ -6,7 +6,7 @@
 
 #include "board_fixture.h"
 #include "soak_command.h"
-#include "play/game_state_door.h"
+#include "play/game_damage.h"
 
 using namespace veltrana;
 using board_test::BoardTest;
@@ -42,11 +42,6 @@ protected:
         items[4][8] = '.';
         SetItems(items);
     }
-    static fadeData FadeAt(boardPos place) {
-        fadeData fade;
-        fade.place = place;
-        return fade;
-    }
     // The findings' kinds (the text before the first ':') after checking the board at `steps` steps.
     std::vector<std::string> Kinds(boardWatch& watch, int steps = 1) {
         for (int i = 1; i <= steps; ++i) watch.check(*game, i * TGame::kStepMs, false);
@@ -70,33 +65,28 @@ TEST_F(SoakWatchTest, EachBrokenInvariantIsReportedOnce) {
         int steps = 3;
     };
     const Case cases[] = {
-        {"tile count", [](TGame& g) { TGameStateDoor::levelRun(g).remainingTiles += 1; }},
+        {"tile count", [](TGame& g) { TGameDamage::miscountTiles(g, 1); }},
         {"item without a tile",
          [](TGame& g) {
              board[3][3].tile.type = TT_NONE;
-             TGameStateDoor::levelRun(g).remainingTiles -= 1;
+             TGameDamage::miscountTiles(g, -1);
          }},
         {"item without a tile",
          [](TGame& g) {
              board[3][3].tile.type = TT_BORDER;
-             TGameStateDoor::levelRun(g).remainingTiles -= 1;
+             TGameDamage::miscountTiles(g, -1);
          }},
         {"lock", [](TGame&) { board[4][2].item.flag = IF_IDLE; }},
         {"lock", [](TGame&) { board[6][6].item.flag = IF_LOCKED; }},
         {"idle item without a sprite", [](TGame&) { board[7][7].item.sprite.reset(); }},
         {"idle sprite off its cell",
          [](TGame&) { board[7][7].item.sprite->GetDrawSpec().SetPosition(board[7][8].pos); }},
-        {"fall list", [](TGame& g) { TGameStateDoor::animations(g).falldata.push_back(fallData{boardPos{22, 3}, {}, 0}); }},
-        {"fade list", [](TGame& g) { TGameStateDoor::animations(g).fadeInData.push_back(FadeAt(boardPos{3, -1})); }},
-        {"fade list", [](TGame& g) { TGameStateDoor::animations(g).fadeOutData.push_back(FadeAt(boardPos{3, 12})); }},
-        {"swap",
-         [](TGame& g) {
-             TGameStateDoor::animations(g).swapData.active = true;
-             TGameStateDoor::animations(g).swapData.item1 = boardPos{-1, 4};
-             TGameStateDoor::animations(g).swapData.item2 = boardPos{1, 4};
-         }},
+        {"fall list", [](TGame& g) { TGameDamage::fallEntryAt(g, boardPos{22, 3}); }},
+        {"fade list", [](TGame& g) { TGameDamage::fadeInEntryAt(g, boardPos{3, -1}); }},
+        {"fade list", [](TGame& g) { TGameDamage::fadeOutEntryAt(g, boardPos{3, 12}); }},
+        {"swap", [](TGame& g) { TGameDamage::swapOf(g, boardPos{-1, 4}, boardPos{1, 4}); }},
         // Busy for longer than 30 s of steps after the last input.
-        {"rest", [](TGame& g) { TGameStateDoor::animations(g).simpleFadeInActive = true; }, 30000 / TGame::kStepMs + 2},
+        {"rest", [](TGame& g) { TGameDamage::holdFall(g, true); }, 30000 / TGame::kStepMs + 2},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -110,32 +100,31 @@ TEST_F(SoakWatchTest, EachBrokenInvariantIsReportedOnce) {
 TEST_F(SoakWatchTest, EarningsMayOnlyGrowAndABusyBoardAfterInputIsFine) {
     boardWatch watch;
     watch.levelStarted(*game, 0);
-    TGameStateDoor::levelRun(*game).earnings.points = 40;
-    TGameStateDoor::levelRun(*game).earnings.wood = 3;
+    game->addEarnings(resourceSet{40, 0, 0, 0, 3});
     EXPECT_TRUE(Kinds(watch).empty());
-    TGameStateDoor::levelRun(*game).earnings.wood = 2;
+    TGameDamage::loseEarnings(*game, resourceSet{0, 0, 0, 0, 1});
     EXPECT_EQ(Kinds(watch), std::vector<std::string>{"earnings"});
 
     // Busy 20 s, input, busy 20 s more: the board came to rest within 30 s of each input.
     boardWatch busy;
     busy.levelStarted(*game, 0);
-    TGameStateDoor::animations(*game).fallActive = true;
+    TGameDamage::holdFall(*game, true);
     for (int64_t ms = TGame::kStepMs; ms <= 40000; ms += TGame::kStepMs) {
         if (ms == 20000) busy.input(ms);
         busy.check(*game, ms, false);
     }
-    TGameStateDoor::animations(*game).fallActive = false;
+    TGameDamage::holdFall(*game, false);
     EXPECT_TRUE(busy.findings().empty());
     // A covered board holds its steps: a long pause is no failure to come to rest.
-    TGameStateDoor::animations(*game).fallActive = true;
+    TGameDamage::holdFall(*game, true);
     for (int64_t ms = 40016; ms <= 100000; ms += TGame::kStepMs) busy.check(*game, ms, true);
-    TGameStateDoor::animations(*game).fallActive = false;
+    TGameDamage::holdFall(*game, false);
     EXPECT_TRUE(busy.findings().empty());
 }
 
 TEST_F(SoakWatchTest, TheLevelIsOverdueTenMinutesAfterItsTime) {
     boardWatch watch;
-    TGameStateDoor::levelRun(*game).remainingTime = 90000;
+    ASSERT_EQ(game->levelRun().remainingTime, 90000);   // the level file's 90 s
     watch.levelStarted(*game, 5000);
     EXPECT_FALSE(watch.overdue(5000 + 90000 + 600000));
     EXPECT_TRUE(watch.overdue(5000 + 90000 + 600000 + TGame::kStepMs));

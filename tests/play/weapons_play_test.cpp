@@ -2,7 +2,6 @@
 // the charges taken and given back, the board closed to swaps while a power-up runs, and the run's end.
 #include "board/board_rules.h"
 #include "weapons_fixture.h"
-#include "play/game_state_door.h"
 
 using namespace play_test;
 using weapons_test::WeaponsPlayTest;
@@ -184,7 +183,6 @@ TEST_F(WeaponsPlayTest, PausingPausesThePowerUpAndShowsTheBoardCursor) {
     // A running strike's sound is paused with the game.
     ClickCell(4, 4);
     ASSERT_TRUE(game->powerUps().fired);
-    veltrana::TGameStateDoor::powerUps(*game).lightning.soundInstance = nullptr;
     for (int i = 0; i < 5; ++i) harness->Step(TGame::kStepMs);
     const PG50::TSoundInstanceRef sound = game->powerUps().lightning.soundInstance;
     ASSERT_TRUE(sound);
@@ -193,13 +191,13 @@ TEST_F(WeaponsPlayTest, PausingPausesThePowerUpAndShowsTheBoardCursor) {
 }
 
 TEST_F(WeaponsPlayTest, APowerUpStillRunningWhenTheLevelCompletesIsEnded) {
-    Give(LIGHTNING, 1);
+    // Freeze time leaves the board open while it runs, so the last tile can go under it.
+    Give(veltrana::FREEZETIME, 1);
     ASSERT_TRUE(Open());
-    Press(LIGHTNING);
-    ClickCell(4, 4);
+    ASSERT_TRUE(Settle());
+    Press(veltrana::FREEZETIME);
     ASSERT_TRUE(game->powerUps().active);
-    // A power-up that leaves the board open (as freeze time does) while the last tile goes.
-    veltrana::TGameStateDoor::bonuses(*game).weaponWaitingForPosition = veltrana::FREEZETIME;
+    ASSERT_FALSE(game->isBoardBusy());
     veltrana::exitAllowed = false;
     game->setRemainingTilesForTest(0);
     harness->Step(TGame::kStepMs);
