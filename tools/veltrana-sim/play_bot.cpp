@@ -541,10 +541,21 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     if (options.input != inputKind::mouse) hands.emplace(*this, options.input == inputKind::pad);
     constexpr int kHandsTries = 2 * (RESHUFFLE + 2);
     int handsTries = 0;
+    std::optional<PG50::TVec2> handAt;   // where the bot's mouse last went
     while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
         if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
-        if (record && !pending_.empty())
-            for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
+        if (!pending_.empty()) {
+            for (const PG50::TEvent& e : pending_.front()) {
+                if (record) addInput(*record, result.gameTimeMs, e);
+                if (e.type == PG50::TEvent::kMouseMove || e.type == PG50::TEvent::kMouseDown) handAt = e.position;
+            }
+        } else if (options.restlessHand && !hands && handAt) {
+            const PG50::TEvent move = mouseEvent(
+                PG50::TEvent::kMouseMove,
+                *handAt + PG50::TVec2(static_cast<float>(result.steps % 5 - 2), static_cast<float>(result.steps % 3 - 1)));
+            if (record) addInput(*record, result.gameTimeMs, move);
+            engine_.PostEvent(move);
+        }
         frame();
         for (int i = 0; i < options.extraDraws; ++i) windows_->DrawStack();
         result.gameTimeMs += kFrameMs;
