@@ -118,13 +118,14 @@ struct recordedLevel {
     bool powerups;
 };
 
+const recordedLevel kRecordedLevels[] = {
+    {"a level won with swaps alone", 0, 0, 5, "", false},
+    {"power-ups aimed and not, test tubes and challenges", 5, 2, 7, "1=2,2=2,3=1,4=1,5=1,6=1,7=1", true},
+};
+
 TEST(GameReplay, TheGameRecordsItsLevelAndTheReplayEndsTheSame) {
     VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
-    const recordedLevel levels[] = {
-        {"a level won with swaps alone", 0, 0, 5, "", false},
-        {"power-ups aimed and not, test tubes and challenges", 5, 2, 7, "1=2,2=2,3=1,4=1,5=1,6=1,7=1", true},
-    };
-    for (const recordedLevel& l : levels) {
+    for (const recordedLevel& l : kRecordedLevels) {
         SCOPED_TRACE(l.what);
         userFolder folder("level");
         const levelRun run = PlayRecorded(folder, l.station, l.level, l.seed, l.charges, l.powerups);
@@ -155,11 +156,7 @@ TEST(GameReplay, TheGameRecordsItsLevelAndTheReplayEndsTheSame) {
 
 TEST(GameReplay, MovesThatChangeOnlyLooksAreLeftOutAndTheReplayEndsTheSame) {
     VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
-    const recordedLevel levels[] = {
-        {"a level won with swaps alone", 0, 0, 5, "", false},
-        {"power-ups aimed and not, test tubes and challenges", 5, 2, 7, "1=2,2=2,3=1,4=1,5=1,6=1,7=1", true},
-    };
-    for (const recordedLevel& l : levels) {
+    for (const recordedLevel& l : kRecordedLevels) {
         SCOPED_TRACE(l.what);
         userFolder folder("restless");
         const levelRun run = PlayRecorded(folder, l.station, l.level, l.seed, l.charges, l.powerups, true, 0, true);
