@@ -14,8 +14,11 @@ import subprocess
 import time
 
 from board_trace import cell_centre, find_move, tables, wait_board_still
-from gamerun import INTRO_SKIP, MAP_PLAY, MENU_PLAY, Session, check, e2e_args, run_main, wait_until
-from play_e2e import PAUSE_MENU, STEP_WAIT_S, TUTORIAL, Player
+from gamerun import (INTRO_SKIP, MAP_PLAY, MENU_PLAY, PAUSE_MENU_KEYS, TUTORIAL, Player, Session, check, e2e_args,
+                     run_main, wait_until)
+
+STEP_WAIT_S = 40
+PAUSE_MENU = PAUSE_MENU_KEYS   # the menu Escape opens: the keys' layout
 
 AWAY = (1000, 40)              # the top strip: no cell under the mouse
 FREEZE_TIME = 7
@@ -23,8 +26,8 @@ FREEZE_MS = 30000              # freeze_time.h
 PAUSED = "Game::pauseButtonPressed: enabled"
 FORBIDDEN = "Game::pauseButtonPressed: disabled, exit Forbidden window"
 FREEZE_BUTTON = (250 + 92 * (FREEZE_TIME - 1), 684)   # game.lua: the power-up slots' centres
-RESUME = (512, 430 + 72 + 25)  # pause.lua: the menu's buttons, centred
-RESTART = (512, 430 + 130 + 25)
+RESUME = (512, 360 + 72 + 22)  # pause.lua opened by a key: the menu's buttons, centred, 50 apart
+RESTART = (512, 360 + 72 + 50 + 22)
 RESTART_LEVEL = ((1024 - 560) // 2 + 30 + 75, (768 - 400) // 2 + 400 - 84 + 23)   # restart_dialog.lua
 BOARD = (92 + 40 - 20, 130 + 40 - 20, 20 * 40, 10 * 40)   # the playfield's cells on the screen
 

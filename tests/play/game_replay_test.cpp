@@ -17,6 +17,7 @@
 #include "base/replay.h"
 #include "play/game.h"
 #include "play/level_recorder.h"
+#include "ui/modalwindow.h"
 #include "play_bot.h"
 #include "play_json.h"
 #include "progress/userdata.h"
@@ -221,7 +222,7 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         playOptions options;
         options.maxMs = 20000;
         session.bot().playOpenLevel(*session.game(), options);
-        // The pause menu's save-and-quit, as a player leaves: Escape, then its last button.
+        // The pause menu's save-and-quit, as a player leaves: Escape, then its quit button.
         PG50::TEvent escape;
         escape.type = PG50::TEvent::kKeyDown;
         escape.param1 = PG50::TEvent::kEscape;
@@ -231,7 +232,9 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         session.queue({escapeUp});
         for (int i = 0; i < 30; ++i) session.frame();
         ASSERT_NE(session.dialog(), nullptr);
-        session.click(PG50::TVec2(512, 430 + 246 + 25));
+        const PG50::TWindow* quit = session.dialog()->GetChildWindow("quit");
+        ASSERT_NE(quit, nullptr);
+        session.bot().clickWindow(*quit);
         for (int i = 0; i < 200 && session.gameOnScreen(); ++i) session.frame();
         ASSERT_EQ(session.gameOnScreen(), nullptr);
         for (int i = 0; i < 60; ++i) session.frame();
