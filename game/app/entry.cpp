@@ -178,7 +178,7 @@ bool Main::pfEvent(const PG50::TEvent& received) {
     // A running level keeps every input it gets in its replay, as the replay will give it back.
     PG50::TEvent event = received;
     veltrana::TGame* level = veltrana::TGame::runningLevel();
-    if (level) level->inputRecorder().input(event);
+    if (level) level->inputRecorder().input(event, level);
     switch (event.type) {
     case PG50::TEvent::kActivate:
         if (veltrana::TSettings* settings = veltrana::TSettings::GetInstance())

@@ -14,6 +14,7 @@
 #include "play/game.h"
 #include "progress/userdata.h"
 #include "shell/log.h"
+#include "ui/windowmanager.h"
 
 #ifndef VELTRANA_VERSION
 #error "VELTRANA_VERSION comes from the build settings"
@@ -331,16 +332,52 @@ void levelRecorder::append(const std::string& text) {
     bytes_ += text.size();
 }
 
-void levelRecorder::input(PG50::TEvent& event) {
+void levelRecorder::writeInput(const PG50::TEvent& event, int64_t atMs) {
+    PG50::TReplayRecord record;
+    record.timeMs = static_cast<uint64_t>(atMs);
+    record.kind = PG50::TReplayRecord::kInput;
+    record.event = event;
+    append(PG50::TReplay::WriteRecord(record));
+}
+
+bool levelRecorder::moveMatters(const PG50::TEvent& move, const PG50::TWindow* board) const {
+    // A drag (a slider, a pressed button, the board's swap) follows every move; the first move after a key,
+    // a leave or a focus change can switch the input device (and with it what the next key does).
+    if (buttonHeld_ || !lastWasMove_) return true;
+    PG50::TWindowManager* windows = PG50::TWindowManager::GetInstance();
+    if (!windows || windows->GetInputDevice() != PG50::TInputDevice::kMouse) return true;
+    // The board cell under the pointer is the aim of a power-up waiting for its target (and the hover).
+    // Which window the pointer is over changes only looks: a button's hover, the cursor's picture.
+    const PG50::TVec2 now = board ? board->ScreenToWindow(move.position) : move.position;
+    const PG50::TVec2 before = board ? board->ScreenToWindow(writtenAt_) : writtenAt_;
+    return !(cellAtPoint(now.x, now.y) == cellAtPoint(before.x, before.y));
+}
+
+void levelRecorder::input(PG50::TEvent& event, const PG50::TWindow* board) {
     if (!file_ || !replayable(event)) return;
     // Whole pixels, as the file keeps them.
     event.position = PG50::TVec2(static_cast<float>(static_cast<int>(event.position.x)),
                                  static_cast<float>(static_cast<int>(event.position.y)));
-    PG50::TReplayRecord record;
-    record.timeMs = static_cast<uint64_t>(timeMs());
-    record.kind = PG50::TReplayRecord::kInput;
-    record.event = event;
-    append(PG50::TReplay::WriteRecord(record));
+    const int64_t now = timeMs();
+    if (event.type == PG50::TEvent::kMouseMove && !moveMatters(event, board)) {
+        PG50::TReplayRecord held;
+        held.timeMs = static_cast<uint64_t>(now);
+        held.kind = PG50::TReplayRecord::kInput;
+        held.event = event;
+        heldMove_ = held;
+        return;
+    }
+    // The last move held back goes first, so the pointer stands where the game had it when this comes.
+    if (heldMove_ && event.type != PG50::TEvent::kMouseMove)
+        writeInput(heldMove_->event, static_cast<int64_t>(heldMove_->timeMs));
+    heldMove_.reset();
+    writeInput(event, now);
+    lastWasMove_ = event.type == PG50::TEvent::kMouseMove;
+    if (event.type == PG50::TEvent::kMouseMove || event.type == PG50::TEvent::kMouseDown ||
+        event.type == PG50::TEvent::kMouseUp)
+        writtenAt_ = event.position;
+    if (event.type == PG50::TEvent::kMouseDown) buttonHeld_ = true;
+    if (event.type == PG50::TEvent::kMouseUp) buttonHeld_ = false;
 }
 
 void levelRecorder::powerupPushed(int weapon) {
@@ -401,6 +438,9 @@ void levelRecorder::leave() {
 void levelRecorder::close() {
     if (file_) file_->Close();
     file_.reset();
+    // A file that goes on (a level resumed) or starts writes its first mouse move whatever came before.
+    buttonHeld_ = lastWasMove_ = false;
+    heldMove_.reset();
 }
 
 }  // namespace veltrana

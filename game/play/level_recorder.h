@@ -13,7 +13,12 @@
 #include "base/event.h"
 #include "base/file.h"
 #include "base/random.h"
+#include "base/replay.h"
 #include "progress/records.h"
+
+namespace PG50 {
+class TWindow;
+}
 
 namespace veltrana {
 
@@ -104,8 +109,10 @@ public:
     bool recording() const { return file_ != nullptr; }
 
     // An input the game got while this level runs. The position is kept as whole pixels, as the file holds
-    // it: `event` is changed to match, so the game sees what a replay will give it.
-    void input(PG50::TEvent& event);
+    // it: `event` is changed to match, so the game sees what a replay will give it. A mouse move that can
+    // change nothing but looks is held back (engine/README.md tells which): `board` is the window the board
+    // is drawn in (none: at the screen's origin), which tells the cell under the pointer.
+    void input(PG50::TEvent& event, const PG50::TWindow* board = nullptr);
     // The game's event path hands the input on to the windows between these two: what a recorded input
     // makes happen is not written again.
     void beginDispatch() { dispatching_ = true; }
@@ -130,6 +137,8 @@ private:
     void append(const std::string& text);
     void fail(const std::string& why);
     void dropOldFiles();
+    void writeInput(const PG50::TEvent& event, int64_t atMs);
+    bool moveMatters(const PG50::TEvent& move, const PG50::TWindow* board) const;
 
     PG50::TClockRef clock_ = PG50::TClock::CreateStepped(kStepMs);
     PG50::TFileRef file_;
@@ -138,6 +147,12 @@ private:
     uint64_t seed_ = 0;
     size_t bytes_ = 0;
     bool dispatching_ = false;
+    // The mouse as the file has it: a button held, where the last written mouse event was, and whether the
+    // input written last was a move. A move held back waits here, written only before the next other input.
+    bool buttonHeld_ = false;
+    bool lastWasMove_ = false;
+    PG50::TVec2 writtenAt_;
+    std::optional<PG50::TReplayRecord> heldMove_;
 };
 
 }  // namespace veltrana

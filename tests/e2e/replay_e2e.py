@@ -16,7 +16,9 @@ import time
 from board_trace import cell_centre, find_move, tables, wait_board_still
 from gamerun import (INTRO_SKIP, MAP_PLAY, MENU_PLAY, PAUSE_MENU_KEYS, TUTORIAL, Player, Session, check, e2e_args,
                      run_main, wait_until)
-from play_e2e import STEP_WAIT_S
+
+STEP_WAIT_S = 40
+PAUSE_MENU = PAUSE_MENU_KEYS   # the menu Escape opens: the keys' layout
 
 AWAY = (1000, 40)              # the top strip: no cell under the mouse
 FREEZE_TIME = 7
@@ -24,9 +26,8 @@ FREEZE_MS = 30000              # freeze_time.h
 PAUSED = "Game::pauseButtonPressed: enabled"
 FORBIDDEN = "Game::pauseButtonPressed: disabled, exit Forbidden window"
 FREEZE_BUTTON = (250 + 92 * (FREEZE_TIME - 1), 684)   # game.lua: the power-up slots' centres
-# pause.lua opened with Escape: its buttons, centred, 50 pixels apart from 72 below the menu's top
-RESUME = (512, PAUSE_MENU_KEYS[1] + 72 + 22)
-RESTART = (512, PAUSE_MENU_KEYS[1] + 122 + 22)
+RESUME = (512, 360 + 72 + 22)  # pause.lua opened by a key: the menu's buttons, centred, 50 apart
+RESTART = (512, 360 + 72 + 50 + 22)
 RESTART_LEVEL = ((1024 - 560) // 2 + 30 + 75, (768 - 400) // 2 + 400 - 84 + 23)   # restart_dialog.lua
 BOARD = (92 + 40 - 20, 130 + 40 - 20, 20 * 40, 10 * 40)   # the playfield's cells on the screen
 
@@ -93,9 +94,9 @@ def play_level(run):
 
     player.press("Escape")
     player.wait_for(PAUSED)
-    check(run.wait_dialog("dialog_medium", PAUSE_MENU_KEYS, name="paused") is not None, "Escape opens the pause menu")
+    check(run.wait_dialog("dialog_medium", PAUSE_MENU, name="paused") is not None, "Escape opens the pause menu")
     run.click(*RESUME)
-    check(run.wait_dialog("dialog_medium", PAUSE_MENU_KEYS, shown=False, name="resumed") is not None,
+    check(run.wait_dialog("dialog_medium", PAUSE_MENU, shown=False, name="resumed") is not None,
           "the menu's Resume goes back to the level")
 
     run.click(*FREEZE_BUTTON)
@@ -120,7 +121,7 @@ def play_level(run):
     check(player.log().count(PAUSED) >= 2, "once the freeze time has run out, Escape pauses the level again")
 
     # Starting over ends this level's file with the game's record of it.
-    check(run.wait_dialog("dialog_medium", PAUSE_MENU_KEYS, name="paused-again") is not None, "the pause menu again")
+    check(run.wait_dialog("dialog_medium", PAUSE_MENU, name="paused-again") is not None, "the pause menu again")
     run.click(*RESTART)
     check(run.click_until(*RESTART_LEVEL, lambda: "Game::restartLevel: restarting level" in player.log(), each=3),
           "the restart question's first button starts the level over")

@@ -73,7 +73,7 @@ struct levelRun {
 // One level played by the bot on `folder` with the game's recording on (or off), `setUp` run on the folder
 // before the engine starts.
 levelRun PlayRecorded(const userFolder& folder, int station, int level, uint64_t seed, const std::string& charges,
-                      bool powerups, bool record = true, int extraDraws = 0) {
+                      bool powerups, bool record = true, int extraDraws = 0, bool restlessHand = false) {
     levelRun run;
     veltrana::sim::engineOptions engine;
     engine.dataDir = BuiltData();
@@ -93,6 +93,7 @@ levelRun PlayRecorded(const userFolder& folder, int station, int level, uint64_t
     options.usePowerups = powerups;
     options.record = &run.botRecord;
     options.extraDraws = extraDraws;
+    options.restlessHand = restlessHand;
     run.seed = session.game()->recording().seed();
     run.result = session.bot().playOpenLevel(*session.game(), options);
     run.log = session.problemLog();
@@ -118,13 +119,14 @@ struct recordedLevel {
     bool powerups;
 };
 
+const recordedLevel kRecordedLevels[] = {
+    {"a level won with swaps alone", 0, 0, 5, "", false},
+    {"power-ups aimed and not, test tubes and challenges", 5, 2, 7, "1=2,2=2,3=1,4=1,5=1,6=1,7=1", true},
+};
+
 TEST(GameReplay, TheGameRecordsItsLevelAndTheReplayEndsTheSame) {
     VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
-    const recordedLevel levels[] = {
-        {"a level won with swaps alone", 0, 0, 5, "", false},
-        {"power-ups aimed and not, test tubes and challenges", 5, 2, 7, "1=2,2=2,3=1,4=1,5=1,6=1,7=1", true},
-    };
-    for (const recordedLevel& l : levels) {
+    for (const recordedLevel& l : kRecordedLevels) {
         SCOPED_TRACE(l.what);
         userFolder folder("level");
         const levelRun run = PlayRecorded(folder, l.station, l.level, l.seed, l.charges, l.powerups);
@@ -153,6 +155,56 @@ TEST(GameReplay, TheGameRecordsItsLevelAndTheReplayEndsTheSame) {
     }
 }
 
+TEST(GameReplay, MovesThatChangeOnlyLooksAreLeftOutAndTheReplayEndsTheSame) {
+    VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
+    for (const recordedLevel& l : kRecordedLevels) {
+        SCOPED_TRACE(l.what);
+        userFolder folder("restless");
+        const levelRun run = PlayRecorded(folder, l.station, l.level, l.seed, l.charges, l.powerups, true, 0, true);
+        ASSERT_TRUE(run.result.completed) << run.result.error;
+        const std::vector<fs::path> files = folder.replays();
+        ASSERT_EQ(files.size(), 1u);
+        PG50::TReplay file;
+        std::string error;
+        ASSERT_TRUE(PG50::TReplay::Parse(ReadText(files[0]), file, error)) << error;
+        // The hand moved the pointer nearly every frame; the file keeps the moves that can matter, each as the
+        // game got it, in order.
+        auto moves = [](const PG50::TReplay& replay) {
+            return std::count_if(replay.GetRecords().begin(), replay.GetRecords().end(), [](const auto& r) {
+                return r.kind == PG50::TReplayRecord::kInput && r.event.type == PG50::TEvent::kMouseMove;
+            });
+        };
+        const std::vector<std::string> got = InputLines(file), given = InputLines(run.botRecord);
+        EXPECT_GT(moves(run.botRecord), 1000);
+        EXPECT_LT(moves(file) * 10, moves(run.botRecord));
+        size_t at = 0;
+        for (const std::string& line : got) {
+            while (at < given.size() && given[at] != line) ++at;
+            ASSERT_LT(at, given.size()) << "not an input the game got, or out of order: " << line;
+            ++at;
+        }
+        // Every click is there, and the replay comes to the same end.
+        auto clicks = [](const std::vector<std::string>& lines) {
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find(" e " + std::to_string(PG50::TEvent::kMouseDown) + " ") != std::string::npos;
+            });
+        };
+        EXPECT_EQ(clicks(got), clicks(given));
+        RecordProperty(std::string(l.powerups ? "powerups" : "swaps") + "ReplayBytes",
+                       std::to_string(fs::file_size(files[0])));
+        RecordProperty(std::string(l.powerups ? "powerups" : "swaps") + "EveryMoveBytes",
+                       std::to_string(run.botRecord.Write().size()));
+        RecordProperty(std::string(l.powerups ? "powerups" : "swaps") + "GameTimeMs",
+                       std::to_string(run.result.gameTimeMs));
+        std::string errors;
+        const board_test::simResult replayed =
+            RunSim("replay " + files[0].string() + " --data " + BuiltData(), &errors);
+        EXPECT_EQ(replayed.code, 0) << errors << replayed.out;
+        EXPECT_EQ(board_test::FieldOf(replayed.out, "earnings"),
+                  board_test::FieldOf(veltrana::sim::playJson(run.result, false), "earnings"));
+    }
+}
+
 TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
     VELTRANA_REQUIRE(!BuiltData().empty(), "the built data tree ($VELTRANA_DATA)");
     userFolder folder("resume");
@@ -170,7 +222,7 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         playOptions options;
         options.maxMs = 20000;
         session.bot().playOpenLevel(*session.game(), options);
-        // The pause menu's save-and-quit, as a player leaves: Escape, then its last button.
+        // The pause menu's save-and-quit, as a player leaves: Escape, then its quit button.
         PG50::TEvent escape;
         escape.type = PG50::TEvent::kKeyDown;
         escape.param1 = PG50::TEvent::kEscape;
@@ -180,10 +232,9 @@ TEST(GameReplay, ALevelLeftAndResumedGoesOnInItsFileAndReplaysToTheSameEnd) {
         session.queue({escapeUp});
         for (int i = 0; i < 30; ++i) session.frame();
         ASSERT_NE(session.dialog(), nullptr);
-        PG50::TWindow* quit = session.dialog()->GetChildWindow("quit", -1);
+        const PG50::TWindow* quit = session.dialog()->GetChildWindow("quit");
         ASSERT_NE(quit, nullptr);
-        const PG50::TRect at = quit->GetScreenRect();
-        session.click(PG50::TVec2((at.x1 + at.x2) / 2.0f, (at.y1 + at.y2) / 2.0f));
+        session.bot().clickWindow(*quit);
         for (int i = 0; i < 200 && session.gameOnScreen(); ++i) session.frame();
         ASSERT_EQ(session.gameOnScreen(), nullptr);
         for (int i = 0; i < 60; ++i) session.frame();

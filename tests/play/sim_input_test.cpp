@@ -42,6 +42,13 @@ std::map<int, bool> PowerupsUsed(const std::string& json) {
     return used;
 }
 
+// The whole "powerupsUsed" list of a run's JSON: each power-up's number, target and time.
+std::string PowerupsText(const std::string& json) {
+    std::smatch list;
+    if (!std::regex_search(json, list, std::regex("\"powerupsUsed\": \\[(\\{[^}]*\\}(, )?)*\\]"))) return "<missing>";
+    return list.str();
+}
+
 // "W=N,W=N" as a map.
 std::map<int, int> Charges(const std::string& text) {
     std::map<int, int> charges;
@@ -117,10 +124,12 @@ TEST(SimInput, LevelsAndTheirPowerUpsAreClearedWithTheKeysAndWithThePadAlone) {
         fs::remove_all(work / "user");
         fs::create_directories(work / "user");
         EXPECT_EQ(RunSim(args).out, run.out);
-        // (A replay learns of power-ups only from the mouse's button pushes; here they came as keys, so it
-        // reports none and says the result differs there, but the board and the level end the same.)
+        // The power-ups came as keys, with no record of their own: the replay names them as the run did, from
+        // the charges the play window took.
         const simResult replayed = RunSim("replay " + replayPath + " --data " + data);
-        ASSERT_EQ(replayed.code, c.powerups ? 3 : 0) << replayed.out;
+        ASSERT_EQ(replayed.code, 0) << replayed.out;
+        EXPECT_EQ(PowerupsText(replayed.out), PowerupsText(run.out));
+        EXPECT_NE(PowerupsText(run.out), "<missing>");
         for (const char* field : {"completed", "gameTimeMs", "moves", "earnings", "stats", "remainingTiles"})
             EXPECT_EQ(FieldOf(replayed.out, field), FieldOf(run.out, field)) << field;
     }

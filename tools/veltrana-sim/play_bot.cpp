@@ -4,6 +4,7 @@
 #include "play_bot.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <cstdlib>
@@ -151,12 +152,47 @@ bonusStanding standingOf(const botMove& move, const quickTask& task) {
     return s;
 }
 
-// The level's test tubes and challenges as the run goes, noted after every frame.
+// The cell a targeted power-up strikes, as the power-up itself holds it; none for the others.
+std::optional<boardPos> powerupTarget(const Weapons& powerUps, int weapon) {
+    boardPos target = kUnsetCell;
+    switch (weapon) {
+        case EARTHQUAKE: target = powerUps.earthquake.target; break;
+        case LIGHTNING: target = powerUps.lightning.target; break;
+        case TSUNAMI: target = powerUps.tsunami.target; break;
+        case LANDSLIDE: target = powerUps.landslide.target; break;
+        default: return std::nullopt;
+    }
+    return target;
+}
+
+// The level's test tubes, challenges and power-ups as the run goes, noted after every frame (and the
+// power-ups after a button pushed from outside the frame, too).
 class bonusWatcher {
 public:
     void note(const TGame& game, int64_t nowMs, playResult& result) {
         noteTubes(game, nowMs, result.testTubes);
         noteChallenge(game.challenge(), nowMs, result.challenges);
+        notePowerups(game, nowMs, result.powerupsUsed);
+    }
+
+    // A power-up is used when the play window takes its charge, whatever brought it there (a click, a key,
+    // the pad, a tool's push): so a run and its replay name the same ones, at the time the power-up started
+    // and with the cell it was fired at.
+    void notePowerups(const TGame& game, int64_t nowMs, std::vector<powerupUse>& used) {
+        const Weapons& powerUps = game.powerUps();
+        const bool started = powerUps.active && (!wasActive_ || powerUps.activeWeapon.raw() != startedWeapon_);
+        if (started) {
+            startedWeapon_ = powerUps.activeWeapon.raw();
+            startedMs_ = nowMs;
+        }
+        wasActive_ = powerUps.active;
+        for (int w = EARTHQUAKE; w <= FREEZETIME; ++w) {
+            const int delta = game.bonuses().weaponChargeDelta[static_cast<size_t>(w)];
+            for (int taken = delta; taken < delta_[static_cast<size_t>(w)]; ++taken)
+                used.push_back(powerupUse{w, powerupTarget(powerUps, w), startedWeapon_ == w ? startedMs_ : nowMs});
+            // Charges won (the test tubes) or given back (a restart) only move the mark.
+            delta_[static_cast<size_t>(w)] = delta;
+        }
     }
 
 private:
@@ -210,6 +246,10 @@ private:
     bool seenOffer_ = false;
     int chargesAtStart_ = 0;
     taskStates::Value previous_ = TS_DISABLED;
+    std::array<int, kWeaponTypeCount> delta_{};
+    bool wasActive_ = false;
+    int startedWeapon_ = NO_WEAPON;
+    int64_t startedMs_ = 0;
 };
 
 // A running challenge asks for the reshuffle card: its button, while it holds a card and takes a click.
@@ -501,10 +541,21 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
     if (options.input != inputKind::mouse) hands.emplace(*this, options.input == inputKind::pad);
     constexpr int kHandsTries = 2 * (RESHUFFLE + 2);
     int handsTries = 0;
+    std::optional<PG50::TVec2> handAt;   // where the bot's mouse last went
     while (result.gameTimeMs < maxMs && !engine_.IsQuitting()) {
         if (options.frameWallUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.frameWallUs));
-        if (record && !pending_.empty())
-            for (const PG50::TEvent& e : pending_.front()) addInput(*record, result.gameTimeMs, e);
+        if (!pending_.empty()) {
+            for (const PG50::TEvent& e : pending_.front()) {
+                if (record) addInput(*record, result.gameTimeMs, e);
+                if (e.type == PG50::TEvent::kMouseMove || e.type == PG50::TEvent::kMouseDown) handAt = e.position;
+            }
+        } else if (options.restlessHand && !hands && handAt) {
+            const PG50::TEvent move = mouseEvent(
+                PG50::TEvent::kMouseMove,
+                *handAt + PG50::TVec2(static_cast<float>(result.steps % 5 - 2), static_cast<float>(result.steps % 3 - 1)));
+            if (record) addInput(*record, result.gameTimeMs, move);
+            engine_.PostEvent(move);
+        }
         frame();
         for (int i = 0; i < options.extraDraws; ++i) windows_->DrawStack();
         result.gameTimeMs += kFrameMs;
@@ -564,12 +615,12 @@ playResult botSession::playOpenLevel(TGame& level, const playOptions& options) {
                 if (!hands) {
                     if (record) addInput(*record, result.gameTimeMs, powerupPushRecord(*use));
                     firePowerup(*this, *use);
+                    bonuses.notePowerups(*game, result.gameTimeMs, result.powerupsUsed);
                 } else if ((done = hands->fire(*game, *use)) == handsDone::again && ++handsTries < kHandsTries) {
                     continue;
                 }
                 handsTries = 0;
                 if (done == handsDone::queued) {
-                    result.powerupsUsed.push_back(powerupUse{use->weapon, use->target, result.gameTimeMs});
                     idleMs = 0;
                     continue;
                 }
@@ -631,9 +682,8 @@ playResult botSession::replayOpenLevel(TGame& game, const PG50::TReplay& replay,
                     diverged = replayDivergence{checks, static_cast<int64_t>(r.timeMs), r.text, found};
             } else if (r.kind == PG50::TReplayRecord::kInput && r.event.type == kReplayPowerupPush) {
                 pushPowerupButton(*this, r.event.param1);
-                std::optional<boardPos> target;
-                if (r.event.param2 >= 0) target = boardPos{r.event.param2 / 256, r.event.param2 % 256};
-                result.powerupsUsed.push_back(powerupUse{r.event.param1, target, result.gameTimeMs});
+                // The record's target cell is the click that follows it; the power-up tells what it took.
+                bonuses.notePowerups(*level, result.gameTimeMs, result.powerupsUsed);
             } else if (r.kind == PG50::TReplayRecord::kInput) {
                 events.push_back(r.event);
             }

@@ -50,6 +50,8 @@ struct playOptions {
     PG50::TReplay* record = nullptr;  // when set, gets the run as a replay: header, inputs, checks, result
     inputKind input = inputKind::mouse;   // keys or pad: the whole level without a mouse event
     int extraDraws = 0;               // the screen drawn this many more times each frame (looks only)
+    bool restlessHand = false;        // with the mouse: every frame the bot posts nothing, the pointer moves a
+                                      // pixel or two about where it last was, as a hand resting on a mouse does
 };
 
 // A replay's record of a power-up button pushed: an input of its own type, since the button reaches the play
