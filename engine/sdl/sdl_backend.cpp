@@ -709,6 +709,13 @@ void TSdlBackend::Flush() {
     if (it != textures_.end() && renderer_) {
         SDL_SetTextureBlendMode(it->second.texture,
                                 batch_.blend == BlendMode::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const bool nearest = batch_.blend == BlendMode::kAlphaNearest;
+        if (nearest != it->second.nearest) {
+            // The scale mode is the texture's, not the draw's: the draws of it already queued go out first.
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(it->second.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            it->second.nearest = nearest;
+        }
         SDL_RenderGeometryRaw(renderer_, it->second.texture, batch_.xy.data(), 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(batch_.colors.data()), sizeof(SDL_Color),
                               batch_.uv.data(),

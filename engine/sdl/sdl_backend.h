@@ -263,6 +263,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         TVisibleBox visible;   // where its texels can show
+        bool nearest = false;  // its scale mode now, which SDL applies to every draw not yet flushed
     };
     static TVisibleBox VisibleBoxOfSurface(SDL_Surface* surface);
     bool trimQuads_ = true;   // PG50_TRIM_QUADS=0 draws every quad whole, to compare
