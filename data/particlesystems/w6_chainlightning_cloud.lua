@@ -45,6 +45,7 @@ emitters = {
     size = {0.8, 1.05, 1.15},
     spin = {-0.0005, 0.0005},
     angle = {-0.3, 0.3},
+    nearest = true,   -- soft and hardly enlarged: the same look for less
     max = 90,
   },
   -- 2. Heavy core.
@@ -62,6 +63,7 @@ emitters = {
     size = {1.8, 2.3, 2.5},
     spin = {-0.0006, 0.0006},
     angle = {0, TAU},
+    nearest = true,
     max = 30,
   },
   -- 3. Pale rim along the top, lit by the flashes.
@@ -77,6 +79,7 @@ emitters = {
     alpha = {0, 0.65, 0},
     size = {0.55, 0.7},
     spin = {-0.0005, 0.0005},
+    nearest = true,
     max = 24,
   },
   -- 4. Flashes inside the cloud.

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "base/debug.h"
 #include "base/display.h"
@@ -582,6 +585,7 @@ BackendTextureId TSdlBackend::AdoptSurface(SDL_Surface* surface, int& width, int
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const BackendTextureId id = nextTexture_++;
     textures_[id] = Texture{texture, width, height, visible};
+    CountPicture();
     return id;
 }
 
@@ -625,6 +629,7 @@ BackendTextureId TSdlBackend::CreateTexture(const uint8_t* rgba, int width, int 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const BackendTextureId id = nextTexture_++;
     textures_[id] = Texture{texture, width, height, TVisibleBox()};
+    CountPicture();
     return id;
 }
 
@@ -634,6 +639,24 @@ void TSdlBackend::DestroyTexture(BackendTextureId id) {
     if (batch_.vertices > 0 && batch_.texture == id) Flush();
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
+    CountPicture();
+}
+
+void TSdlBackend::ReturnFreedMemoryAfterLoading() {
+    // A screen's or an effect's pictures come by the dozen, in one frame or over several; the first frame
+    // that makes or frees none ends the loading. A changed text makes one or two and is not worth it.
+    constexpr int kLoading = 8;
+    const int now = picturesThisFrame_;
+    picturesThisFrame_ = 0;
+    picturesSinceTrim_ += now;
+    if (now > 0) return;
+    const bool loaded = picturesSinceTrim_ >= kLoading;
+    picturesSinceTrim_ = 0;
+#ifdef __GLIBC__
+    if (loaded) malloc_trim(0);
+#else
+    (void)loaded;
+#endif
 }
 
 void TSdlBackend::BeginFrame() {
@@ -709,6 +732,13 @@ void TSdlBackend::Flush() {
     if (it != textures_.end() && renderer_) {
         SDL_SetTextureBlendMode(it->second.texture,
                                 batch_.blend == BlendMode::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        const bool nearest = batch_.blend == BlendMode::kAlphaNearest;
+        if (nearest != it->second.nearest) {
+            // The scale mode is the texture's, not the draw's: the draws of it already queued go out first.
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(it->second.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            it->second.nearest = nearest;
+        }
         SDL_RenderGeometryRaw(renderer_, it->second.texture, batch_.xy.data(), 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(batch_.colors.data()), sizeof(SDL_Color),
                               batch_.uv.data(),
@@ -780,6 +810,7 @@ void TSdlBackend::EndFrame() {
         lastFrameWorkMs_ =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameBegun_).count();
         PresentPicture();
+        ReturnFreedMemoryAfterLoading();
         if (!presented_) {
             // How long the player looked at nothing: start-up measurements read this line.
             presented_ = true;

@@ -233,6 +233,12 @@ private:
     bool letterbox_ = false;
     bool pictureLost_ = false;
     bool presented_ = false;
+    // Loading a screen's pictures leaves their decoded files freed in the heap, where the C library keeps
+    // them; at the first frame after the loading the freed memory is handed back to the system.
+    int picturesThisFrame_ = 0;      // pictures made or freed since the last frame ended
+    int picturesSinceTrim_ = 0;      // made or freed in the frames since the last one that made none
+    void CountPicture() { ++picturesThisFrame_; }
+    void ReturnFreedMemoryAfterLoading();
     bool fullscreenAfterFirst_ = true;
     bool pendingFullscreen_ = false;   // full screen asked for, taken on after the first picture
     TDisplayMode mode_;
@@ -263,6 +269,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         TVisibleBox visible;   // where its texels can show
+        bool nearest = false;  // its scale mode now, which SDL applies to every draw not yet flushed
     };
     static TVisibleBox VisibleBoxOfSurface(SDL_Surface* surface);
     bool trimQuads_ = true;   // PG50_TRIM_QUADS=0 draws every quad whole, to compare

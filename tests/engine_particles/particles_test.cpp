@@ -233,6 +233,35 @@ TEST_F(ParticleTest, GravityColourAndSizeFollowTheLife) {
     EXPECT_NEAR((d.quad.corners[0].y + d.quad.corners[2].y) / 2, p.y + 20, 0.01);
 }
 
+TEST_F(ParticleTest, AdditiveAndNearestChooseHowTheQuadIsPut) {
+    WritePicture("particlesystems/dot.png", 8, 4);
+    struct Case {
+        const char* fields;
+        PG50::BlendMode blend;
+    };
+    const Case cases[] = {
+        {"", PG50::BlendMode::kAlpha},
+        {"additive = false, nearest = false", PG50::BlendMode::kAlpha},
+        {"nearest = true", PG50::BlendMode::kAlphaNearest},
+        {"additive = true", PG50::BlendMode::kAdditive},
+        {"additive = true, nearest = true", PG50::BlendMode::kAdditive},   // added light has no nearest form
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        system = std::make_unique<TLuaParticleSystem>();
+        ASSERT_TRUE(LoadScript("blend" + std::to_string(++n) + ".lua", std::string("emitters = { { texture = 'particlesystems/dot', burst = 1, "
+                                                        "life = 1000, ") +
+                                                c.fields + " } }\n"));
+        system->Update(12);
+        harness->Backend().BeginFrame();
+        system->Draw(TVec3());
+        const auto draws = harness->FrameDrawsOf("dot.png");
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].blend, c.blend);
+    }
+}
+
 TEST_F(ParticleTest, MissingTextureStillRunsAndCounts) {
     ASSERT_TRUE(LoadScript("nopic.lua",
                            "emitters = { { texture = 'particlesystems/not_there', burst = 5, life = 100 } }\n"));

@@ -17,7 +17,10 @@ using BackendFontId = uint32_t;      // 0 = none
 using BackendSoundId = uint32_t;     // 0 = none
 using BackendVoiceId = uint32_t;     // 0 = none
 
-enum class BlendMode : uint8_t { kAlpha, kAdditive };
+// kAlphaNearest blends as kAlpha but reads the picture's nearest texel instead of filtering four: for big soft
+// pictures whose texels change slowly (cloud puffs, smoke) the two look the same, and on a software rasterizer
+// the filter is a fifth of what such a sprite costs.
+enum class BlendMode : uint8_t { kAlpha, kAdditive, kAlphaNearest };
 
 struct TQuad {
     TVec2 corners[4];   // top-left, top-right, bottom-right, bottom-left, in display coordinates

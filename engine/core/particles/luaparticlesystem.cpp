@@ -62,12 +62,13 @@ int ScriptPrint(lua_State* L) {
 // The fields of an emitter table, in the order they are read ("color" after "colour", so it wins).
 enum Field : int {
     kTexture, kPosition, kOffset, kArea, kDirection, kSpread, kRate, kBurst, kDuration, kDelay, kGate, kLife,
-    kSpeed, kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kMax, kFinished, kFieldCount
+    kSpeed, kGravity, kDrag, kColour, kColor, kAlpha, kSize, kSpin, kAngle, kAdditive, kNearest, kMax, kFinished,
+    kFieldCount
 };
 constexpr std::string_view kFieldNames[kFieldCount] = {
     "texture", "position", "offset", "area", "direction", "spread", "rate", "burst", "duration", "delay", "gate",
-    "life", "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive", "max",
-    "finished"};
+    "life", "speed", "gravity", "drag", "colour", "color", "alpha", "size", "spin", "angle", "additive",
+    "nearest", "max", "finished"};
 
 // Pushes the field names, in field order, onto the stack: kFieldCount interned strings that every emitter
 // table of this read is looked up with. The names are made once per Lua state and kept in its registry.
@@ -546,6 +547,7 @@ bool TLuaParticleSystem::ReadEmitters(uint32_t which) {
             f.Range(kSpin, d.spinMin, d.spinMax);
             f.Range(kAngle, d.angleMin, d.angleMax);
             d.additive = f.Bool(kAdditive, false);
+            d.nearest = f.Bool(kNearest, false);
             d.maxParticles = static_cast<int>(std::clamp(f.Number(kMax, 500), 0.0f,
                                                          static_cast<float>(kMaxParticlesPerSystem)));
             d.finished = f.Bool(kFinished, false);
@@ -757,7 +759,9 @@ void TLuaParticleSystem::Draw(const TVec3& offset) {
             quad.corners[k] = centre + TVec2(local[k].x * c - local[k].y * s, local[k].x * s + local[k].y * c);
             quad.uv[k] = kUv[k];
         }
-        TRenderer::DrawQuad(e.texture->GetId(), quad, colour, e.def.additive ? BlendMode::kAdditive : BlendMode::kAlpha);
+        TRenderer::DrawQuad(e.texture->GetId(), quad, colour, e.def.additive  ? BlendMode::kAdditive
+                                                          : e.def.nearest ? BlendMode::kAlphaNearest
+                                                                          : BlendMode::kAlpha);
     }
 }
 

@@ -23,6 +23,8 @@
 //   size = {1.0, 0.2}                       keys of the picture's scale over the life
 //   spin = {-0.002, 0.002}                  radians per ms, random in the range;  angle = {0, 6.28} at birth
 //   additive = true                         colours add up on the display
+//   nearest = true                          the nearest texel is read, not four filtered: for big soft pictures
+//                                           (the same look, less work for a software rasterizer); not additive
 //   max = 500                               live particles of this emitter at most
 // An optional `function update(ms)` runs before every step; it may change the emitters' fields or set
 // `finished = true` on an emitter to end it at once. What it returns says which tables are read again after
@@ -74,6 +76,7 @@ struct TParticleEmitterDef {
     float spinMin = 0, spinMax = 0;
     float angleMin = 0, angleMax = 0;
     bool additive = false;
+    bool nearest = false;
     int maxParticles = 500;
     bool finished = false;            // set by the script to end the emitter now
 };
